@@ -1,0 +1,153 @@
+#include "Database.h"
+
+#include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
+
+#include <SQLiteCpp/Transaction.h>
+
+namespace Database {
+
+Error::Error(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+QString Error::message() const {
+    return QString::fromUtf8(what());
+}
+
+namespace {
+
+QStringList buildSiteColumns() {
+    QStringList columns{"Local", "IP", "Porta", "Identificador"};
+    const char* families[] = {"E%1n", "E%1nf", "E%1som", "BT%1n", "BT%1p", "BT%1t"};
+    for (const char* family : families) {
+        for (int n = 1; n <= 16; ++n)
+            columns << QString::fromLatin1(family).arg(n);
+    }
+    columns << "Senha"
+            << "Ultimo_evento";
+    return columns;
+}
+
+QString siteColumnType(const QString& column) {
+    if (column == "Porta" || column == "Ultimo_evento")
+        return "INTEGER";
+    if (column.startsWith("BT") && column.endsWith('t'))
+        return "INTEGER";
+    if (column.endsWith("nf") || column.endsWith("som"))
+        return "BOOLEAN";
+    if (column.startsWith("BT") && column.endsWith('p'))
+        return "BOOLEAN";
+    return "TEXT";
+}
+
+bool tableExists(SQLite::Database& db, const char* table) {
+    SQLite::Statement query(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
+    query.bind(1, table);
+    return query.executeStep();
+}
+
+void createTable(SQLite::Database& db, const char* table, const QStringList& columns,
+                 QString (*typeOf)(const QString&)) {
+    QStringList definitions;
+    for (const QString& column : columns) {
+        definitions << QString::fromStdString(quoted(column)) + ' ' + typeOf(column);
+    }
+    db.exec(QStringLiteral("CREATE TABLE %1 (%2)")
+                .arg(QString::fromLatin1(table), definitions.join(", "))
+                .toStdString());
+}
+
+QString journalColumnType(const QString& column) {
+    return column == "Indice" ? QStringLiteral("INTEGER") : QStringLiteral("TEXT");
+}
+
+QString describe(const QString& file, const SQLite::Exception& e) {
+    switch (e.getErrorCode()) {
+        case SQLITE_NOTADB:
+            return QStringLiteral("O arquivo %1 não é um banco de dados SQLite.").arg(file);
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return QStringLiteral("O banco de dados %1 está bloqueado por outro programa.")
+                .arg(file);
+        case SQLITE_READONLY:
+            return QStringLiteral("O banco de dados %1 está somente para leitura.").arg(file);
+        default:
+            return QStringLiteral("Não foi possível abrir o banco de dados %1: %2")
+                .arg(file, QString::fromUtf8(e.what()));
+    }
+}
+
+std::unique_ptr<SQLite::Database> connectOrThrow(const QString& file) {
+    auto db = std::make_unique<SQLite::Database>(
+        file.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
+    // A write-protected file opens read-only without complaint; say so now rather than at the
+    // first write, which may be the close handler.
+    if (sqlite3_db_readonly(db->getHandle(), "main") == 1) {
+        throw Error(QStringLiteral("O banco de dados %1 está somente para leitura.").arg(file));
+    }
+    db->exec("PRAGMA locking_mode = NORMAL");
+    // WAL lets the journal writer rewrite BD_Eventos while the user-interface thread keeps
+    // reading Bd_Valores, and leaves the previous journal whole if a rewrite is cut short.
+    db->exec("PRAGMA journal_mode = WAL");
+    return db;
+}
+
+}  // namespace
+
+const QStringList& siteColumns() {
+    static const QStringList columns = buildSiteColumns();
+    return columns;
+}
+
+const QStringList& journalColumns() {
+    static const QStringList columns{"Indice",      "Tipo_evento", "Descrição",   "Data_evento",
+                                     "Hora_evento", "Ip_causador", "Ns_causador", "Acao"};
+    return columns;
+}
+
+std::string quoted(const QString& identifier) {
+    QString escaped = identifier;
+    escaped.replace('"', "\"\"");
+    return ('"' + escaped + '"').toStdString();
+}
+
+bool createMissingTables(SQLite::Database& db, const QString& prefix) {
+    bool createdSites = false;
+    if (!tableExists(db, "Bd_Valores")) {
+        SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+        createTable(db, "Bd_Valores", siteColumns(), siteColumnType);
+        SQLite::Statement settings(db,
+                                   "INSERT INTO Bd_Valores (Local, BT4n, BT2t, Ultimo_evento) "
+                                   "VALUES (?, '0', 0, 1)");
+        settings.bind(1, prefix.toStdString());
+        settings.exec();
+        transaction.commit();
+        createdSites = true;
+    }
+    if (!tableExists(db, "BD_Eventos")) {
+        createTable(db, "BD_Eventos", journalColumns(), journalColumnType);
+    }
+    return createdSites;
+}
+
+std::unique_ptr<SQLite::Database> connect(const QString& file) {
+    try {
+        auto db = connectOrThrow(file);
+        db->exec("SELECT count(*) FROM sqlite_master");  // a foreign file fails here, not later
+        return db;
+    } catch (const SQLite::Exception& e) {
+        throw Error(describe(file, e));
+    }
+}
+
+Opened open(const QString& file) {
+    try {
+        Opened opened;
+        opened.db = connectOrThrow(file);
+        opened.createdSiteTable = createMissingTables(*opened.db);
+        return opened;
+    } catch (const SQLite::Exception& e) {
+        throw Error(describe(file, e));
+    }
+}
+
+}  // namespace Database

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <SQLiteCpp/Database.h>
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <stdexcept>
+
+// The database file shared by the site table and the journal table, and the one way to open it.
+namespace Database {
+
+// An error whose text is meant for the operator (Portuguese, names the file or the column).
+class Error : public std::runtime_error {
+  public:
+    explicit Error(const QString& message);
+    QString message() const;
+};
+
+inline constexpr int kBusyTimeoutMs = 5000;
+
+// Column names of Bd_Valores in table order: Local, IP, Porta, Identificador, the six channel
+// families (E1n..E16n, E1nf.., E1som.., BT1n.., BT1p.., BT1t..), Senha, Ultimo_evento.
+const QStringList& siteColumns();
+
+// Column names of BD_Eventos in journal column order.
+const QStringList& journalColumns();
+
+struct Opened {
+    std::unique_ptr<SQLite::Database> db;
+    bool createdSiteTable = false;  // Bd_Valores did not exist and now holds a fresh settings row
+};
+
+// Opens (creating when missing) the file in normal locking mode and WAL journal mode with a busy
+// timeout, then creates the tables that are missing. Existing tables are used as they are.
+// Throws Database::Error with a Portuguese message naming the file.
+Opened open(const QString& file);
+
+// The same, without the schema step, for a second connection to a file another connection has
+// already prepared (the journal writer).
+std::unique_ptr<SQLite::Database> connect(const QString& file);
+
+// Creates the tables that are missing; a new Bd_Valores gets its settings row with the given
+// prefix (Ultimo_evento 1, BT4n "0", BT2t 0). Returns true when Bd_Valores was created.
+bool createMissingTables(SQLite::Database& db, const QString& prefix = QStringLiteral("KOR"));
+
+// Quotes an identifier for SQL text; used only for our own fixed column names.
+std::string quoted(const QString& identifier);
+
+}  // namespace Database

@@ -1,0 +1,279 @@
+#include "SiteStore.h"
+
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <sqlite3.h>
+
+#include <QLocale>
+
+namespace {
+
+QString conversionError(const QString& column, const QVariant& value, const char* expected) {
+    const QString shown = value.isNull() ? QStringLiteral("vazio") : "'" + value.toString() + "'";
+    return QStringLiteral("Valor inválido na coluna %1: %2 não é %3.")
+        .arg(column, shown, QString::fromUtf8(expected));
+}
+
+QVariant columnValue(const SQLite::Column& column) {
+    switch (column.getType()) {
+        case SQLITE_INTEGER:
+            return QVariant::fromValue<qint64>(column.getInt64());
+        case SQLITE_FLOAT:
+            return column.getDouble();
+        case SQLITE_TEXT:
+        case SQLITE_BLOB:
+            return QString::fromUtf8(column.getText());
+        default:
+            return QVariant();
+    }
+}
+
+// Guards the only place where a column name is spliced into SQL text.
+std::string checkedColumn(const QString& column) {
+    if (!Database::siteColumns().contains(column)) {
+        throw Database::Error(QStringLiteral("Coluna desconhecida: %1").arg(column));
+    }
+    return Database::quoted(column);
+}
+
+void bindValue(SQLite::Statement& statement, int index, const QVariant& value) {
+    switch (value.typeId()) {
+        case QMetaType::UnknownType:
+            statement.bind(index);
+            break;
+        case QMetaType::Bool:
+            statement.bind(index, value.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            statement.bind(index, static_cast<int64_t>(value.toLongLong()));
+            break;
+        default:
+            statement.bind(index, value.toString().toStdString());
+    }
+}
+
+SiteRow readRow(SQLite::Database& db, qint64 rowid) {
+    SQLite::Statement query(db, "SELECT * FROM Bd_Valores WHERE rowid = ?");
+    query.bind(1, static_cast<int64_t>(rowid));
+    if (!query.executeStep())
+        return SiteRow();
+    QHash<QString, QVariant> values;
+    for (int i = 0; i < query.getColumnCount(); ++i) {
+        values.insert(QString::fromUtf8(query.getColumnName(i)), columnValue(query.getColumn(i)));
+    }
+    return SiteRow(std::move(values));
+}
+
+std::optional<qint64> firstRowId(SQLite::Database& db) {
+    SQLite::Statement query(db, "SELECT min(rowid) FROM Bd_Valores");
+    query.executeStep();
+    if (query.getColumn(0).isNull())
+        return std::nullopt;
+    return query.getColumn(0).getInt64();
+}
+
+}  // namespace
+
+QString SiteRow::text(const QString& column) const {
+    const QVariant value = values_.value(column);
+    return value.isNull() ? QString() : value.toString();
+}
+
+int SiteRow::integer(const QString& column) const {
+    const QVariant value = values_.value(column);
+    bool ok = false;
+    int result = 0;
+    if (value.typeId() == QMetaType::LongLong) {
+        const qint64 wide = value.toLongLong();
+        ok = wide >= INT32_MIN && wide <= INT32_MAX;
+        result = static_cast<int>(wide);
+    } else if (value.typeId() == QMetaType::QString) {
+        result = value.toString().trimmed().toInt(&ok);
+    }
+    if (!ok)
+        throw Database::Error(conversionError(column, value, "um número inteiro"));
+    return result;
+}
+
+bool SiteRow::boolean(const QString& column) const {
+    const QVariant value = values_.value(column);
+    if (value.typeId() == QMetaType::LongLong) {
+        if (value.toLongLong() == 0)
+            return false;
+        if (value.toLongLong() == 1)
+            return true;
+    } else if (value.typeId() == QMetaType::QString) {
+        const QString word = value.toString().trimmed().toLower();
+        if (word == "true" || word == "1")
+            return true;
+        if (word == "false" || word == "0")
+            return false;
+    }
+    throw Database::Error(conversionError(column, value, "um valor verdadeiro ou falso"));
+}
+
+int SiteStore::countRows() {
+    SQLite::Statement query(db_, "SELECT count(*) FROM Bd_Valores");
+    query.executeStep();
+    return query.getColumn(0).getInt();
+}
+
+SiteRow SiteStore::readSettings() {
+    const auto first = firstRowId(db_);
+    return first ? readRow(db_, *first) : SiteRow();
+}
+
+void SiteStore::updateSettings(const QList<QPair<QString, QVariant>>& values) {
+    if (values.isEmpty())
+        return;
+    const auto first = firstRowId(db_);
+    std::string sql;
+    if (first) {
+        sql = "UPDATE Bd_Valores SET ";
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            sql += (i ? ", " : "") + checkedColumn(values[i].first) + " = ?";
+        }
+        sql += " WHERE rowid = ?";
+    } else {
+        std::string names, marks;
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            names += (i ? ", " : "") + checkedColumn(values[i].first);
+            marks += i ? ", ?" : "?";
+        }
+        sql = "INSERT INTO Bd_Valores (" + names + ") VALUES (" + marks + ")";
+    }
+    SQLite::Statement statement(db_, sql);
+    int index = 1;
+    for (const auto& [column, value] : values)
+        bindValue(statement, index++, value);
+    if (first)
+        statement.bind(index, static_cast<int64_t>(*first));
+    statement.exec();
+}
+
+QStringList SiteStore::listSites() {
+    QStringList names;
+    SQLite::Statement query(db_, "SELECT Local FROM Bd_Valores ORDER BY rowid LIMIT -1 OFFSET 1");
+    while (query.executeStep())
+        names << QString::fromUtf8(query.getColumn(0).getText());
+    return names;
+}
+
+SiteRow SiteStore::selectSite(const QString& name) {
+    SQLite::Statement query(db_, "SELECT rowid, Local FROM Bd_Valores ORDER BY rowid");
+    std::optional<qint64> reached;
+    bool first = true;
+    while (query.executeStep()) {
+        reached = query.getColumn(0).getInt64();
+        if (first) {
+            first = false;  // the settings row is never a site
+            continue;
+        }
+        if (QString::fromUtf8(query.getColumn(1).getText()) == name)
+            break;
+    }
+    selected_ = reached;  // no match leaves the last row reached, as the table walk does
+    return reached ? readRow(db_, *reached) : SiteRow();
+}
+
+SiteRow SiteStore::selectedRow() {
+    return selected_ ? readRow(db_, *selected_) : SiteRow();
+}
+
+void SiteStore::appendSite(const NewSite& site) {
+    QStringList columns{"Local", "IP", "Porta", "Identificador"};
+    QList<QVariant> values{site.local, site.ip, site.porta, site.identificador};
+    for (int n = 1; n <= 16; ++n) {
+        columns << QString("E%1n").arg(n) << QString("E%1nf").arg(n) << QString("E%1som").arg(n)
+                << QString("BT%1n").arg(n) << QString("BT%1p").arg(n) << QString("BT%1t").arg(n);
+        values << QString(" ") << false << false << QString(" ") << false << 0;
+    }
+    std::string names, marks;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        names += (i ? ", " : "") + checkedColumn(columns[i]);
+        marks += i ? ", ?" : "?";
+    }
+    SQLite::Statement insert(db_, "INSERT INTO Bd_Valores (" + names + ") VALUES (" + marks + ")");
+    for (qsizetype i = 0; i < values.size(); ++i)
+        bindValue(insert, int(i) + 1, values[i]);
+    insert.exec();
+}
+
+void SiteStore::updateChannel(int position, const QString& name, bool pulseOrNf,
+                              const QVariant& timeOrSound) {
+    if (!selected_)
+        throw Database::Error(QStringLiteral("Nenhum local selecionado."));
+    if (position < 1 || position > 32) {
+        throw Database::Error(QStringLiteral("Canal inválido: %1").arg(position));
+    }
+    const bool input = position <= 16;
+    const int n = input ? position : position - 16;
+    const QString prefix = (input ? QStringLiteral("E%1") : QStringLiteral("BT%1")).arg(n);
+    const QString nameColumn = prefix + "n";
+    const QString flagColumn = prefix + (input ? "nf" : "p");
+    const QString lastColumn = prefix + (input ? "som" : "t");
+    const std::string sql = "UPDATE Bd_Valores SET " + checkedColumn(nameColumn) + " = ?, " +
+                            checkedColumn(flagColumn) + " = ?, " + checkedColumn(lastColumn) +
+                            " = ? WHERE rowid = ?";
+    SQLite::Statement update(db_, sql);
+    bindValue(update, 1, name);
+    bindValue(update, 2, pulseOrNf);
+    bindValue(update, 3, input ? QVariant(timeOrSound.toBool()) : timeOrSound);
+    update.bind(4, static_cast<int64_t>(*selected_));
+    update.exec();
+}
+
+void SiteStore::deleteSelected() {
+    const auto first = firstRowId(db_);
+    if (!selected_ || selected_ == first)
+        return;
+    SQLite::Statement remove(db_, "DELETE FROM Bd_Valores WHERE rowid = ?");
+    remove.bind(1, static_cast<int64_t>(*selected_));
+    remove.exec();
+    selected_.reset();
+}
+
+void SiteStore::deleteAll() {
+    db_.exec("DELETE FROM Bd_Valores");
+    selected_.reset();
+}
+
+QString Numero_Serie(const QString& identificador) {
+    const qsizetype colon = identificador.indexOf(':');
+    if (colon < 0)
+        return QString();
+    return identificador.mid(colon + 1).trimmed();
+}
+
+QString Maiusculas(const QString& text) {
+    return QLocale().toUpper(text);
+}
+
+QString Valida_Novo_Local(const QString& nome, const QString& ip, const QString& porta,
+                          const QString& serie, int rowsInTable) {
+    if (nome.isEmpty() || ip.isEmpty() || serie.isEmpty() || porta.isEmpty()) {
+        throw Database::Error(
+            QStringLiteral("Preencha todos os campos com as informações solicitadas."));
+    }
+    QString stored = serie;
+    if (stored.size() != 5) {
+        bool ok = false;
+        const qlonglong number = stored.toLongLong(&ok);
+        if (!ok) {
+            throw Database::Error(
+                QStringLiteral("'%1' não é um número inteiro válido.").arg(stored));
+        }
+        stored = QStringLiteral("%1").arg(number, 5, 10, QLatin1Char('0')).left(5);
+    }
+    if (stored.size() != 5) {
+        throw Database::Error(QStringLiteral("O número de série (ID) deve ter 5 dígitos."));
+    }
+    if (rowsInTable >= 21) {
+        throw Database::Error(QStringLiteral("Esta versão permite apenas 20 cadastros."));
+    }
+    return stored;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <SQLiteCpp/Database.h>
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+#include "Database.h"
+
+// One row of Bd_Valores as read from the file. Typed readers convert on demand and raise
+// Database::Error naming the column when a value does not convert, so a caller that loads
+// columns one after another stops exactly at the bad one.
+class SiteRow {
+  public:
+    SiteRow() = default;
+    explicit SiteRow(QHash<QString, QVariant> values) : values_(std::move(values)) {}
+
+    bool isEmpty() const { return values_.isEmpty(); }
+    // NULL or a missing column reads as empty text; numbers read as their decimal text.
+    QString text(const QString& column) const;
+    // Whole numbers, and texts that hold one; anything else (NULL, "abc", 1.5) raises.
+    int integer(const QString& column) const;
+    // 0/1 and the texts "true"/"false" (any case); anything else (NULL included) raises.
+    bool boolean(const QString& column) const;
+
+  private:
+    QHash<QString, QVariant> values_;
+};
+
+// The values GRAVAR NOVO stores for a new site; texts exactly as typed.
+struct NewSite {
+    QString local;
+    QString ip;
+    QString porta;          // the port field's text; the INTEGER column keeps a number as number
+    QString identificador;  // settings-row prefix, ":", five-character serial
+};
+
+// The row operations of Bd_Valores. Table order is rowid order: the settings row is the first
+// row, appended sites come last. Every value is a bound parameter; column names come only from
+// Database::siteColumns().
+class SiteStore {
+  public:
+    explicit SiteStore(SQLite::Database& db) : db_(db) {}
+
+    int countRows();
+    SiteRow readSettings();  // empty SiteRow when the table is empty
+    // Sets columns of the first row; on an empty table inserts a row holding only these columns.
+    void updateSettings(const QList<QPair<QString, QVariant>>& values);
+    QStringList listSites();  // Local of every row after the first, table order
+    // Scans the rows after the first in table order for Local == name (exact). The match, or
+    // the last row of the table when nothing matches, becomes the selected site's row.
+    SiteRow selectSite(const QString& name);
+    std::optional<qint64> selectedRowId() const { return selected_; }
+    SiteRow selectedRow();  // re-read; empty when none is selected or it was deleted
+    void appendSite(const NewSite& site);
+    // Input n (position 1..16): E<n>n, E<n>nf, E<n>som. Output n (position 17..32): BT<n>n,
+    // BT<n>p, BT<n>t, with `timeOrSound` holding the time for outputs and the sound flag for
+    // inputs.
+    void updateChannel(int position, const QString& name, bool pulseOrNf,
+                       const QVariant& timeOrSound);
+    void deleteSelected();  // never the settings row
+    void deleteAll();       // the settings row included
+
+  private:
+    SQLite::Database& db_;
+    std::optional<qint64> selected_;
+};
+
+// The serial number carried by an Identificador: everything up to and including the first ':'
+// blanked, then trimmed; no ':' gives an empty text. "ABC:12345" -> "12345", "a:b:c" -> "b:c".
+QString Numero_Serie(const QString& identificador);
+
+// Channel names are stored in the user's locale upper case ("portão" -> "PORTÃO").
+QString Maiusculas(const QString& text);
+
+// The checks and serial zero-filling of GRAVAR NOVO, in order, with their Portuguese messages
+// (Database::Error). Returns the serial as it is stored (exactly five characters).
+QString Valida_Novo_Local(const QString& nome, const QString& ip, const QString& porta,
+                          const QString& serie, int rowsInTable);
