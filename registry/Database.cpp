@@ -1,9 +1,11 @@
 #include "Database.h"
 
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 #include <sqlite3.h>
 
-#include <SQLiteCpp/Transaction.h>
+#include <QDir>
+#include <QFileInfo>
 
 namespace Database {
 
@@ -60,22 +62,6 @@ QString journalColumnType(const QString& column) {
     return column == "Indice" ? QStringLiteral("INTEGER") : QStringLiteral("TEXT");
 }
 
-QString describe(const QString& file, const SQLite::Exception& e) {
-    switch (e.getErrorCode()) {
-        case SQLITE_NOTADB:
-            return QStringLiteral("O arquivo %1 não é um banco de dados SQLite.").arg(file);
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            return QStringLiteral("O banco de dados %1 está bloqueado por outro programa.")
-                .arg(file);
-        case SQLITE_READONLY:
-            return QStringLiteral("O banco de dados %1 está somente para leitura.").arg(file);
-        default:
-            return QStringLiteral("Não foi possível abrir o banco de dados %1: %2")
-                .arg(file, QString::fromUtf8(e.what()));
-    }
-}
-
 std::unique_ptr<SQLite::Database> connectOrThrow(const QString& file) {
     auto db = std::make_unique<SQLite::Database>(
         file.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, kBusyTimeoutMs);
@@ -110,22 +96,65 @@ std::string quoted(const QString& identifier) {
     return ('"' + escaped + '"').toStdString();
 }
 
-bool createMissingTables(SQLite::Database& db, const QString& prefix) {
+Error errorFor(const QString& name, const SQLite::Exception& e, bool opening) {
+    const QString file = QDir::toNativeSeparators(name);
+    switch (e.getErrorCode() & 0xff) {
+        case SQLITE_NOTADB:
+            return Error(QStringLiteral("O arquivo %1 não é um banco de dados SQLite.").arg(file));
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return Error(
+                QStringLiteral("O banco de dados %1 está bloqueado por outro programa.").arg(file));
+        case SQLITE_READONLY:
+            return Error(
+                QStringLiteral("O banco de dados %1 está somente para leitura.").arg(file));
+        case SQLITE_FULL:
+            return Error(
+                QStringLiteral("Não há espaço em disco para o banco de dados %1.").arg(file));
+        case SQLITE_CORRUPT:
+            return Error(QStringLiteral("O banco de dados %1 está danificado.").arg(file));
+        default:
+            return Error((opening ? QStringLiteral("Não foi possível abrir o banco de dados %1: %2")
+                                  : QStringLiteral("Erro no banco de dados %1: %2"))
+                             .arg(file, QString::fromUtf8(e.what())));
+    }
+}
+
+bool createMissingTables(SQLite::Database& db, const QString& prefix, const QString& senha) {
+    // One immediate transaction: a second program starting at the same moment waits here and
+    // then finds the tables, instead of failing on "table already exists".
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     bool createdSites = false;
     if (!tableExists(db, "Bd_Valores")) {
-        SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+        // The export folder first: if it cannot be made, the database stays as it was and the
+        // next start tries both again.
+        const char* file = sqlite3_db_filename(db.getHandle(), "main");
+        if (file && *file) {
+            const QString folder =
+                QFileInfo(QString::fromUtf8(file)).absolutePath() + QStringLiteral("/Registros");
+            if (!QDir().mkpath(folder)) {
+                throw Error(QStringLiteral("Não foi possível criar a pasta %1.")
+                                .arg(QDir::toNativeSeparators(folder)));
+            }
+        }
         createTable(db, "Bd_Valores", siteColumns(), siteColumnType);
-        SQLite::Statement settings(db,
-                                   "INSERT INTO Bd_Valores (Local, BT4n, BT2t, Ultimo_evento) "
-                                   "VALUES (?, '0', 0, 1)");
+        SQLite::Statement settings(
+            db,
+            "INSERT INTO Bd_Valores (Local, Senha, BT4n, BT2t, Ultimo_evento) "
+            "VALUES (?, ?, '0', 0, 1)");
         settings.bind(1, prefix.toStdString());
+        if (senha.isEmpty()) {
+            settings.bind(2);
+        } else {
+            settings.bind(2, senha.toStdString());
+        }
         settings.exec();
-        transaction.commit();
         createdSites = true;
     }
     if (!tableExists(db, "BD_Eventos")) {
         createTable(db, "BD_Eventos", journalColumns(), journalColumnType);
     }
+    transaction.commit();
     return createdSites;
 }
 
@@ -135,18 +164,24 @@ std::unique_ptr<SQLite::Database> connect(const QString& file) {
         db->exec("SELECT count(*) FROM sqlite_master");  // a foreign file fails here, not later
         return db;
     } catch (const SQLite::Exception& e) {
-        throw Error(describe(file, e));
+        throw errorFor(file, e, true);
     }
 }
 
-Opened open(const QString& file) {
+Opened open(const QString& file, const QString& prefix, const QString& senha) {
+    // The data root itself may not exist yet on a machine's first start.
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        throw Error(QStringLiteral("Não foi possível criar a pasta %1.")
+                        .arg(QDir::toNativeSeparators(folder)));
+    }
     try {
         Opened opened;
         opened.db = connectOrThrow(file);
-        opened.createdSiteTable = createMissingTables(*opened.db);
+        opened.createdSiteTable = createMissingTables(*opened.db, prefix, senha);
         return opened;
     } catch (const SQLite::Exception& e) {
-        throw Error(describe(file, e));
+        throw errorFor(file, e, true);
     }
 }
 

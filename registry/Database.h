@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
 
 #include <QString>
 #include <QStringList>
@@ -31,18 +32,27 @@ struct Opened {
     bool createdSiteTable = false;  // Bd_Valores did not exist and now holds a fresh settings row
 };
 
-// Opens (creating when missing) the file in normal locking mode and WAL journal mode with a busy
-// timeout, then creates the tables that are missing. Existing tables are used as they are.
-// Throws Database::Error with a Portuguese message naming the file.
-Opened open(const QString& file);
+// Opens (creating the file and its folder when missing) the file in normal locking mode and WAL
+// journal mode with a busy timeout, then creates the tables that are missing (see
+// createMissingTables). Existing tables are used as they are. Throws Database::Error with a
+// Portuguese message naming the file.
+Opened open(const QString& file, const QString& prefix = QStringLiteral("KOR"),
+            const QString& senha = QString());
 
 // The same, without the schema step, for a second connection to a file another connection has
 // already prepared (the journal writer).
 std::unique_ptr<SQLite::Database> connect(const QString& file);
 
-// Creates the tables that are missing; a new Bd_Valores gets its settings row with the given
-// prefix (Ultimo_evento 1, BT4n "0", BT2t 0). Returns true when Bd_Valores was created.
-bool createMissingTables(SQLite::Database& db, const QString& prefix = QStringLiteral("KOR"));
+// Creates the tables that are missing, all in one transaction. A new Bd_Valores gets its
+// settings row (Local = prefix, Senha = senha or NULL when empty, Ultimo_evento 1, BT4n "0",
+// BT2t 0), and the export folder "Registros" is created beside the database file: this is the
+// only place that creates that folder. Returns true when Bd_Valores was created.
+bool createMissingTables(SQLite::Database& db, const QString& prefix = QStringLiteral("KOR"),
+                         const QString& senha = QString());
+
+// The operator's text for an SQLite failure on the file: locked, read-only, not a database, disk
+// full; anything else carries SQLite's own text. `opening` words the fallback for a failed open.
+Error errorFor(const QString& file, const SQLite::Exception& e, bool opening = false);
 
 // Quotes an identifier for SQL text; used only for our own fixed column names.
 std::string quoted(const QString& identifier);

@@ -68,6 +68,18 @@ SiteRow readRow(SQLite::Database& db, qint64 rowid) {
     return SiteRow(std::move(values));
 }
 
+// Database failures reach the operator in Portuguese, as Database::Error like every other error
+// of the store.
+template <typename Work>
+auto guarded(SQLite::Database& db, Work&& work) {
+    try {
+        return work();
+    } catch (const SQLite::Exception& e) {
+        const char* file = sqlite3_db_filename(db.getHandle(), "main");
+        throw Database::errorFor(QString::fromUtf8(file ? file : ""), e);
+    }
+}
+
 std::optional<qint64> firstRowId(SQLite::Database& db) {
     SQLite::Statement query(db, "SELECT min(rowid) FROM Bd_Valores");
     query.executeStep();
@@ -117,129 +129,161 @@ bool SiteRow::boolean(const QString& column) const {
 }
 
 int SiteStore::countRows() {
-    SQLite::Statement query(db_, "SELECT count(*) FROM Bd_Valores");
-    query.executeStep();
-    return query.getColumn(0).getInt();
+    return guarded(db_, [&] {
+        SQLite::Statement query(db_, "SELECT count(*) FROM Bd_Valores");
+        query.executeStep();
+        return query.getColumn(0).getInt();
+    });
 }
 
 SiteRow SiteStore::readSettings() {
-    const auto first = firstRowId(db_);
-    return first ? readRow(db_, *first) : SiteRow();
+    return guarded(db_, [&] {
+        const auto first = firstRowId(db_);
+        return first ? readRow(db_, *first) : SiteRow();
+    });
 }
 
 void SiteStore::updateSettings(const QList<QPair<QString, QVariant>>& values) {
-    if (values.isEmpty())
-        return;
-    const auto first = firstRowId(db_);
-    std::string sql;
-    if (first) {
-        sql = "UPDATE Bd_Valores SET ";
-        for (qsizetype i = 0; i < values.size(); ++i) {
-            sql += (i ? ", " : "") + checkedColumn(values[i].first) + " = ?";
+    return guarded(db_, [&] {
+        if (values.isEmpty())
+            return;
+        const auto first = firstRowId(db_);
+        std::string sql;
+        if (first) {
+            sql = "UPDATE Bd_Valores SET ";
+            for (qsizetype i = 0; i < values.size(); ++i) {
+                sql += (i ? ", " : "") + checkedColumn(values[i].first) + " = ?";
+            }
+            sql += " WHERE rowid = ?";
+        } else {
+            std::string names, marks;
+            for (qsizetype i = 0; i < values.size(); ++i) {
+                names += (i ? ", " : "") + checkedColumn(values[i].first);
+                marks += i ? ", ?" : "?";
+            }
+            sql = "INSERT INTO Bd_Valores (" + names + ") VALUES (" + marks + ")";
         }
-        sql += " WHERE rowid = ?";
-    } else {
-        std::string names, marks;
-        for (qsizetype i = 0; i < values.size(); ++i) {
-            names += (i ? ", " : "") + checkedColumn(values[i].first);
-            marks += i ? ", ?" : "?";
-        }
-        sql = "INSERT INTO Bd_Valores (" + names + ") VALUES (" + marks + ")";
-    }
-    SQLite::Statement statement(db_, sql);
-    int index = 1;
-    for (const auto& [column, value] : values)
-        bindValue(statement, index++, value);
-    if (first)
-        statement.bind(index, static_cast<int64_t>(*first));
-    statement.exec();
+        SQLite::Statement statement(db_, sql);
+        int index = 1;
+        for (const auto& [column, value] : values)
+            bindValue(statement, index++, value);
+        if (first)
+            statement.bind(index, static_cast<int64_t>(*first));
+        statement.exec();
+    });
 }
 
 QStringList SiteStore::listSites() {
-    QStringList names;
-    SQLite::Statement query(db_, "SELECT Local FROM Bd_Valores ORDER BY rowid LIMIT -1 OFFSET 1");
-    while (query.executeStep())
-        names << QString::fromUtf8(query.getColumn(0).getText());
-    return names;
+    return guarded(db_, [&] {
+        QStringList names;
+        SQLite::Statement query(db_,
+                                "SELECT Local FROM Bd_Valores ORDER BY rowid LIMIT -1 OFFSET 1");
+        while (query.executeStep())
+            names << QString::fromUtf8(query.getColumn(0).getText());
+        return names;
+    });
 }
 
 SiteRow SiteStore::selectSite(const QString& name) {
-    SQLite::Statement query(db_, "SELECT rowid, Local FROM Bd_Valores ORDER BY rowid");
-    std::optional<qint64> reached;
-    bool first = true;
-    while (query.executeStep()) {
-        reached = query.getColumn(0).getInt64();
-        if (first) {
-            first = false;  // the settings row is never a site
-            continue;
+    return guarded(db_, [&] {
+        SQLite::Statement query(db_, "SELECT rowid, Local FROM Bd_Valores ORDER BY rowid");
+        std::optional<qint64> reached;
+        bool first = true;
+        while (query.executeStep()) {
+            reached = query.getColumn(0).getInt64();
+            if (first) {
+                first = false;  // the settings row is never a site
+                continue;
+            }
+            if (QString::fromUtf8(query.getColumn(1).getText()) == name)
+                break;
         }
-        if (QString::fromUtf8(query.getColumn(1).getText()) == name)
-            break;
-    }
-    selected_ = reached;  // no match leaves the last row reached, as the table walk does
-    return reached ? readRow(db_, *reached) : SiteRow();
+        selected_ = reached;  // no match leaves the last row reached, as the table walk does
+        return reached ? readRow(db_, *reached) : SiteRow();
+    });
 }
 
 SiteRow SiteStore::selectedRow() {
-    return selected_ ? readRow(db_, *selected_) : SiteRow();
+    return guarded(db_, [&] { return selected_ ? readRow(db_, *selected_) : SiteRow(); });
 }
 
 void SiteStore::appendSite(const NewSite& site) {
-    QStringList columns{"Local", "IP", "Porta", "Identificador"};
-    QList<QVariant> values{site.local, site.ip, site.porta, site.identificador};
-    for (int n = 1; n <= 16; ++n) {
-        columns << QString("E%1n").arg(n) << QString("E%1nf").arg(n) << QString("E%1som").arg(n)
-                << QString("BT%1n").arg(n) << QString("BT%1p").arg(n) << QString("BT%1t").arg(n);
-        values << QString(" ") << false << false << QString(" ") << false << 0;
-    }
-    std::string names, marks;
-    for (qsizetype i = 0; i < columns.size(); ++i) {
-        names += (i ? ", " : "") + checkedColumn(columns[i]);
-        marks += i ? ", ?" : "?";
-    }
-    SQLite::Statement insert(db_, "INSERT INTO Bd_Valores (" + names + ") VALUES (" + marks + ")");
-    for (qsizetype i = 0; i < values.size(); ++i)
-        bindValue(insert, int(i) + 1, values[i]);
-    insert.exec();
+    return guarded(db_, [&] {
+        QStringList columns{"Local", "IP", "Porta", "Identificador"};
+        QList<QVariant> values{site.local, site.ip, site.porta, site.identificador};
+        for (int n = 1; n <= 16; ++n) {
+            columns << QString("E%1n").arg(n) << QString("E%1nf").arg(n) << QString("E%1som").arg(n)
+                    << QString("BT%1n").arg(n) << QString("BT%1p").arg(n)
+                    << QString("BT%1t").arg(n);
+            values << QString(" ") << false << false << QString(" ") << false << 0;
+        }
+        std::string names, marks;
+        for (qsizetype i = 0; i < columns.size(); ++i) {
+            names += (i ? ", " : "") + checkedColumn(columns[i]);
+            marks += i ? ", ?" : "?";
+        }
+        SQLite::Statement insert(db_,
+                                 "INSERT INTO Bd_Valores (" + names + ") VALUES (" + marks + ")");
+        for (qsizetype i = 0; i < values.size(); ++i)
+            bindValue(insert, int(i) + 1, values[i]);
+        insert.exec();
+    });
 }
 
 void SiteStore::updateChannel(int position, const QString& name, bool pulseOrNf,
                               const QVariant& timeOrSound) {
-    if (!selected_)
-        throw Database::Error(QStringLiteral("Nenhum local selecionado."));
-    if (position < 1 || position > 32) {
-        throw Database::Error(QStringLiteral("Canal inválido: %1").arg(position));
-    }
-    const bool input = position <= 16;
-    const int n = input ? position : position - 16;
-    const QString prefix = (input ? QStringLiteral("E%1") : QStringLiteral("BT%1")).arg(n);
-    const QString nameColumn = prefix + "n";
-    const QString flagColumn = prefix + (input ? "nf" : "p");
-    const QString lastColumn = prefix + (input ? "som" : "t");
-    const std::string sql = "UPDATE Bd_Valores SET " + checkedColumn(nameColumn) + " = ?, " +
-                            checkedColumn(flagColumn) + " = ?, " + checkedColumn(lastColumn) +
-                            " = ? WHERE rowid = ?";
-    SQLite::Statement update(db_, sql);
-    bindValue(update, 1, name);
-    bindValue(update, 2, pulseOrNf);
-    bindValue(update, 3, input ? QVariant(timeOrSound.toBool()) : timeOrSound);
-    update.bind(4, static_cast<int64_t>(*selected_));
-    update.exec();
+    return guarded(db_, [&] {
+        if (!selected_)
+            throw Database::Error(QStringLiteral("Nenhum local selecionado."));
+        if (position < 1 || position > 32) {
+            throw Database::Error(QStringLiteral("Canal inválido: %1").arg(position));
+        }
+        const bool input = position <= 16;
+        const int n = input ? position : position - 16;
+        const QString prefix = (input ? QStringLiteral("E%1") : QStringLiteral("BT%1")).arg(n);
+        const QString nameColumn = prefix + "n";
+        const QString flagColumn = prefix + (input ? "nf" : "p");
+        const QString lastColumn = prefix + (input ? "som" : "t");
+        const std::string sql = "UPDATE Bd_Valores SET " + checkedColumn(nameColumn) + " = ?, " +
+                                checkedColumn(flagColumn) + " = ?, " + checkedColumn(lastColumn) +
+                                " = ? WHERE rowid = ?";
+        SQLite::Statement update(db_, sql);
+        bindValue(update, 1, name);
+        bindValue(update, 2, pulseOrNf);
+        if (input) {
+            bindValue(update, 3, timeOrSound.toBool());
+        } else {
+            // A time that is not a whole number would sit in the file as text and stop every
+            // later load of the site; refuse it before anything of the channel is stored.
+            bool ok = false;
+            const qlonglong time = timeOrSound.toString().trimmed().toLongLong(&ok);
+            if (!ok)
+                throw Database::Error(
+                    conversionError(lastColumn, timeOrSound, "um número inteiro"));
+            update.bind(3, static_cast<int64_t>(time));
+        }
+        update.bind(4, static_cast<int64_t>(*selected_));
+        update.exec();
+    });
 }
 
 void SiteStore::deleteSelected() {
-    const auto first = firstRowId(db_);
-    if (!selected_ || selected_ == first)
-        return;
-    SQLite::Statement remove(db_, "DELETE FROM Bd_Valores WHERE rowid = ?");
-    remove.bind(1, static_cast<int64_t>(*selected_));
-    remove.exec();
-    selected_.reset();
+    return guarded(db_, [&] {
+        const auto first = firstRowId(db_);
+        if (!selected_ || selected_ == first)
+            return;
+        SQLite::Statement remove(db_, "DELETE FROM Bd_Valores WHERE rowid = ?");
+        remove.bind(1, static_cast<int64_t>(*selected_));
+        remove.exec();
+        selected_.reset();
+    });
 }
 
 void SiteStore::deleteAll() {
-    db_.exec("DELETE FROM Bd_Valores");
-    selected_.reset();
+    return guarded(db_, [&] {
+        db_.exec("DELETE FROM Bd_Valores");
+        selected_.reset();
+    });
 }
 
 QString Numero_Serie(const QString& identificador) {
@@ -276,4 +320,11 @@ QString Valida_Novo_Local(const QString& nome, const QString& ip, const QString&
         throw Database::Error(QStringLiteral("Esta versão permite apenas 20 cadastros."));
     }
     return stored;
+}
+
+void Valida_Nova_Senha(const QString& senha) {
+    if (senha.isEmpty() || senha.size() > kMaxSenha) {
+        throw Database::Error(
+            QStringLiteral("A senha deve ter de 1 a %1 caracteres.").arg(kMaxSenha));
+    }
 }

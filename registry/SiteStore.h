@@ -60,7 +60,8 @@ class SiteStore {
     void appendSite(const NewSite& site);
     // Input n (position 1..16): E<n>n, E<n>nf, E<n>som. Output n (position 17..32): BT<n>n,
     // BT<n>p, BT<n>t, with `timeOrSound` holding the time for outputs and the sound flag for
-    // inputs.
+    // inputs. A time that is not a whole number raises Database::Error naming BT<n>t and stores
+    // nothing. Database failures of every operation raise Database::Error (Portuguese).
     void updateChannel(int position, const QString& name, bool pulseOrNf,
                        const QVariant& timeOrSound);
     void deleteSelected();  // never the settings row
@@ -82,3 +83,11 @@ QString Maiusculas(const QString& text);
 // (Database::Error). Returns the serial as it is stored (exactly five characters).
 QString Valida_Novo_Local(const QString& nome, const QString& ip, const QString& porta,
                           const QString& serie, int rowsInTable);
+
+// The access password prompt takes at most 12 characters, so a longer stored password could never
+// be entered; an empty one would leave configuration open to anyone.
+inline constexpr int kMaxSenha = 12;
+
+// Raises Database::Error with a Portuguese message unless the new password has 1 to 12
+// characters.
+void Valida_Nova_Senha(const QString& senha);

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <QVariant>
+
+#include "StoreFixture.h"
+
+namespace {
+
+QString errorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Database::Error& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+}  // namespace
+
+// Values as they sit in the file: written by us (integers), by other programs (texts) or left
+// NULL.
+class SiteRowReaders : public StoreFixture {
+  protected:
+    SiteRow settingsAfter(const char* sql) {
+        exec(sql);
+        return store.readSettings();
+    }
+};
+
+TEST_F(SiteRowReaders, BooleansReadFromNumbersAndTexts) {
+    const SiteRow row = settingsAfter(
+        "UPDATE Bd_Valores SET E1nf = 1, E2nf = 0, E3nf = 'true', E4nf = 'False', E5nf = '1'");
+    EXPECT_TRUE(row.boolean("E1nf"));
+    EXPECT_FALSE(row.boolean("E2nf"));
+    EXPECT_TRUE(row.boolean("E3nf"));
+    EXPECT_FALSE(row.boolean("E4nf"));
+    EXPECT_TRUE(row.boolean("E5nf"));
+}
+
+TEST_F(SiteRowReaders, IntegersReadFromNumbersAndNumericTexts) {
+    const SiteRow row =
+        settingsAfter("UPDATE Bd_Valores SET Porta = 5000, BT1t = ' 250 ', BT4n = '00'");
+    EXPECT_EQ(row.integer("Porta"), 5000);
+    EXPECT_EQ(row.integer("BT1t"), 250);
+    EXPECT_EQ(row.integer("BT4n"), 0);
+    EXPECT_EQ(row.text("Porta"), "5000");
+}
+
+TEST_F(SiteRowReaders, ValuesThatDoNotConvertNameTheirColumn) {
+    const SiteRow row = settingsAfter(
+        "UPDATE Bd_Valores SET E7nf = NULL, BT3p = 2, E8som = 'sim', Porta = 'abc', BT5t = 1.5, "
+        "Ultimo_evento = 99999999999");
+    struct Case {
+        const char* column;
+        std::function<void()> read;
+    };
+    const Case cases[] = {
+        {"E7nf", [&] { row.boolean("E7nf"); }},
+        {"BT3p", [&] { row.boolean("BT3p"); }},
+        {"E8som", [&] { row.boolean("E8som"); }},
+        {"Porta", [&] { row.integer("Porta"); }},
+        {"BT5t", [&] { row.integer("BT5t"); }},
+        {"Ultimo_evento", [&] { row.integer("Ultimo_evento"); }},
+        {"BT9t", [&] { row.integer("BT9t"); }},  // NULL
+    };
+    for (const Case& c : cases) {
+        const QString message = errorOf(c.read);
+        EXPECT_TRUE(message.contains(c.column)) << c.column << ": " << message.toStdString();
+    }
+}
+
+TEST(Numero_Serie, TakesWhatFollowsTheFirstColonWithoutBlanks) {
+    const std::pair<QString, QString> cases[] = {
+        {"X:00123", "00123"},
+        {"KOR:06789", "06789"},
+        {"sem dois pontos", ""},
+        {"a:b:c", "b:c"},
+        {"KOR:  06789  ", "06789"},
+        {":12345", "12345"},
+        {"", ""},
+        {"KOR:", ""},
+    };
+    for (const auto& [identificador, serial] : cases)
+        EXPECT_EQ(Numero_Serie(identificador), serial) << identificador.toStdString();
+}
+
+TEST(Maiusculas, UsesLinguisticUpperCase) {
+    EXPECT_EQ(Maiusculas("portão"), "PORTÃO");
+    EXPECT_EQ(Maiusculas("ação 1"), "AÇÃO 1");
+}
+
+TEST(Valida_Novo_Local, ZeroFillsAndChecksInOrder) {
+    struct Case {
+        QString nome, ip, porta, serie;
+        int rows;
+        QString stored;   // when accepted
+        QString message;  // when refused
+    };
+    const QString empty = "Preencha todos os campos com as informações solicitadas.";
+    const QString full = "Esta versão permite apenas 20 cadastros.";
+    const Case cases[] = {
+        {"", "h", "1", "1", 1, {}, empty},
+        {"n", "", "1", "1", 1, {}, empty},
+        {"n", "h", "", "1", 1, {}, empty},
+        {"n", "h", "1", "", 1, {}, empty},
+        {"n", "h", "1", "7", 1, "00007", {}},
+        {"n", "h", "1", "12345", 1, "12345", {}},
+        {"n", "h", "1", "ab123", 1, "ab123", {}},
+        {"n", "h", "1", "123456", 1, "12345", {}},
+        {"n", "h", "1", "7", 20, "00007", {}},
+        {"n", "h", "1", "7", 21, {}, full},
+        {"n", "h", "1", "7", 30, {}, full},
+        // The empty-field check comes before the serial and the row limit.
+        {"", "h", "1", "abc", 21, {}, empty},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.nome + "|" + c.serie + "|" + QString::number(c.rows)).toStdString());
+        QString stored;
+        const QString message =
+            errorOf([&] { stored = Valida_Novo_Local(c.nome, c.ip, c.porta, c.serie, c.rows); });
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(stored, c.stored);
+    }
+}
+
+TEST(Valida_Novo_Local, SerialThatIsNotANumberGivesTheConversionMessage) {
+    for (const QString serie : {"abc", "1a", "12.5"}) {
+        const QString message = errorOf([&] { Valida_Novo_Local("n", "h", "1", serie, 1); });
+        EXPECT_TRUE(message.contains(serie) && message.contains("número inteiro"))
+            << message.toStdString();
+    }
+}
+
+TEST(Valida_Nova_Senha, AcceptsOneToTwelveCharacters) {
+    EXPECT_NO_THROW(Valida_Nova_Senha("1"));
+    EXPECT_NO_THROW(Valida_Nova_Senha("açãoAÇÃO 12"));
+    EXPECT_NO_THROW(Valida_Nova_Senha(QString(12, 'x')));
+    EXPECT_EQ(errorOf([] { Valida_Nova_Senha(""); }), "A senha deve ter de 1 a 12 caracteres.");
+    EXPECT_EQ(errorOf([] { Valida_Nova_Senha(QString(13, 'x')); }),
+              "A senha deve ter de 1 a 12 caracteres.");
+}

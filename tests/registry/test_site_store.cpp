@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <QVariant>
+
+#include "StoreFixture.h"
+
+using SiteStoreTest = StoreFixture;
+
+TEST_F(SiteStoreTest, OnlyTheSettingsRowMeansNoSitesAndOneRow) {
+    EXPECT_EQ(store.countRows(), 1);
+    EXPECT_TRUE(store.listSites().isEmpty());
+}
+
+TEST_F(SiteStoreTest, ListsSitesInTheOrderTheyWereAddedAfterTheSettingsRow) {
+    addSites({"Zeta", "alfa", "Meio"});
+    EXPECT_EQ(store.countRows(), 4);
+    EXPECT_EQ(store.listSites(), (QStringList{"Zeta", "alfa", "Meio"}));
+    EXPECT_EQ(store.readSettings().text("Local"), "KOR");
+}
+
+TEST_F(SiteStoreTest, NewRowsLandLastEvenAfterTheLastRowWasDeleted) {
+    addSites({"A", "B"});
+    store.selectSite("B");
+    store.deleteSelected();
+    addSites({"C"});
+    store.selectSite("A");
+    store.deleteSelected();
+    addSites({"D"});
+    EXPECT_EQ(store.listSites(), (QStringList{"C", "D"}));
+    EXPECT_EQ(store.readSettings().text("Local"), "KOR");
+}
+
+TEST_F(SiteStoreTest, AppendedSiteHoldsTheCreationValues) {
+    store.appendSite({"Portão", "host.example", "5000", "KOR:00042"});
+    const SiteRow row = store.selectSite("Portão");
+    EXPECT_EQ(row.text("IP"), "host.example");
+    EXPECT_EQ(row.integer("Porta"), 5000);
+    EXPECT_EQ(row.text("Porta"), "5000");
+    EXPECT_EQ(row.text("Identificador"), "KOR:00042");
+    for (int n = 1; n <= 16; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(row.text(QString("E%1n").arg(n)), " ");
+        EXPECT_EQ(row.text(QString("BT%1n").arg(n)), " ");
+        EXPECT_FALSE(row.boolean(QString("E%1nf").arg(n)));
+        EXPECT_FALSE(row.boolean(QString("E%1som").arg(n)));
+        EXPECT_FALSE(row.boolean(QString("BT%1p").arg(n)));
+        EXPECT_EQ(row.integer(QString("BT%1t").arg(n)), 0);
+    }
+    EXPECT_EQ(row.text("Senha"), "");
+    EXPECT_EQ(row.text("Ultimo_evento"), "");
+}
+
+TEST_F(SiteStoreTest, TextsHoldingQuotesOrSqlAreStoredVerbatim) {
+    const QString name = "x'); DROP TABLE Bd_Valores; --\"";
+    store.appendSite({name, "a'b", "5000", "KOR:'; --"});
+    EXPECT_EQ(store.listSites(), QStringList{name});
+    const SiteRow row = store.selectSite(name);
+    EXPECT_EQ(row.text("IP"), "a'b");
+    EXPECT_EQ(Numero_Serie(row.text("Identificador")), "'; --");
+    store.updateChannel(1, name, true, true);
+    EXPECT_EQ(store.selectedRow().text("E1n"), name);
+    store.updateSettings({{"Senha", name}});
+    EXPECT_EQ(store.readSettings().text("Senha"), name);
+}
+
+TEST_F(SiteStoreTest, FindTakesTheFirstOfTwoEqualNamesAndComparesExactly) {
+    store.appendSite({"Casa", "first", "1", "KOR:00001"});
+    store.appendSite({"Casa", "second", "2", "KOR:00002"});
+    store.appendSite({"casa", "lower", "3", "KOR:00003"});
+    EXPECT_EQ(store.listSites(), (QStringList{"Casa", "Casa", "casa"}));
+    EXPECT_EQ(store.selectSite("Casa").text("IP"), "first");
+    EXPECT_EQ(store.selectSite("casa").text("IP"), "lower");
+    // Deleting the first one makes the second one reachable.
+    store.selectSite("Casa");
+    store.deleteSelected();
+    EXPECT_EQ(store.selectSite("Casa").text("IP"), "second");
+}
+
+TEST_F(SiteStoreTest, NoMatchSelectsTheLastRowOfTheTable) {
+    addSites({"A", "B"});
+    EXPECT_EQ(store.selectSite("Nenhum").text("Local"), "B");
+    EXPECT_EQ(store.selectedRow().text("Local"), "B");
+}
+
+TEST_F(SiteStoreTest, SelectionStaysOnItsRowWhileOtherRowsChange) {
+    addSites({"A", "B"});
+    store.selectSite("A");
+    addSites({"C"});
+    store.updateSettings({{"BT2t", 7}});
+    store.updateChannel(17, "SIRENE", true, 500);
+    store.selectSite("B");
+    EXPECT_EQ(store.selectedRow().text("BT1n"), " ");
+    const SiteRow a = store.selectSite("A");
+    EXPECT_EQ(a.text("BT1n"), "SIRENE");
+    EXPECT_TRUE(a.boolean("BT1p"));
+    EXPECT_EQ(a.integer("BT1t"), 500);
+}
+
+TEST_F(SiteStoreTest, UpdateChannelWritesTheThreeColumnsOfThePosition) {
+    struct Case {
+        int position;
+        QVariant last;
+        const char* nameColumn;
+        const char* flagColumn;
+        const char* lastColumn;
+        QString lastStored;
+    };
+    const Case cases[] = {
+        {1, true, "E1n", "E1nf", "E1som", "1"},
+        {16, false, "E16n", "E16nf", "E16som", "0"},
+        {17, 100, "BT1n", "BT1p", "BT1t", "100"},
+        {32, QString("4000"), "BT16n", "BT16p", "BT16t", "4000"},
+    };
+    addSites({"S"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        store.selectSite("S");
+        store.updateChannel(c.position, "NOME", true, c.last);
+        const SiteRow row = store.selectedRow();
+        EXPECT_EQ(row.text(c.nameColumn), "NOME");
+        EXPECT_TRUE(row.boolean(c.flagColumn));
+        EXPECT_EQ(row.text(c.lastColumn), c.lastStored);
+    }
+    // Neighbouring channels are untouched.
+    const SiteRow row = store.selectedRow();
+    EXPECT_EQ(row.text("E2n"), " ");
+    EXPECT_EQ(row.text("BT2n"), " ");
+}
+
+TEST_F(SiteStoreTest, UpdateChannelRefusesWhatItCannotStore) {
+    addSites({"S"});
+    EXPECT_THROW(store.updateChannel(1, "X", false, false), Database::Error);  // nothing selected
+    store.selectSite("S");
+    for (int position : {0, 33}) {
+        EXPECT_THROW(store.updateChannel(position, "X", false, false), Database::Error);
+    }
+    try {
+        store.updateChannel(20, "NOVO", true, QString("12a"));
+        FAIL() << "a time that is not a whole number was accepted";
+    } catch (const Database::Error& e) {
+        EXPECT_TRUE(e.message().contains("BT4t")) << e.message().toStdString();
+    }
+    EXPECT_EQ(store.selectedRow().text("BT4n"), " ") << "part of the channel was stored";
+    EXPECT_EQ(store.selectedRow().integer("BT4t"), 0);
+}
+
+TEST_F(SiteStoreTest, UpdateSettingsChangesOnlyTheFirstRow) {
+    addSites({"A"});
+    store.updateSettings({{"BT4n", "2"}, {"Ultimo_evento", 37}});
+    EXPECT_EQ(store.readSettings().text("BT4n"), "2");
+    EXPECT_EQ(store.readSettings().integer("Ultimo_evento"), 37);
+    EXPECT_EQ(store.selectSite("A").text("BT4n"), " ");
+    EXPECT_THROW(store.updateSettings({{"NoSuchColumn", 1}}), Database::Error);
+}
+
+TEST_F(SiteStoreTest, DeleteNeverRemovesTheSettingsRow) {
+    // Nothing selected, and the settings row reached by a walk that found nothing.
+    store.deleteSelected();
+    store.selectSite("Nenhum");
+    store.deleteSelected();
+    EXPECT_EQ(store.countRows(), 1);
+    EXPECT_EQ(store.readSettings().text("Local"), "KOR");
+
+    addSites({"A"});
+    store.selectSite("A");
+    store.deleteSelected();
+    EXPECT_EQ(store.countRows(), 1);
+    EXPECT_TRUE(store.selectedRow().isEmpty());
+}
+
+TEST_F(SiteStoreTest, DeleteAllThenUpdateCreatesARowHoldingOnlyTheColumnsSet) {
+    addSites({"A", "B"});
+    store.selectSite("A");
+    store.deleteAll();
+    EXPECT_EQ(store.countRows(), 0);
+    EXPECT_TRUE(store.readSettings().isEmpty());
+    EXPECT_TRUE(store.selectedRow().isEmpty());
+    EXPECT_TRUE(store.listSites().isEmpty());
+
+    store.updateSettings({{"BT4n", "00"}, {"Ultimo_evento", 1}});
+    EXPECT_EQ(store.countRows(), 1);
+    const SiteRow settings = store.readSettings();
+    EXPECT_EQ(settings.text("BT4n"), "00");
+    EXPECT_EQ(settings.integer("BT4n"), 0);
+    EXPECT_EQ(settings.integer("Ultimo_evento"), 1);
+    for (const char* column : {"Senha", "Local", "BT2t", "IP", "E1n"})
+        EXPECT_EQ(settings.text(column), "") << column;
+    EXPECT_THROW(settings.integer("BT2t"), Database::Error);
+    EXPECT_TRUE(store.listSites().isEmpty());
+}
+
+TEST_F(SiteStoreTest, DatabaseFailuresArriveAsPortugueseErrors) {
+    exec("DROP TABLE Bd_Valores");
+    EXPECT_THROW(store.countRows(), Database::Error);
+    EXPECT_THROW(store.listSites(), Database::Error);
+    EXPECT_THROW(store.appendSite({"A", "h", "1", "KOR:00001"}), Database::Error);
+}
