@@ -1,0 +1,103 @@
+#include "Export.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QStringEncoder>
+
+ExportError::ExportError(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+QString ExportError::message() const {
+    return QString::fromUtf8(what());
+}
+
+QByteArray TextoAnsi(const QString& text) {
+#ifdef Q_OS_WIN
+    QStringEncoder encoder(QStringConverter::System);
+    return encoder.encode(text);
+#else
+    // Windows-1252 is Latin-1 apart from 0x80..0x9F, which hold these characters.
+    static constexpr char16_t k80to9F[32] = {
+        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;  // one character outside the code page, one "?"
+            bytes += '?';
+        } else if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            bytes += static_cast<char>(u);
+        } else {
+            char byte = '?';
+            for (int k = 0; k < 32; ++k) {
+                if (k80to9F[k] != 0 && k80to9F[k] == u)
+                    byte = static_cast<char>(0x80 + k);
+            }
+            bytes += byte;
+        }
+    }
+    return bytes;
+#endif
+}
+
+QString NomeArquivoRegistros(const QDateTime& now) {
+    return QStringLiteral("Reg_") + QLocale::c().toString(now, QStringLiteral("dd_MM_yy_HH_mm")) +
+           QStringLiteral(".txt");
+}
+
+namespace {
+
+const QByteArray kLineEnd = "\r\n";
+const QByteArray kSeparator(66, '-');
+
+// The export's lines, each with its line end; the last one (the closing separator) has none.
+QList<QByteArray> linhas(const JournalModel& journal, const QString& footer) {
+    QList<QByteArray> lines;
+    lines << TextoAnsi(QStringLiteral("Indice-Tipo-Status-Nome-IP-Ns/Mod-Data-Hora-Evento")) +
+                 kLineEnd
+          << kSeparator + kLineEnd;
+    for (const JournalRow& row : journal.usedRows()) {
+        QString text;
+        for (const QString& cell : row)
+            text += cell + u'-';
+        lines << TextoAnsi(text) + kLineEnd << kSeparator + kLineEnd;
+    }
+    lines << TextoAnsi(footer) + kLineEnd << kSeparator;
+    return lines;
+}
+
+}  // namespace
+
+QByteArray TextoRegistros(const JournalModel& journal, const QString& footer) {
+    return linhas(journal, footer).join();
+}
+
+void SalvaRegistros(const JournalModel& journal, const QString& footer, const QString& folder,
+                    const QDateTime& now) {
+    const QString path = QDir(folder).filePath(NomeArquivoRegistros(now));
+    if (!QDir(folder).exists()) {
+        throw ExportError(
+            QStringLiteral("Não foi possível salvar o registro de eventos em %1: a pasta %2 não "
+                           "existe.")
+                .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(folder)));
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        throw ExportError(QStringLiteral("Não foi possível criar o arquivo %1: %2")
+                              .arg(QDir::toNativeSeparators(path), file.errorString()));
+    }
+    const auto writeError = [&] {
+        return ExportError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                               .arg(QDir::toNativeSeparators(path), file.errorString()));
+    };
+    for (const QByteArray& line : linhas(journal, footer)) {
+        if (file.write(line) != line.size())
+            throw writeError();
+    }
+    if (!file.flush())
+        throw writeError();
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QMutex>
+#include <QString>
+#include <array>
+#include <functional>
+#include <vector>
+
+// One journal row: Indice, Evento, Estado, Data, Hora, IP, Ns, Obs.
+using JournalRow = std::array<QString, 8>;
+
+// A consistent picture of the journal for the persistence thread: the used rows (from row 0 up
+// to the first empty Indice, at most 500), the counter, the flag and the change count, all read
+// under the same lock.
+struct JournalSnapshot {
+    std::vector<JournalRow> rows;
+    int numEvento = 1;
+    bool semaforoVerde = false;
+    quint64 changes = 0;
+};
+
+// The event journal: a ring of 500 slots in a grid of 501 rows by 8 text columns. It is both the
+// journal's store and the model of the event-log grid. Appends and the clear run on the
+// user-interface thread; the persistence thread reads snapshots and completes writes. Everything
+// shared sits behind one mutex.
+class JournalModel : public QAbstractTableModel {
+    Q_OBJECT
+
+  public:
+    static constexpr int kRows = 501;
+    static constexpr int kSlots = 500;
+    static constexpr int kColumns = 8;
+
+    explicit JournalModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // The host text of the TCP client at the moment of an append (column "IP").
+    void setHostSource(std::function<QString()> host);
+
+    // Appends one row at slot Num_evento and advances the ring. User-interface thread only.
+    void RegistraEvento(const QString& Evento, const QString& Estado, const QString& Ns);
+    // Empties all 501 rows, Num_evento := 1, and asks for a write.
+    void ApagaRegistros();
+
+    int Num_evento() const;
+    // A value outside 1..500, or one past the first empty slot (which would leave a gap that no
+    // reader walks past), starts at the first free slot instead.
+    void setNum_evento(int value);
+
+    bool SemaforoVerde() const;
+    // true asks for a write that covers everything journalled so far (appends, clear, exit);
+    // false withdraws the request (registry reset).
+    void setSemaforoVerde(bool value);
+
+    QString caption() const;
+    QString cell(int row, int column) const;
+
+    // Replaces the whole grid with the given rows from row 0 (at most 500), as the start-up load
+    // does, and judges the value last given to setNum_evento against them.
+    void Carrega(const std::vector<JournalRow>& rows);
+
+    // The used rows, from row 0 up to the first empty Indice.
+    std::vector<JournalRow> usedRows() const;
+
+    // Persistence thread side.
+    JournalSnapshot snapshot() const;
+    quint64 changeCount() const;
+    // A write of the snapshot with the given change count has been committed: clears the flag
+    // unless the journal changed since, and asks for the selection of the next slot.
+    void ConcluiGravacao(quint64 changes);
+
+  signals:
+    void captionChanged(const QString& caption);
+    // The grid row to select (-1: none). Emitted from the thread that changed the journal; a
+    // receiver on the user-interface thread gets it queued when that is the persistence thread.
+    void selectionRequested(int row);
+
+  private:
+    int usedCountLocked() const;
+    int normalisedLocked(int value) const;
+    void setCaption(const QString& caption);
+
+    mutable QMutex mutex_;
+    std::array<JournalRow, kRows> rows_;
+    int numEvento_ = 1;
+    int requestedStart_ = 1;  // the last value given to setNum_evento, judged again at the load
+    bool semaforoVerde_ = false;
+    quint64 changes_ = 0;
+    QString caption_;
+    std::function<QString()> host_;
+};

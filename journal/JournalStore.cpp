@@ -1,0 +1,69 @@
+#include "JournalStore.h"
+
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <QStringList>
+
+#include "Database.h"
+
+namespace {
+
+std::string columnList() {
+    QStringList quoted;
+    for (const QString& column : Database::journalColumns())
+        quoted << QString::fromStdString(Database::quoted(column));
+    return quoted.join(", ").toStdString();
+}
+
+}  // namespace
+
+void CarregaRegistros(SQLite::Database& db, JournalModel& journal) {
+    std::vector<JournalRow> rows;
+    try {
+        SQLite::Statement query(db, "SELECT " + columnList() +
+                                        " FROM BD_Eventos ORDER BY rowid LIMIT " +
+                                        std::to_string(JournalModel::kSlots));
+        while (query.executeStep()) {
+            JournalRow row;
+            const SQLite::Column indice = query.getColumn(0);
+            row[0] = indice.isNull() ? QString::number(rows.size() + 1)
+                                     : QString::number(indice.getInt64());
+            for (int c = 1; c < JournalModel::kColumns; ++c) {
+                const SQLite::Column value = query.getColumn(c);
+                if (!value.isNull())
+                    row[c] = QString::fromUtf8(value.getText());
+            }
+            rows.push_back(std::move(row));
+        }
+    } catch (const SQLite::Exception& e) {
+        throw Database::Error(
+            QStringLiteral("Não foi possível ler o registro de eventos do banco de dados %1: %2")
+                .arg(QString::fromStdString(db.getFilename()), QString::fromUtf8(e.what())));
+    }
+    journal.Carrega(rows);
+}
+
+void GravaRegistros(SQLite::Database& db, const std::vector<JournalRow>& rows,
+                    const std::function<void()>& beforeCommit) {
+    static const std::string insert =
+        "INSERT INTO BD_Eventos (" + columnList() + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    db.exec("DELETE FROM BD_Eventos");
+    SQLite::Statement statement(db, insert);
+    for (const JournalRow& row : rows) {
+        bool isNumber = false;
+        const qint64 indice = row[0].toLongLong(&isNumber);
+        if (isNumber)
+            statement.bind(1, static_cast<int64_t>(indice));
+        else
+            statement.bind(1, row[0].toStdString());
+        for (int c = 1; c < JournalModel::kColumns; ++c)
+            statement.bind(c + 1, row[c].toStdString());
+        statement.exec();
+        statement.reset();
+    }
+    if (beforeCommit)
+        beforeCommit();
+    transaction.commit();
+}

@@ -1,0 +1,109 @@
+#include "ReadThread.h"
+
+#include "JournalStore.h"
+
+#include <algorithm>
+
+using namespace std::chrono_literals;
+
+TReadThread::TReadThread(std::unique_ptr<SQLite::Database> connection, JournalModel& journal,
+                         QObject* parent)
+    : QThread(parent), db_(std::move(connection)), journal_(journal) {}
+
+TReadThread::~TReadThread() {
+    Para();
+}
+
+void TReadThread::Inicia() {
+    start(QThread::HighPriority);
+}
+
+void TReadThread::Para() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    wait();
+}
+
+void TReadThread::setWriteHook(std::function<void()> hook) {
+    writeHook_ = std::move(hook);
+}
+
+void TReadThread::run() {
+    Execute();
+}
+
+void TReadThread::Execute() {
+    if (!Dorme(2000ms))
+        return;
+    for (;;) {
+        const bool wrote = Turno();
+        if (!Dorme(wrote ? 1000ms : 500ms))
+            return;
+    }
+}
+
+bool TReadThread::Dorme(std::chrono::milliseconds duration) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, duration, [this] { return stop_ || wake_; });
+    wake_ = false;
+    return !stop_;
+}
+
+void TReadThread::setColour(QRgb colour) {
+    colour_ = colour;
+    emit indicatorColour(QColor::fromRgba(colour));
+}
+
+bool TReadThread::Turno() {
+    setColour(colour_ == kRoyalBlue ? kBlue : kRoyalBlue);
+    const JournalSnapshot snap = journal_.snapshot();
+    if (!snap.semaforoVerde)
+        return false;
+
+    setColour(kWhite);
+    try {
+        GravaRegistros(*db_, snap.rows, writeHook_);
+    } catch (const std::exception& e) {
+        // The request stays pending and the next turn tries again; the operator hears of it once.
+        {
+            std::lock_guard lock(mutex_);
+            ++failures_;
+            lastFailed_ = snap.changes;
+        }
+        changed_.notify_all();
+        if (!failing_) {
+            failing_ = true;
+            emit writeFailed(
+                QStringLiteral(
+                    "Não foi possível gravar o registro de eventos no banco de dados %1: %2")
+                    .arg(QString::fromStdString(db_->getFilename()), QString::fromUtf8(e.what())));
+        }
+        return true;
+    }
+    failing_ = false;
+    journal_.ConcluiGravacao(snap.changes);
+    {
+        std::lock_guard lock(mutex_);
+        written_ = std::max(written_, snap.changes);
+    }
+    changed_.notify_all();
+    return true;
+}
+
+bool TReadThread::Aguarda_Gravacao(std::chrono::milliseconds limit) {
+    const quint64 target = journal_.changeCount();
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    std::unique_lock lock(mutex_);
+    if (written_ >= target)
+        return true;
+    const quint64 failuresBefore = failures_;
+    wake_ = true;
+    changed_.notify_all();
+    changed_.wait_until(lock, deadline, [&] {
+        return written_ >= target || (failures_ != failuresBefore && lastFailed_ >= target);
+    });
+    return written_ >= target;
+}

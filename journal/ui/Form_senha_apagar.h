@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+// The password prompt before the journal is cleared. It can only be left through "Ok" or the
+// Enter key, and each use sets Confere again: whether the text typed is exactly the password.
+class TForm_Senha_Apaga : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit TForm_Senha_Apaga(QWidget* parent = nullptr);
+
+    QLineEdit* Edit1;
+    QPushButton* Button1;
+
+    QString Senha;         // the access password to compare against, set by the opener
+    bool Confere = false;  // the last use matched
+
+    void Button1Click();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+  private:
+    bool closing_ = false;
+};

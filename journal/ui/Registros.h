@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QPushButton>
+#include <QTableView>
+#include <QWidget>
+#include <functional>
+
+#include "Form_senha_apagar.h"
+#include "JournalModel.h"
+
+// The event-log window: the journal grid and the buttons "Salvar" (export), "Apagar" (clear
+// after the password) and "Fechar". Created once, shown non-modal and hidden again.
+class TForm_Registros : public QWidget {
+    Q_OBJECT
+
+  public:
+    TForm_Registros(JournalModel& journal, std::function<QString()> senha,
+                    TForm_Senha_Apaga& prompt, QWidget* parent = nullptr);
+
+    QTableView* StringGrid1;
+    QPushButton* Button1;  // "Apagar"
+    QPushButton* Button2;  // "Salvar"
+    QPushButton* Button3;  // "Fechar"
+    bool Apagar = false;
+
+    // How the prompt is run; exec() by default. Tests replace it so that no modal loop starts.
+    std::function<void(TForm_Senha_Apaga&)> ExecutaSenha;
+
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+
+    // Selects `row` in the current column and scrolls it into view; -1 (or any row outside the
+    // grid) leaves no row selected.
+    void SelecionaLinha(int row);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    JournalModel& journal_;
+    std::function<QString()> senha_;
+    TForm_Senha_Apaga& prompt_;
+    int column_ = 0;  // the grid's current column, kept while no row is selected
+};
