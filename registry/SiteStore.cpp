@@ -56,16 +56,18 @@ void bindValue(SQLite::Statement& statement, int index, const QVariant& value) {
     }
 }
 
-SiteRow readRow(SQLite::Database& db, qint64 rowid) {
-    SQLite::Statement query(db, "SELECT * FROM Bd_Valores WHERE rowid = ?");
-    query.bind(1, static_cast<int64_t>(rowid));
-    if (!query.executeStep())
-        return SiteRow();
+SiteRow currentRow(SQLite::Statement& query) {
     QHash<QString, QVariant> values;
     for (int i = 0; i < query.getColumnCount(); ++i) {
         values.insert(QString::fromUtf8(query.getColumnName(i)), columnValue(query.getColumn(i)));
     }
     return SiteRow(std::move(values));
+}
+
+SiteRow readRow(SQLite::Database& db, qint64 rowid) {
+    SQLite::Statement query(db, "SELECT * FROM Bd_Valores WHERE rowid = ?");
+    query.bind(1, static_cast<int64_t>(rowid));
+    return query.executeStep() ? currentRow(query) : SiteRow();
 }
 
 // Database failures reach the operator in Portuguese, as Database::Error like every other error
@@ -181,6 +183,16 @@ QStringList SiteStore::listSites() {
         while (query.executeStep())
             names << QString::fromUtf8(query.getColumn(0).getText());
         return names;
+    });
+}
+
+QList<SiteRow> SiteStore::sites() {
+    return guarded(db_, [&] {
+        QList<SiteRow> rows;
+        SQLite::Statement query(db_, "SELECT * FROM Bd_Valores ORDER BY rowid LIMIT -1 OFFSET 1");
+        while (query.executeStep())
+            rows << currentRow(query);
+        return rows;
     });
 }
 

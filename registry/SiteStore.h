@@ -52,6 +52,7 @@ class SiteStore {
     // Sets columns of the first row; on an empty table inserts a row holding only these columns.
     void updateSettings(const QList<QPair<QString, QVariant>>& values);
     QStringList listSites();  // Local of every row after the first, table order
+    QList<SiteRow> sites();   // every row after the first, whole, table order
     // Scans the rows after the first in table order for Local == name (exact). The match, or
     // the last row of the table when nothing matches, becomes the selected site's row.
     SiteRow selectSite(const QString& name);

@@ -16,6 +16,11 @@ TEST_F(SiteStoreTest, ListsSitesInTheOrderTheyWereAddedAfterTheSettingsRow) {
     EXPECT_EQ(store.countRows(), 4);
     EXPECT_EQ(store.listSites(), (QStringList{"Zeta", "alfa", "Meio"}));
     EXPECT_EQ(store.readSettings().text("Local"), "KOR");
+    const QList<SiteRow> rows = store.sites();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].text("Local"), "Zeta");
+    EXPECT_EQ(rows[2].text("Local"), "Meio");
+    EXPECT_EQ(rows[2].text("IP"), "127.0.0.1");
 }
 
 TEST_F(SiteStoreTest, NewRowsLandLastEvenAfterTheLastRowWasDeleted) {

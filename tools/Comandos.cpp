@@ -1,0 +1,204 @@
+#include "Comandos.h"
+
+#include <SQLiteCpp/Transaction.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "DataRoot.h"
+#include "Database.h"
+#include "SiteStore.h"
+
+namespace {
+
+// The limits the configuration editor's fields enforce while typing; a site the editor could
+// not have produced is refused here too.
+constexpr int kMaxNome = 20;
+constexpr int kMaxIp = 32;
+constexpr int kMaxPorta = 6;
+constexpr int kMaxPrefixo = 20;
+
+[[noreturn]] void falha(const QString& message) {
+    throw Database::Error(message);
+}
+
+QString nativo(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+void exigeArgumentos(const QStringList& args, qsizetype count, const QString& uso) {
+    if (args.size() < count)
+        falha(QStringLiteral("Faltam argumentos. Uso: quiv16e-db %1").arg(uso));
+    if (args.size() > count)
+        falha(QStringLiteral("Argumentos a mais. Uso: quiv16e-db %1").arg(uso));
+}
+
+void limita(const QString& value, int max, const QString& message) {
+    if (value.size() > max)
+        falha(message.arg(max));
+}
+
+// Every command but init works on a database that exists: a typing error in the data root must
+// not leave a fresh empty database behind.
+Database::Opened abreExistente() {
+    const QString file = DataRoot::databaseFile();
+    if (!QFileInfo::exists(file)) {
+        falha(QStringLiteral("O banco de dados %1 não existe. Crie-o com: quiv16e-db init")
+                  .arg(nativo(file)));
+    }
+    return Database::open(file);
+}
+
+int init(const QStringList& args, QTextStream& out) {
+    QString senha;
+    QString prefixo = QStringLiteral("KOR");
+    bool comSenha = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& option = args[i];
+        if (option != "--password" && option != "--prefix")
+            falha(QStringLiteral("Opção desconhecida para init: %1").arg(option));
+        if (i + 1 >= args.size())
+            falha(QStringLiteral("Falta o valor da opção %1.").arg(option));
+        if (option == "--password") {
+            senha = args[++i];
+            comSenha = true;
+        } else {
+            prefixo = args[++i];
+        }
+    }
+    if (comSenha)
+        Valida_Nova_Senha(senha);
+    limita(prefixo, kMaxPrefixo, QStringLiteral("O prefixo pode ter no máximo %1 caracteres."));
+    // The serial number is read as what follows the first ':' of Identificador.
+    if (prefixo.contains(':'))
+        falha(QStringLiteral("O prefixo não pode conter ':'."));
+
+    const QString file = DataRoot::databaseFile();
+    if (QFileInfo::exists(file)) {
+        falha(QStringLiteral("O banco de dados %1 já existe; nada foi alterado. Para trocar a "
+                             "senha use: quiv16e-db set-password SENHA")
+                  .arg(nativo(file)));
+    }
+    try {
+        Database::open(file, prefixo, senha);
+    } catch (...) {
+        // The file did not exist before: leave no half-made database that a second init
+        // would then refuse.
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(file + QLatin1String(suffix));
+        throw;
+    }
+    out << "Banco de dados criado: " << nativo(file) << '\n';
+    out << "Pasta de exportação: " << nativo(QFileInfo(file).absolutePath() + "/Registros") << '\n';
+    if (!comSenha)
+        out << "Nenhuma senha de acesso definida; defina-a com: quiv16e-db set-password SENHA\n";
+    return 0;
+}
+
+int setPassword(const QStringList& args, QTextStream& out) {
+    exigeArgumentos(args, 1, QStringLiteral("set-password SENHA"));
+    Valida_Nova_Senha(args[0]);
+    auto opened = abreExistente();
+    SiteStore(*opened.db).updateSettings({{QStringLiteral("Senha"), args[0]}});
+    out << "Senha de acesso alterada.\n";
+    return 0;
+}
+
+int addSite(const QStringList& args, QTextStream& out) {
+    exigeArgumentos(args, 4, QStringLiteral("add-site NOME HOST PORTA SERIE"));
+    const QString& nome = args[0];
+    const QString& ip = args[1];
+    const QString& porta = args[2];
+    limita(nome, kMaxNome, QStringLiteral("O nome do local pode ter no máximo %1 caracteres."));
+    limita(ip, kMaxIp, QStringLiteral("O endereço (IP / Dom) pode ter no máximo %1 caracteres."));
+    limita(porta, kMaxPorta, QStringLiteral("A porta pode ter no máximo %1 caracteres."));
+
+    auto opened = abreExistente();
+    SiteStore store(*opened.db);
+    // The count, the prefix and the new row belong together: a panel saving a site at the same
+    // moment cannot slip a 21st row in between.
+    SQLite::Transaction transaction(*opened.db, SQLite::TransactionBehavior::IMMEDIATE);
+    const int rows = store.countRows();
+    const QString serie = Valida_Novo_Local(nome, ip, porta, args[3], rows);
+    // On an empty table the new row would become the settings row.
+    if (rows == 0) {
+        falha(
+            QStringLiteral("A tabela Bd_Valores não tem a linha de configurações. Recrie-a com: "
+                           "quiv16e-db set-password SENHA"));
+    }
+    const QString prefixo = store.readSettings().text(QStringLiteral("Local"));
+    store.appendSite({nome, ip, porta, prefixo + ':' + serie});
+    transaction.commit();
+    out << "Local \"" << nome << "\" cadastrado com o número de série " << serie << ".\n";
+    return 0;
+}
+
+int list(const QStringList& args, QTextStream& out) {
+    exigeArgumentos(args, 0, QStringLiteral("list"));
+    auto opened = abreExistente();
+    for (const SiteRow& row : SiteStore(*opened.db).sites()) {
+        out << row.text(QStringLiteral("Local")) << '\t' << row.text(QStringLiteral("IP")) << '\t'
+            << row.text(QStringLiteral("Porta")) << '\t'
+            << Numero_Serie(row.text(QStringLiteral("Identificador"))) << '\n';
+    }
+    return 0;
+}
+
+}  // namespace
+
+QString Uso_Comandos() {
+    return QStringLiteral(
+               "Uso: quiv16e-db COMANDO [ARGUMENTOS]\n"
+               "Administra o banco de dados do painel QUIV-16E em %1\n"
+               "(a variável KOR_QUIV16E_DIR, quando definida, troca a pasta).\n"
+               "\n"
+               "Comandos:\n"
+               "  init [--password SENHA] [--prefix PREFIXO]\n"
+               "        cria o banco de dados, as tabelas, a linha de configurações e a pasta\n"
+               "        Registros. PREFIXO (padrão KOR) inicia o Identificador dos locais.\n"
+               "        Recusado se o banco de dados já existe.\n"
+               "  set-password SENHA\n"
+               "        grava a senha de acesso (de 1 a 12 caracteres).\n"
+               "  add-site NOME HOST PORTA SERIE\n"
+               "        cadastra um local; a série com menos de 5 dígitos é completada com zeros.\n"
+               "        No máximo 20 locais.\n"
+               "  list\n"
+               "        um local por linha: nome, host, porta e série, separados por tabulação.\n"
+               "  --help\n"
+               "        mostra este texto.\n")
+        .arg(nativo(DataRoot::databaseFile()));
+}
+
+int Executa_Comando(const QStringList& args, QTextStream& out, QTextStream& err) {
+    int status = 1;
+    try {
+        if (args.isEmpty())
+            falha(QStringLiteral("Falta o comando. Use: quiv16e-db --help"));
+        const QString command = args.first();
+        const QStringList rest = args.mid(1);
+        if (command == "--help" || command == "-h" || command == "help") {
+            out << Uso_Comandos();
+            status = 0;
+        } else if (command == "init") {
+            status = init(rest, out);
+        } else if (command == "set-password") {
+            status = setPassword(rest, out);
+        } else if (command == "add-site") {
+            status = addSite(rest, out);
+        } else if (command == "list") {
+            status = list(rest, out);
+        } else {
+            falha(QStringLiteral("Comando desconhecido: %1. Use: quiv16e-db --help").arg(command));
+        }
+    } catch (const Database::Error& e) {
+        err << e.message() << '\n';
+    } catch (const SQLite::Exception& e) {
+        err << Database::errorFor(DataRoot::databaseFile(), e).message() << '\n';
+    } catch (const std::exception& e) {
+        err << "Erro: " << QString::fromUtf8(e.what()) << '\n';
+    }
+    out.flush();
+    err.flush();
+    return status;
+}
