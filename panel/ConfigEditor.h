@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+struct SiteFields;
+
+// A button of the configuration bar: 36 x 36 icon on the left and a word-wrapped caption, so
+// the four captions still fit when the window is narrowed to the configuration width.
+class BarButton : public QPushButton {
+    Q_OBJECT
+  public:
+    BarButton(const QString& name, const QString& caption, const QString& icon, QWidget* parent);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The content of the CONFIGURAR tab: site fields, channel controls and the button bar. Only
+// the layout and the states other code puts it in live here; what the controls do when edited
+// is wired by the configuration code.
+class ConfigEditor : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr int kBarHeight = 42;
+
+    explicit ConfigEditor(QWidget* parent = nullptr);
+
+    QLabel* Label7;
+    QLineEdit* Edit1;  // site name
+    QLabel* Label8;
+    QLineEdit* Edit2;  // host name or IPv4 address
+    QLineEdit* Edit6;  // TCP port
+    QLabel* Label9;
+    QLineEdit* Edit3;  // module serial number
+    QLabel* LabelSel;
+    QComboBox* ComboBox1;  // " ", "Entrada 01".."Entrada 16", "Saída 01".."Saída 16"
+    QLabel* LabelNome;
+    QLineEdit* Edit4;  // channel name
+    QCheckBox* ChkPulsoNF;
+    QCheckBox* ChkSom;
+    QLabel* LabelTempo;
+    QLineEdit* Edit5;  // pulse time, ms
+    QLabel* Labelms;
+    QWidget* ButtonBar;
+    BarButton* BtApagarLocal;
+    BarButton* BtInserirNovo;
+    BarButton* BtGravarNovo;
+    BarButton* BtGravarValor;
+
+    // Show-time resting state: channel controls and their labels hidden, INSERIR NOVO and
+    // GRAVAR VALOR usable.
+    void Estado_Repouso();
+    // Leaving for CONTROLAR: site fields emptied, channel controls and their labels hidden,
+    // selector hidden and back on its blank entry.
+    void Limpa_Controlar();
+    // A site loaded while this tab is current: selector on its blank entry, site fields
+    // filled and locked, name and time emptied.
+    void Mostra_Local(const SiteFields& fields);
+    // A site loaded on either tab: both save buttons and the channel controls locked until a
+    // channel is chosen.
+    void Bloqueia_Canal();
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+// A save button is enabled and selectable together: a disabled one takes no focus either.
+void Habilita_Botao(QPushButton* botao, bool habilitado);

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <stdexcept>
+
+// Sixteen values indexed by channel number 1..16, as the device and the site table count them.
+// A channel outside 1..16 is a programming error and raises std::out_of_range rather than
+// touching a neighbour.
+template <class T>
+class ChannelArray {
+  public:
+    static constexpr int kChannels = 16;
+
+    T& operator[](int canal) { return values_.at(index(canal)); }
+    const T& operator[](int canal) const { return values_.at(index(canal)); }
+    bool operator==(const ChannelArray&) const = default;
+
+  private:
+    static std::size_t index(int canal) {
+        if (canal < 1 || canal > kChannels)
+            throw std::out_of_range("canal fora de 1..16");
+        return static_cast<std::size_t>(canal - 1);
+    }
+    std::array<T, kChannels> values_{};
+};
+
+// The loaded site as everything that talks to the device sees it. One instance, owned by the
+// main window, used on the user-interface thread only. Starts all false, 0 and empty.
+struct CurrentSite {
+    QString Local_Selecionado;
+    QString NumeroSerie;
+    ChannelArray<bool> Enf;                  // input is normally closed: its reading is inverted
+    ChannelArray<bool> Esom;                 // input sounds the alert while active
+    ChannelArray<bool> Bp;                   // output is a pulse output
+    ChannelArray<int> Bp_tmp;                // pulse time of the output, ms
+    ChannelArray<bool> Rele;                 // last known relay state; never touched by a loading
+    ChannelArray<QString> Entrada;           // "E5-ON" / "E5-OFF"
+    ChannelArray<QString> Entrada_anterior;  // state last written to the journal
+};
+
+// "E5-ON" / "E5-OFF": the state text of an input, channel without leading zero.
+QString Texto_Entrada(int canal, bool ligada);
+
+// Where the device client connects to. Stands in for the client's own host and port until the
+// connection code owns the socket; port 5000 until a site is loaded.
+class ClientTarget {
+  public:
+    static constexpr int kDefaultPort = 5000;
+
+    const QString& host() const { return host_; }
+    int port() const { return port_; }
+    void setHost(const QString& host) { host_ = host; }
+    void setPort(int port) { port_ = port; }
+
+  private:
+    QString host_;
+    int port_ = kDefaultPort;
+};

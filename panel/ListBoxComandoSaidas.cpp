@@ -1,0 +1,152 @@
+#include "ListBoxComandoSaidas.h"
+
+#include <QMouseEvent>
+#include <QPalette>
+#include <stdexcept>
+
+#include "PanelResources.h"
+
+namespace {
+
+constexpr QRgb kSteelBlue = 0xFF4682B4;
+constexpr int kMarkSize = 16;
+constexpr int kTextGap = 5;
+
+QFont verdana(int pixels) {
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(pixels);
+    font.setBold(true);
+    return font;
+}
+
+int itemIndex(ItemKind kind, int canal) {
+    if (canal < 1 || canal > 16)
+        throw std::out_of_range("canal fora de 1..16");
+    return (kind == ItemKind::Entrada ? 0 : 16) + canal - 1;
+}
+
+}  // namespace
+
+PanelItem::PanelItem(const PanelItemSpec& spec, QWidget* parent)
+    : QWidget(parent),
+      kind_(spec.kind),
+      canal_(spec.canal),
+      led_(new QLabel(this)),
+      text_(new QLabel(this)),
+      mark_(new QLabel(this)) {
+    setObjectName(spec.name);
+    setGeometry(spec.rect);
+    setCursor(Qt::PointingHandCursor);
+
+    const int led = panel_layout::kLedSize;
+    led_->setGeometry(0, (height() - led) / 2, led, led);
+    led_->setPixmap(Led_Inicial());
+
+    text_->setFont(verdana(11));
+    text_->setWordWrap(true);
+    text_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setTextColour(kOffColour);
+
+    initPanelResources();
+    mark_->setPixmap(
+        QPixmap(QStringLiteral(":/painel/marca.png"))
+            .scaled(kMarkSize, kMarkSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    mark_->setGeometry(width() - kMarkSize - 2, (height() - kMarkSize) / 2, kMarkSize, kMarkSize);
+    mark_->hide();
+    placeText();
+}
+
+QColor PanelItem::textColour() const {
+    return text_->palette().color(QPalette::WindowText);
+}
+
+void PanelItem::setTextColour(QRgb colour) {
+    QPalette palette = text_->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(colour));
+    text_->setPalette(palette);
+}
+
+void PanelItem::setMark(bool shown) {
+    mark_->setVisible(shown);
+    placeText();
+}
+
+// The text gives way to the check mark when there is one.
+void PanelItem::placeText() {
+    const int left = panel_layout::kLedSize + kTextGap;
+    const int right = mark_->isHidden() ? width() : mark_->x() - 2;
+    text_->setGeometry(left, 0, right - left, height());
+}
+
+void PanelItem::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+// A click is press and release on the same item, as a button behaves.
+void PanelItem::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    pressed_ = false;
+    event->accept();
+    if (click)
+        emit clicked();
+}
+
+ListBoxComandoSaidas::ListBoxComandoSaidas(QWidget* parent)
+    : QWidget(parent), LabelIpTopo(new QLabel(this)) {
+    using namespace panel_layout;
+    setObjectName(QStringLiteral("ListBoxComandoSaidas"));
+    setFixedSize(kWidth, kHeight);
+    setFocusPolicy(Qt::NoFocus);
+
+    LabelIpTopo->setObjectName(QStringLiteral("LabelIpTopo"));
+    LabelIpTopo->setGeometry(kHeaderMargin, 0, kWidth - 2 * kHeaderMargin, kHeaderHeight);
+    LabelIpTopo->setText(QStringLiteral("MONITORAÇÃO E ACIONAMENTO"));
+    LabelIpTopo->setAlignment(Qt::AlignCenter);
+    LabelIpTopo->setFont(verdana(16));
+    QPalette header = LabelIpTopo->palette();
+    header.setColor(QPalette::WindowText, QColor::fromRgba(kSteelBlue));
+    QColor tint = QColor::fromRgba(kSteelBlue);
+    tint.setAlpha(40);
+    header.setColor(QPalette::Window, tint);
+    LabelIpTopo->setPalette(header);
+    LabelIpTopo->setAutoFillBackground(true);
+
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const PanelItemSpec& spec = items()[i];
+        items_[i] = new PanelItem(spec, this);
+        connect(items_[i], &PanelItem::clicked, this,
+                [this, kind = spec.kind, canal = spec.canal] { emit itemClicked(kind, canal); });
+    }
+
+    for (const FillerSpec& spec : fillers()) {
+        auto* filler = new QWidget(this);
+        filler->setObjectName(spec.name);
+        filler->setGeometry(spec.rect);
+        QPalette white = filler->palette();
+        white.setColor(QPalette::Window, Qt::white);
+        filler->setPalette(white);
+        filler->setAutoFillBackground(true);
+    }
+}
+
+PanelItem* ListBoxComandoSaidas::item(ItemKind kind, int canal) const {
+    return items_[itemIndex(kind, canal)];
+}
+
+void ListBoxComandoSaidas::setItemText(ItemKind kind, int canal, const QString& text) {
+    item(kind, canal)->setText(text);
+}
+
+void ListBoxComandoSaidas::setItemState(ItemKind kind, int canal, bool on) {
+    PanelItem* target = item(kind, canal);
+    target->setTextColour(on ? PanelItem::kOnColour : PanelItem::kOffColour);
+    const QPixmap& led = leds_.led(on);
+    if (!led.isNull())
+        target->setLed(led);
+}
+
+void ListBoxComandoSaidas::setPulseMark(int saida, bool shown) {
+    item(ItemKind::Saida, saida)->setMark(shown);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QList>
+#include <QWidget>
+#include <array>
+
+#include "LedIcons.h"
+#include "PanelLayout.h"
+
+// One channel of the I/O panel: LED picture on the left, the channel's name word-wrapped to
+// its right, a check mark at the right edge for pulse outputs.
+class PanelItem : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr QRgb kOnColour = 0xFF4682B4;
+    static constexpr QRgb kOffColour = 0xFFB0C4DE;
+
+    PanelItem(const PanelItemSpec& spec, QWidget* parent);
+
+    ItemKind kind() const { return kind_; }
+    int canal() const { return canal_; }
+    QString text() const { return text_->text(); }
+    void setText(const QString& text) { text_->setText(text); }
+    QColor textColour() const;
+    void setTextColour(QRgb colour);
+    QPixmap led() const { return led_->pixmap(); }
+    void setLed(const QPixmap& pixmap) { led_->setPixmap(pixmap); }
+    bool hasMark() const { return !mark_->isHidden(); }
+    void setMark(bool shown);
+
+  signals:
+    void clicked();
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    void placeText();
+
+    ItemKind kind_;
+    int canal_;
+    QLabel* led_;
+    QLabel* text_;
+    QLabel* mark_;
+    bool pressed_ = false;
+};
+
+// The I/O panel of the CONTROLAR tab: a header strip and 16 input and 16 output items in four
+// columns of eight. Fixed 865 x 335; place it at the top of its page without a layout so the
+// window can be narrower than the panel (the width selector cuts columns off that way).
+class ListBoxComandoSaidas : public QWidget {
+    Q_OBJECT
+  public:
+    explicit ListBoxComandoSaidas(QWidget* parent = nullptr);
+
+    QLabel* LabelIpTopo;  // "MONITORAÇÃO E ACIONAMENTO"
+
+    PanelItem* item(ItemKind kind, int canal) const;
+    void setItemText(ItemKind kind, int canal, const QString& text);
+    // On: lit LED and steel-blue text; off: unlit LED and light steel-blue text.
+    void setItemState(ItemKind kind, int canal, bool on);
+    void setPulseMark(int saida, bool shown);
+    // Reads the two LED files now rather than at the first update; false (after the message)
+    // when one is missing.
+    bool loadLeds() { return leds_.load(); }
+
+  signals:
+    // A click on an item: an input (Entrada01..16) or an output (Saida01..16), channel 1..16.
+    void itemClicked(ItemKind kind, int canal);
+
+  private:
+    std::array<PanelItem*, 32> items_{};
+    LedIcons leds_;
+};

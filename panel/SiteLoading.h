@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include "CurrentSite.h"
+
+class SiteRow;
+class SiteStore;
+
+// What the configuration editor shows of a site once it is loaded.
+struct SiteFields {
+    QString local;
+    QString ip;
+    QString porta;  // as stored, for display
+    QString serie;  // NumeroSerie
+};
+
+// The screen side of a loading: the widgets a loading writes, called in the loading's order so
+// that a loading that stops at a bad column leaves the screen exactly as far as it got.
+class SiteLoadView {
+  public:
+    virtual ~SiteLoadView() = default;
+    virtual void showSiteName(const QString& local) = 0;  // the site list's header line
+    virtual void setInputName(int canal, const QString& name) = 0;
+    virtual void setOutputName(int canal, const QString& name) = 0;
+    virtual void setPulseMark(int canal, bool pulse) = 0;
+    virtual bool configuring() const = 0;  // the CONFIGURAR tab is the current one
+    virtual void showSiteInEditor(const SiteFields& fields) = 0;
+    virtual void lockSaveAndChannelControls() = 0;
+};
+
+// Finds the site named `nome` (the first row after the settings row with that exact Local, or
+// the last row when none matches), makes it the store's selected row and loads it into `site`,
+// `client` and `view`, column by column. A Porta or a flag or time column that does not
+// convert raises Database::Error naming the column: what came before is loaded, the rest keeps
+// its previous value. Rele is never touched.
+void Carrega_Local(SiteStore& store, const QString& nome, CurrentSite& site, ClientTarget& client,
+                   SiteLoadView& view);
+
+// The same for a row already read.
+void Carrega_Linha(const SiteRow& row, CurrentSite& site, ClientTarget& client, SiteLoadView& view);
