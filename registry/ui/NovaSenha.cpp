@@ -1,0 +1,95 @@
+#include "NovaSenha.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "Database.h"
+#include "Dialogs.h"
+#include "SiteStore.h"
+
+namespace {
+
+template <typename Widget>
+Widget* place(Widget* widget, const char* name, int pointSize, const QRect& geometry) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setFont(QFont(QStringLiteral("Verdana"), pointSize));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+QLineEdit* passwordEntry(QWidget* parent, const char* name, int top) {
+    auto* edit = place(new QLineEdit(parent), name, 14, QRect(60, top, 160, 33));
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setMaxLength(kMaxSenha);
+    edit->setAlignment(Qt::AlignCenter);
+    return edit;
+}
+
+}  // namespace
+
+TNovaSenha::TNovaSenha(SiteStore& store, QWidget* parent) : QDialog(parent), store_(store) {
+    setObjectName(QStringLiteral("NovaSenha"));
+    setWindowTitle(QStringLiteral("SENHA"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(280, 240);
+    setCursor(Qt::PointingHandCursor);
+
+    Label1 = place(new QLabel(QStringLiteral("Nova senha de acesso:"), this), "Label1", 14,
+                   QRect(20, 16, 240, 26));
+    Edit1 = passwordEntry(this, "Edit1", 46);
+    Label2 = place(new QLabel(QStringLiteral("Repita a senha:"), this), "Label2", 14,
+                   QRect(20, 96, 240, 26));
+    Edit2 = passwordEntry(this, "Edit2", 126);
+    Button1 =
+        place(new QPushButton(QStringLiteral("Ok"), this), "Button1", 14, QRect(50, 190, 80, 28));
+    Button2 = place(new QPushButton(QStringLiteral("Sair"), this), "Button2", 14,
+                    QRect(150, 190, 80, 28));
+    Button1->setDefault(true);  // Enter in either entry confirms
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Confirma(); });
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TNovaSenha::Falta_Senha(const SiteRow& settings) {
+    return settings.text(QStringLiteral("Senha")).isEmpty();
+}
+
+bool TNovaSenha::Confirma() {
+    const QString senha = Edit1->text();
+    try {
+        Valida_Nova_Senha(senha);
+        if (Edit2->text() != senha) {
+            ShowMsg(QStringLiteral(
+                "As senhas digitadas não conferem. Digite a nova senha nos dois campos."));
+            recomeca();
+            return false;
+        }
+    } catch (const Database::Error& e) {
+        ShowMsg(e.message());
+        recomeca();
+        return false;
+    }
+    try {
+        store_.updateSettings({{QStringLiteral("Senha"), senha}});
+    } catch (const Database::Error& e) {
+        // The entries stay, so the operator can try again once the cause is gone.
+        ShowMsg(e.message());
+        return false;
+    }
+    gravada_ = senha;
+    accept();
+    return true;
+}
+
+void TNovaSenha::showEvent(QShowEvent* event) {
+    recomeca();
+    QDialog::showEvent(event);
+}
+
+void TNovaSenha::recomeca() {
+    Edit1->clear();
+    Edit2->clear();
+    Edit1->setFocus();
+}

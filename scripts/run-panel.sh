@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Opens the panel on a demo data root inside the build folder; `make run` calls it after the build.
+# Usage: scripts/run-panel.sh BUILD_DIR
+set -euo pipefail
+
+if [[ $# -ne 1 ]]; then
+    echo "Uso: $0 PASTA_DO_BUILD" >&2
+    exit 2
+fi
+build=$(cd "$1" && pwd)
+bin="$build/bin"
+demo="$build/demo"
+senha=1234
+
+for program in quiv16e quiv16e-db; do
+    if [[ ! -x "$bin/$program" ]]; then
+        echo "Programa não encontrado: $bin/$program (compile antes com: make build)" >&2
+        exit 1
+    fi
+done
+
+# The demo root is made in a side folder and moved in place only when complete, so that an
+# interrupted first run is simply repeated by the next one.
+if [[ ! -e "$demo/Bd" ]]; then
+    echo "Preparando os dados de demonstração em $demo"
+    novo="$demo.novo"
+    rm -rf "$novo"
+    db() { KOR_QUIV16E_DIR="$novo" "$bin/quiv16e-db" "$@"; }
+    if ! { db init --password "$senha" >/dev/null &&
+        db add-site "DEMONSTRAÇÃO" 127.0.0.1 5000 00001 &&
+        db add-site "PORTARIA" 127.0.0.1 5001 00002; }; then
+        rm -rf "$novo"
+        echo "Não foi possível preparar os dados de demonstração." >&2
+        exit 1
+    fi
+    rm -rf "$demo"
+    mv "$novo" "$demo"
+fi
+export KOR_QUIV16E_DIR="$demo"
+echo "Senha de demonstração: $senha"
+
+# Without a display Qt only prints a bare "could not connect to display"; say what to do instead.
+if [[ "$(uname -s)" == Linux && -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" \
+      && -z "${QT_QPA_PLATFORM:-}" ]]; then
+    echo "Nenhuma tela gráfica disponível (DISPLAY e WAYLAND_DISPLAY vazios); rode sob Xvfb: xvfb-run -a make run" >&2
+    exit 1
+fi
+
+# ---- SIMULATOR: START -------------------------------------------------------------------------
+# Reserved for starting quiv16e-sim (the device of "DEMONSTRAÇÃO", 127.0.0.1:5000) before the
+# panel opens. Not written yet.
+# ---- SIMULATOR: END OF START ------------------------------------------------------------------
+
+status=0
+# The panel reads its LED icon files from the working directory.
+(cd "$bin" && ./quiv16e) || status=$?
+
+# ---- SIMULATOR: STOP --------------------------------------------------------------------------
+# Reserved for stopping the simulator started above, once the panel has closed. Not written yet.
+# ---- SIMULATOR: END OF STOP -------------------------------------------------------------------
+
+exit "$status"
