@@ -121,6 +121,8 @@ Error errorFor(const QString& name, const SQLite::Exception& e, bool opening) {
 }
 
 bool createMissingTables(SQLite::Database& db, const QString& prefix, const QString& senha) {
+    if (tableExists(db, "Bd_Valores") && tableExists(db, "BD_Eventos"))
+        return false;  // the usual start: no write lock taken
     // One immediate transaction: a second program starting at the same moment waits here and
     // then finds the tables, instead of failing on "table already exists".
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
