@@ -38,8 +38,8 @@ void CarregaRegistros(SQLite::Database& db, JournalModel& journal) {
         }
     } catch (const SQLite::Exception& e) {
         throw Database::Error(
-            QStringLiteral("Não foi possível ler o registro de eventos do banco de dados %1: %2")
-                .arg(QString::fromStdString(db.getFilename()), QString::fromUtf8(e.what())));
+            QStringLiteral("Não foi possível ler o registro de eventos. ") +
+            Database::errorFor(QString::fromStdString(db.getFilename()), e).message());
     }
     journal.Carrega(rows);
 }

@@ -1,10 +1,21 @@
 #include "ReadThread.h"
 
+#include "Database.h"
 #include "JournalStore.h"
 
 #include <algorithm>
 
 using namespace std::chrono_literals;
+
+namespace {
+
+QString describe(const QString& file, const std::exception& e) {
+    if (const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&e))
+        return Database::errorFor(file, *sqlite).message();
+    return QString::fromUtf8(e.what());
+}
+
+}  // namespace
 
 TReadThread::TReadThread(std::unique_ptr<SQLite::Database> connection, JournalModel& journal,
                          QObject* parent)
@@ -76,10 +87,8 @@ bool TReadThread::Turno() {
         changed_.notify_all();
         if (!failing_) {
             failing_ = true;
-            emit writeFailed(
-                QStringLiteral(
-                    "Não foi possível gravar o registro de eventos no banco de dados %1: %2")
-                    .arg(QString::fromStdString(db_->getFilename()), QString::fromUtf8(e.what())));
+            emit writeFailed(QStringLiteral("Não foi possível gravar o registro de eventos. ") +
+                             describe(QString::fromStdString(db_->getFilename()), e));
         }
         return true;
     }

@@ -40,6 +40,17 @@ TForm_Senha_Apaga::TForm_Senha_Apaga(QWidget* parent)
     Button1->setAutoDefault(false);
     Button1->setDefault(false);
     connect(Button1, &QPushButton::clicked, this, &TForm_Senha_Apaga::Button1Click);
+    // The line edit keeps the release of Enter to itself; watch the children for it.
+    Edit1->installEventFilter(this);
+    Button1->installEventFilter(this);
+}
+
+bool TForm_Senha_Apaga::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease && isEnter(static_cast<QKeyEvent*>(event))) {
+        Button1Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TForm_Senha_Apaga::Button1Click() {

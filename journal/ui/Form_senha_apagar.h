@@ -21,6 +21,7 @@ class TForm_Senha_Apaga : public QDialog {
     void Button1Click();
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;

@@ -114,7 +114,6 @@ void TForm_Registros::showEvent(QShowEvent* event) {
         move(screen->availableGeometry().center() - rect().center());
     QWidget::showEvent(event);
     activateWindow();
-    raise();
     StringGrid1->setFocus();
     SelecionaLinha(journal_.Num_evento() - 2);
 }

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include "Export.h"
+#include "JournalFixture.h"
+
+namespace {
+
+const QDateTime kWhen(QDate(2018, 11, 7), QTime(14, 5, 33));
+const QByteArray kSep(66, '-');
+const QByteArray kHeader = "Indice-Tipo-Status-Nome-IP-Ns/Mod-Data-Hora-Evento\r\n" + kSep + "\r\n";
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+struct ExportFixture : ::testing::Test {
+    TempDataRoot root;
+    QString folder = root.file("Registros");
+    JournalModel journal;
+    void SetUp() override { QDir().mkpath(folder); }
+    QByteArray exported(const QString& footer) {
+        SalvaRegistros(journal, footer, folder, kWhen);
+        return readAll(folder + "/Reg_07_11_18_14_05.txt");
+    }
+};
+
+}  // namespace
+
+TEST(ExportName, IsTheMinuteOfTheExport) {
+    EXPECT_EQ(NomeArquivoRegistros(kWhen), "Reg_07_11_18_14_05.txt");
+    EXPECT_EQ(NomeArquivoRegistros(QDateTime(QDate(2009, 1, 2), QTime(3, 4, 59))),
+              "Reg_02_01_09_03_04.txt");
+}
+
+TEST_F(ExportFixture, WritesTheExactBytes) {
+    const JournalRow start{"1",        "Programa", "Iniciado",  "07/11/2018",
+                           "14:05:33", "",         "- - - - -", ""};
+    QByteArray full = kHeader;
+    for (int i = 1; i <= 500; ++i)
+        full += QByteArray::number(i) + "-Ev" + QByteArray::number(i) +
+                "-Conectado-07/11/2018-14:05:33-10.0.0.5-- - - - ---\r\n" + kSep + "\r\n";
+    full += "Salvo pelo fechamento do programa\r\n" + kSep;
+
+    struct Case {
+        const char* name;
+        std::vector<JournalRow> rows;
+        QString footer;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"empty", {}, "Salvo pelo botão SALVAR", kHeader + "Salvo pelo bot\xE3o SALVAR\r\n" + kSep},
+        {"one row",
+         {start},
+         "Salvo pelo botão SALVAR",
+         kHeader + "1-Programa-Iniciado-07/11/2018-14:05:33--- - - - ---\r\n" + kSep + "\r\n" +
+             "Salvo pelo bot\xE3o SALVAR\r\n" + kSep},
+        {"all 500 slots", fixedRows(500), "Salvo pelo fechamento do programa", full},
+    };
+    for (const Case& c : cases) {
+        journal.Carrega(c.rows);
+        EXPECT_EQ(exported(c.footer), c.expected) << c.name;
+    }
+}
+
+TEST_F(ExportFixture, AWrappedJournalStartsWithTheCurrentLap) {
+    for (int i = 1; i <= 600; ++i)
+        journal.RegistraEvento("E" + QString::number(i), "Ligada", "AB123");
+    const QList<QByteArray> lines = exported("fim").split('\n');
+    ASSERT_EQ(lines.size(), 2 + 2 * 500 + 2);
+    EXPECT_TRUE(lines[2].startsWith("1-E501-"));
+    EXPECT_TRUE(lines[2 + 2 * 99].startsWith("100-E600-"));
+    EXPECT_TRUE(lines[2 + 2 * 100].startsWith("101-E101-"));
+    EXPECT_EQ(lines.last(), kSep);
+}
+
+TEST_F(ExportFixture, AccentedLettersTakeOneByteOfTheAnsiCodePage) {
+    journal.RegistraEvento("Saída S3", "Ligada", "AB123");
+    const QByteArray bytes = exported("x");
+    EXPECT_TRUE(
+        bytes.contains("1-Sa\xED"
+                       "da S3-Ligada-"));
+    EXPECT_FALSE(bytes.contains("\xC3\xAD"));
+
+    EXPECT_EQ(TextoAnsi("çãí€—"), QByteArray("\xE7\xE3\xED\x80\x97"));
+    EXPECT_EQ(TextoAnsi(QString::fromUtf8("a\xC5\x9E\xF0\x9F\x99\x82"
+                                          "b")),
+              "a??b");
+}
+
+TEST_F(ExportFixture, ASecondExportInTheSameMinuteReplacesTheFirst) {
+    journal.Carrega(fixedRows(3));
+    exported("primeiro");
+    journal.Carrega(fixedRows(1));
+    SalvaRegistros(journal, "segundo", folder, kWhen.addSecs(20));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"Reg_07_11_18_14_05.txt"});
+    const QByteArray bytes = readAll(folder + "/Reg_07_11_18_14_05.txt");
+    EXPECT_TRUE(bytes.endsWith("segundo\r\n" + kSep));
+    EXPECT_FALSE(bytes.contains("Ev2"));
+}
+
+TEST_F(ExportFixture, FailuresNameThePathAndCreateNothing) {
+    const QString missing = root.file("NaoExiste");
+    try {
+        SalvaRegistros(journal, "x", missing, kWhen);
+        FAIL() << "no error for a missing folder";
+    } catch (const ExportError& e) {
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(missing)))
+            << e.message().toStdString();
+    }
+    EXPECT_FALSE(QDir(missing).exists());
+
+    // A folder where the file should go: the file cannot be created.
+    QDir(folder).mkdir("Reg_07_11_18_14_05.txt");
+    try {
+        exported("x");
+        FAIL() << "no error for a file that cannot be created";
+    } catch (const ExportError& e) {
+        EXPECT_TRUE(e.message().contains("Reg_07_11_18_14_05.txt")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith("Não foi possível criar o arquivo"));
+    }
+}

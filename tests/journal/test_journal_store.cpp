@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "JournalFixture.h"
+#include "JournalStore.h"
+#include "ReadThread.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The persistence thread on its own connection, driven turn by turn from the test.
+struct StoreFixture : JournalFixture, ::testing::Test {
+    TReadThread thread{Database::connect(root.file("Bd")), journal};
+    QSignalSpy failures{&thread, &TReadThread::writeFailed};
+
+    void append(int count, const QString& prefix = QStringLiteral("E")) {
+        for (int i = 1; i <= count; ++i)
+            journal.RegistraEvento(prefix + QString::number(i), "Ligada", "AB123");
+    }
+    QString storedEvento(int record) { return stored().at(record).section('|', 1, 1); }
+};
+
+}  // namespace
+
+TEST_F(StoreFixture, FirstWriteStoresTheLoadedRowsAndTheStartRow) {
+    GravaRegistros(db(), fixedRows(3));
+    journal.setNum_evento(4);
+    CarregaRegistros(db(), journal);
+    journal.RegistraEvento("Programa", "Iniciado", "- - - - -");
+    journal.setSemaforoVerde(true);
+    QSignalSpy selection(&journal, &JournalModel::selectionRequested);
+
+    EXPECT_TRUE(thread.Turno());
+    const QStringList records = stored();
+    ASSERT_EQ(records.size(), 4);
+    EXPECT_EQ(records[0], "1|Ev1|Conectado|07/11/2018|14:05:33|10.0.0.5|- - - - -|");
+    EXPECT_TRUE(records[3].startsWith("4|Programa|Iniciado|"));
+    EXPECT_FALSE(journal.SemaforoVerde());
+    ASSERT_EQ(selection.size(), 1);
+    EXPECT_EQ(selection[0][0].toInt(), 4);  // the slot of the next append
+}
+
+TEST_F(StoreFixture, IdleTurnsBlinkAndLeaveTheTableAlone) {
+    QSignalSpy colours(&thread, &TReadThread::indicatorColour);
+    append(2);
+    EXPECT_TRUE(thread.Turno());         // blink, then white while writing
+    db().exec("DROP TABLE BD_Eventos");  // an idle turn that touched the table would fail now
+    EXPECT_FALSE(thread.Turno());
+    EXPECT_FALSE(thread.Turno());
+    EXPECT_EQ(failures.size(), 0);
+
+    QList<QRgb> seen;
+    for (const auto& signal : colours)
+        seen << signal[0].value<QColor>().rgba();
+    EXPECT_EQ(seen, (QList<QRgb>{TReadThread::kBlue, TReadThread::kWhite, TReadThread::kRoyalBlue,
+                                 TReadThread::kBlue}));
+}
+
+TEST_F(StoreFixture, SeveralAppendsAreStoredByOneWrite) {
+    append(10);
+    EXPECT_TRUE(thread.Turno());
+    EXPECT_EQ(stored().size(), 10);
+    EXPECT_FALSE(thread.Turno());
+}
+
+TEST_F(StoreFixture, AnAppendDuringAWriteLeadsToAnotherWrite) {
+    append(2);
+    bool once = true;
+    thread.setWriteHook([&] {
+        if (std::exchange(once, false))
+            journal.RegistraEvento("Durante", "Ligada", "AB123");
+    });
+    EXPECT_TRUE(thread.Turno());
+    EXPECT_EQ(stored().size(), 2);
+    EXPECT_TRUE(journal.SemaforoVerde());  // not cleared over the unwritten row
+
+    EXPECT_TRUE(thread.Turno());
+    ASSERT_EQ(stored().size(), 3);
+    EXPECT_EQ(storedEvento(2), "Durante");
+    EXPECT_FALSE(journal.SemaforoVerde());
+}
+
+TEST_F(StoreFixture, AfterAWrapTheTableHoldsAllSlotsInSlotOrder) {
+    append(501);
+    EXPECT_TRUE(thread.Turno());
+    const QStringList records = stored();
+    ASSERT_EQ(records.size(), 500);
+    EXPECT_TRUE(records[0].startsWith("1|E501|"));
+    EXPECT_TRUE(records[1].startsWith("2|E2|"));
+    EXPECT_TRUE(records[499].startsWith("500|E500|"));
+}
+
+TEST_F(StoreFixture, ClearEmptiesTheTable) {
+    append(5);
+    thread.Turno();
+    journal.ApagaRegistros();
+    EXPECT_TRUE(thread.Turno());
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_FALSE(journal.SemaforoVerde());
+}
+
+TEST_F(StoreFixture, AFailedWriteIsReportedOnceAndRetriedUntilItSucceeds) {
+    db().exec("DROP TABLE BD_Eventos");
+    append(3);
+    EXPECT_TRUE(thread.Turno());
+    EXPECT_TRUE(thread.Turno());
+    ASSERT_EQ(failures.size(), 1);
+    const QString message = failures[0][0].toString();
+    EXPECT_TRUE(message.startsWith("Não foi possível gravar o registro de eventos."));
+    EXPECT_TRUE(message.contains("BD_Eventos")) << message.toStdString();
+    EXPECT_TRUE(journal.SemaforoVerde());
+
+    Database::createMissingTables(db());
+    EXPECT_TRUE(thread.Turno());
+    EXPECT_EQ(stored().size(), 3);
+    EXPECT_FALSE(journal.SemaforoVerde());
+
+    db().exec("DROP TABLE BD_Eventos");  // a new streak of failures is reported again
+    append(1);
+    thread.Turno();
+    EXPECT_EQ(failures.size(), 2);
+}
+
+TEST_F(StoreFixture, LoadTakesTheFirst500RecordsAndReadsNullAsEmpty) {
+    SQLite::Statement insert(db(), "INSERT INTO BD_Eventos (Indice, Tipo_evento) VALUES (?, ?)");
+    for (int i = 1; i <= 520; ++i) {
+        if (i == 2)
+            insert.bind(1);  // NULL Indice
+        else
+            insert.bind(1, i);
+        insert.bind(2, i == 3 ? std::string("Programa") : "T" + std::to_string(i));
+        insert.exec();
+        insert.reset();
+    }
+    journal.setNum_evento(500);
+    CarregaRegistros(db(), journal);
+
+    EXPECT_EQ(journal.usedRows().size(), 500u);
+    EXPECT_EQ(journal.cell(499, 1), "T500");
+    EXPECT_EQ(journal.cell(500, 0), "");
+    EXPECT_EQ(journal.cell(1, 0), "2");
+    EXPECT_EQ(journal.cell(2, 2), "");
+    EXPECT_EQ(journal.Num_evento(), 500);
+}
+
+TEST_F(StoreFixture, ExitWaitReturnsOnceTheThreadHasWritten) {
+    append(4);
+    thread.Turno();
+    journal.setSemaforoVerde(true);  // the exit request, with nothing new to write
+    thread.Inicia();
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(thread.Aguarda_Gravacao(5s));
+    EXPECT_LT(clock.elapsed(), 1500);  // the wait wakes the thread from its first sleep
+    EXPECT_FALSE(journal.SemaforoVerde());
+    thread.Para();
+}
+
+TEST_F(StoreFixture, ExitWaitIsBoundedWhenTheThreadCannotWrite) {
+    append(1);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(thread.Aguarda_Gravacao(100ms));  // not running: nobody writes
+    EXPECT_GE(clock.elapsed(), 100);
+    EXPECT_LT(clock.elapsed(), 1000);
+
+    db().exec("DROP TABLE BD_Eventos");
+    thread.Inicia();
+    clock.restart();
+    EXPECT_FALSE(thread.Aguarda_Gravacao(5s));  // the failed write ends the wait
+    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_TRUE(journal.SemaforoVerde());
+    thread.Para();
+}
+
+namespace {
+
+// One complete journal that a writer stores: its size and every Obs cell tell it apart.
+std::vector<JournalRow> generation(int n) {
+    std::vector<JournalRow> rows;
+    const int count = 1 + (n * 37) % 500;
+    for (int i = 1; i <= count; ++i)
+        rows.push_back(
+            fixedRow(i, QStringLiteral("Saída S%1").arg(i % 16 + 1), QString::number(n)));
+    return rows;
+}
+
+}  // namespace
+
+// A writer killed at any point of its rewrite leaves either the previous or the new journal,
+// whole, never a half-deleted or half-filled table.
+TEST(JournalCrash, AWriterKilledMidRewriteLeavesOneWholeGeneration) {
+    TempDataRoot root;
+    const QString file = root.file("Bd");
+    GravaRegistros(*Database::open(file).db, generation(0));
+    std::mt19937 random(20181107);
+    int newer = 0;
+    for (int round = 1; round <= 25; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                auto db = Database::connect(file);
+                for (int g = 1;; ++g)
+                    GravaRegistros(*db, generation(round * 1000 + g));
+            } catch (...) {
+            }
+            _exit(1);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(1000 + random() % 20000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself in round " << round;
+
+        SQLite::Database db(file.toStdString(), SQLite::OPEN_READWRITE);
+        EXPECT_EQ(db.execAndGet("PRAGMA integrity_check").getString(), "ok");
+        SQLite::Statement query(db, "SELECT Indice, Acao FROM BD_Eventos ORDER BY rowid");
+        QStringList indices;
+        QString obs;
+        while (query.executeStep()) {
+            indices << QString::number(query.getColumn(0).getInt64());
+            const QString rowObs = QString::fromUtf8(query.getColumn(1).getText());
+            if (obs.isEmpty())
+                obs = rowObs;
+            ASSERT_EQ(rowObs, obs) << "records of two generations in round " << round;
+        }
+        ASSERT_FALSE(obs.isEmpty()) << "empty journal in round " << round;
+        const int stored = obs.toInt();
+        EXPECT_EQ(indices.size(), static_cast<qsizetype>(generation(stored).size()))
+            << "incomplete generation " << stored << " in round " << round;
+        EXPECT_EQ(indices.first(), "1");
+        EXPECT_EQ(indices.last(), QString::number(indices.size()));
+        newer += stored >= round * 1000 ? 1 : 0;
+    }
+    EXPECT_GT(newer, 0) << "no round was killed after a completed rewrite";
+}

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QHeaderView>
+#include <QTest>
+
+#include "DataRoot.h"
+#include "DialogsRecorder.h"
+#include "Registros.h"
+#include "TempDataRoot.h"
+
+namespace {
+
+void append(JournalModel& journal, int count) {
+    for (int i = 0; i < count; ++i)
+        journal.RegistraEvento("Entrada", "E1-ON", "AB123");
+}
+
+struct RegistrosFixture : ::testing::Test {
+    TempDataRoot root;
+    DialogsRecorder dialogs;
+    JournalModel journal;
+    TForm_Senha_Apaga prompt;
+    QString senha = "Abc123";
+    TForm_Registros form{journal, [this] { return senha; }, prompt};
+};
+
+}  // namespace
+
+TEST(Form_Senha_Apaga, OkOrEnterComparesTheWholeTextAndCloses) {
+    enum class Action { Ok, Return, KeypadEnter, Escape, Letter };
+    struct Case {
+        const char* name;
+        QString typed;
+        Action action;
+        bool closes;
+        bool confere;
+    };
+    const Case cases[] = {
+        {"right password, Ok", "Abc123", Action::Ok, true, true},
+        {"right password, Enter", "Abc123", Action::Return, true, true},
+        {"right password, keypad Enter", "Abc123", Action::KeypadEnter, true, true},
+        {"other case", "abc123", Action::Ok, true, false},
+        {"prefix only", "Abc12", Action::Return, true, false},
+        {"empty", "", Action::Ok, true, false},
+        {"Escape does nothing", "Abc123", Action::Escape, false, false},
+        {"a letter does nothing", "Abc123", Action::Letter, false, false},
+    };
+    for (const Case& c : cases) {
+        TForm_Senha_Apaga prompt;
+        prompt.Senha = "Abc123";
+        prompt.show();
+        QTest::keyClicks(prompt.Edit1, c.typed);
+        switch (c.action) {
+            case Action::Ok:
+                QTest::mouseClick(prompt.Button1, Qt::LeftButton);
+                break;
+            case Action::Return:
+                QTest::keyClick(prompt.Edit1, Qt::Key_Return);
+                break;
+            case Action::KeypadEnter:
+                QTest::keyClick(prompt.Button1, Qt::Key_Enter, Qt::KeypadModifier);
+                break;
+            case Action::Escape:
+                QTest::keyClick(prompt.Edit1, Qt::Key_Escape);
+                break;
+            case Action::Letter:
+                QTest::keyRelease(prompt.Edit1, Qt::Key_X);
+                break;
+        }
+        EXPECT_EQ(!prompt.isVisible(), c.closes) << c.name;
+        EXPECT_EQ(prompt.Confere, c.confere) << c.name;
+    }
+}
+
+TEST(Form_Senha_Apaga, EachShowingStartsEmptyWithTheFocusOnTheField) {
+    TForm_Senha_Apaga prompt;
+    EXPECT_EQ(prompt.windowTitle(), "SENHA");
+    EXPECT_FALSE(prompt.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(prompt.windowFlags() & Qt::WindowSystemMenuHint);
+    EXPECT_EQ(prompt.Edit1->echoMode(), QLineEdit::Password);
+    prompt.show();
+    QTest::keyClicks(prompt.Edit1, "segredo");
+    QTest::keyClick(prompt.Edit1, Qt::Key_Return);
+    prompt.show();
+    EXPECT_EQ(prompt.Edit1->text(), "");
+    EXPECT_EQ(prompt.focusWidget(), prompt.Edit1);
+}
+
+TEST_F(RegistrosFixture, ApagarClearsOnlyAfterTheRightPassword) {
+    append(journal, 5);
+    for (const auto& [typed, clears] :
+         {std::pair{QString("errada"), false}, std::pair{QString("Abc123"), true}}) {
+        form.ExecutaSenha = [&](TForm_Senha_Apaga& p) {
+            p.show();
+            QTest::keyClicks(p.Edit1, typed);
+            QTest::keyClick(p.Edit1, Qt::Key_Return);
+        };
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        EXPECT_EQ(form.Apagar, clears);
+        EXPECT_EQ(journal.usedRows().empty(), clears) << typed.toStdString();
+    }
+    EXPECT_EQ(form.windowTitle(), "Registro de Eventos : 1");
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(RegistrosFixture, SalvarExportsOrNamesThePathThatFailed) {
+    append(journal, 2);
+    QTest::mouseClick(form.Button2, Qt::LeftButton);  // the export folder is missing
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].contains(QDir::toNativeSeparators(DataRoot::exportFolder())));
+    EXPECT_EQ(dialogs.shown[0].kind, DialogsRecorder::Kind::Information);
+
+    QDir().mkpath(DataRoot::exportFolder());
+    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts().size(), 1);
+    const QStringList files = QDir(DataRoot::exportFolder()).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    QFile file(DataRoot::exportFolder() + "/" + files[0]);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("Salvo pelo bot\xE3o SALVAR\r\n"));
+}
+
+TEST_F(RegistrosFixture, LayoutOfTheWindow) {
+    EXPECT_EQ(form.size(), QSize(722, 568));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    EXPECT_EQ(form.StringGrid1->geometry(), QRect(0, 0, 722, 508));
+    EXPECT_EQ(form.StringGrid1->objectName(), "StringGrid1");
+    EXPECT_EQ(form.StringGrid1->model()->rowCount(), 501);
+    EXPECT_EQ(form.StringGrid1->verticalHeader()->defaultSectionSize(), 23);
+    EXPECT_TRUE(form.StringGrid1->alternatingRowColors());
+    const int widths[] = {40, 72, 160, 78, 62, 105, 55, 128};
+    const char* headers[] = {"Indice", "Evento", "Estado", "Data", "Hora", "IP", "Ns", "Obs"};
+    for (int c = 0; c < 8; ++c) {
+        EXPECT_EQ(form.StringGrid1->columnWidth(c), widths[c]);
+        EXPECT_EQ(journal.headerData(c, Qt::Horizontal).toString(), headers[c]);
+    }
+    const std::tuple<QPushButton*, const char*, int> buttons[] = {{form.Button2, "Salvar", 126},
+                                                                  {form.Button1, "Apagar", 322},
+                                                                  {form.Button3, "Fechar", 518}};
+    for (const auto& [button, text, x] : buttons) {
+        EXPECT_EQ(button->text(), text);
+        EXPECT_EQ(button->geometry(), QRect(x, 522, 120, 30));
+        EXPECT_TRUE(button->font().bold());
+    }
+    EXPECT_EQ(form.windowTitle(), "Registro de Eventos");
+    append(journal, 37);
+    EXPECT_EQ(form.windowTitle(), "Registro de Eventos : 37");
+}
+
+TEST_F(RegistrosFixture, SelectionFollowsTheJournalInTheCurrentColumn) {
+    append(journal, 3);
+    form.show();
+    EXPECT_EQ(form.StringGrid1->currentIndex().row(), 2);  // on show: Num_evento - 2
+
+    form.StringGrid1->setCurrentIndex(journal.index(1, 4));
+    append(journal, 1);
+    EXPECT_EQ(form.StringGrid1->currentIndex(), journal.index(3, 4));
+
+    journal.ConcluiGravacao(journal.changeCount());  // a write moves it to the next slot
+    EXPECT_EQ(form.StringGrid1->currentIndex(), journal.index(4, 4));
+
+    append(journal, 496);  // the 500th event wraps: no row selected
+    EXPECT_FALSE(form.StringGrid1->selectionModel()->hasSelection());
+    form.hide();
+    form.show();
+    EXPECT_FALSE(form.StringGrid1->selectionModel()->hasSelection());
+
+    journal.ConcluiGravacao(journal.changeCount());
+    EXPECT_EQ(form.StringGrid1->currentIndex(), journal.index(0, 4));
+
+    QTest::mouseClick(form.Button3, Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible());
+}
