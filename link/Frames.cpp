@@ -9,17 +9,30 @@ namespace {
 // the command frame fills some of them in.
 constexpr qsizetype Tamanho_Cabecalho = 20;
 
-void Escreve_Digitos(char* destino, int valor, int largura) {
-    for (int i = largura - 1; i >= 0; --i) {
-        destino[i] = char('0' + valor % 10);
-        valor /= 10;
-    }
+// Digits computed independently of each other rather than by repeated division, so the
+// processor can work on them at once; building a command stays near the cost of a copy.
+void Escreve_Dois_Digitos(char* destino, int valor) {
+    destino[0] = char('0' + valor / 10);
+    destino[1] = char('0' + valor % 10);
 }
 
-Quadro Monta_Pedido(const char (&cabecalho)[Tamanho_Cabecalho + 1], QStringView numeroSerie) {
-    Quadro quadro;
+void Escreve_Tres_Digitos(char* destino, int valor) {
+    destino[0] = char('0' + valor / 100);
+    destino[1] = char('0' + valor / 10 % 10);
+    destino[2] = char('0' + valor % 10);
+}
+
+inline int Unidades(int tempoMs) {
+    return std::clamp(tempoMs / 25, 0, Tempo_Pulso_Max);
+}
+
+// Writes the request into `quadro` in place. Callers build into the object they return, so the
+// bytes are written once where the caller wants them rather than copied out of a temporary.
+void Escreve_Pedido(Quadro& quadro, const char (&cabecalho)[Tamanho_Cabecalho + 1],
+                    QStringView numeroSerie) {
+    quadro.tamanho = 0;
     if (numeroSerie.size() > Quadro::Serie_Max)
-        return quadro;
+        return;
     char* p = quadro.dados.data();
     std::memcpy(p, cabecalho, Tamanho_Cabecalho);
     p += Tamanho_Cabecalho;
@@ -31,44 +44,43 @@ Quadro Monta_Pedido(const char (&cabecalho)[Tamanho_Cabecalho + 1], QStringView 
     }
     *p++ = '>';
     quadro.tamanho = p - quadro.dados.data();
-    return quadro;
 }
 
 }  // namespace
 
 int Unidades_Pulso(int tempoMs) {
-    return std::clamp(tempoMs / 25, 0, Tempo_Pulso_Max);
+    return Unidades(tempoMs);
 }
 
 Quadro Monta_Quadro_Comando(QStringView funcao, int saida, int tempoMs, QStringView numeroSerie) {
+    // "12", "13" or "14", compared by character: this runs on every click.
     const bool conhecida =
-        funcao == Funcao_Liga || funcao == Funcao_Desliga || funcao == Funcao_Pulsa;
+        funcao.size() == 2 && funcao[0] == u'1' && funcao[1] >= u'2' && funcao[1] <= u'4';
+    Quadro quadro;
     if (!conhecida || saida < 1 || saida > 16)
-        return Quadro{};
-    Quadro quadro = Monta_Pedido(
-        "<QUIVKOR"
-        "030"
-        "00"
-        "00"
-        "000"
-        "00",
-        numeroSerie);
+        return quadro;
+    // Tag, "030", then function, output, time and "00", filled in below.
+    Escreve_Pedido(quadro, "<QUIVKOR030000000000", numeroSerie);
     if (!quadro.valido())
         return quadro;
     char* p = quadro.dados.data();
-    p[11] = char(funcao[0].unicode());
+    p[11] = '1';
     p[12] = char(funcao[1].unicode());
-    Escreve_Digitos(p + 13, saida, 2);
-    Escreve_Digitos(p + 15, funcao == Funcao_Pulsa ? Unidades_Pulso(tempoMs) : 0, 3);
+    Escreve_Dois_Digitos(p + 13, saida);
+    Escreve_Tres_Digitos(p + 15, funcao[1] == u'4' ? Unidades(tempoMs) : 0);
     return quadro;
 }
 
 Quadro Monta_Pedido_Status(QStringView numeroSerie) {
-    return Monta_Pedido("<QUIVKOR900000000000", numeroSerie);
+    Quadro quadro;
+    Escreve_Pedido(quadro, "<QUIVKOR900000000000", numeroSerie);
+    return quadro;
 }
 
 Quadro Monta_Pedido_Saidas(QStringView numeroSerie) {
-    return Monta_Pedido("<QUIVKOR030100000000", numeroSerie);
+    Quadro quadro;
+    Escreve_Pedido(quadro, "<QUIVKOR030100000000", numeroSerie);
+    return quadro;
 }
 
 Resultado_Quadro Verifica_Quadro(QByteArrayView quadro) {

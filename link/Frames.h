@@ -31,7 +31,8 @@ struct Quadro {
     static constexpr qsizetype Serie_Max = 32;
     static constexpr qsizetype Capacidade = 21 + Serie_Max;
 
-    std::array<char, Capacidade> dados{};
+    // Only the first `tamanho` bytes are meaningful; the rest is left as it was.
+    std::array<char, Capacidade> dados;
     qsizetype tamanho = 0;
 
     bool valido() const { return tamanho > 0; }

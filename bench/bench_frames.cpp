@@ -1,0 +1,79 @@
+// Building a request and checking a status frame, each next to the floor of copying the same
+// number of bytes: the frame code should cost a small multiple of that copy.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include <QString>
+
+#include "Frames.h"
+
+namespace {
+
+const char Status[] =
+    "<EQUIVKOR30"
+    "1000000000000001"
+    "00"
+    "00001>";
+const char Request[] = "<QUIVKOR03014120400012345>";
+
+void BM_Copy26(benchmark::State& state) {
+    char out[Tamanho_Quadro_Pedido];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Request);
+        std::memcpy(out, Request, sizeof out);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Copy26);
+
+// The panel hands over its NumeroSerie, a QString whose length is known.
+const QString Serie = QStringLiteral("12345");
+
+void BM_BuildCommand(benchmark::State& state) {
+    int saida = 12;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(saida);
+        Quadro quadro = Monta_Quadro_Comando(Funcao_Pulsa, saida, 1000, Serie);
+        benchmark::DoNotOptimize(quadro);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_BuildCommand);
+
+void BM_BuildPoll(benchmark::State& state) {
+    for (auto _ : state) {
+        Quadro quadro = Monta_Pedido_Status(Serie);
+        benchmark::DoNotOptimize(quadro);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_BuildPoll);
+
+void BM_Copy35(benchmark::State& state) {
+    char out[Tamanho_Quadro_Status];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Status);
+        std::memcpy(out, Status, sizeof out);
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Copy35);
+
+void BM_CheckStatus(benchmark::State& state) {
+    const QByteArrayView frame(Status, Tamanho_Quadro_Status);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(frame);
+        Resultado_Quadro r = Verifica_Quadro(frame);
+        benchmark::DoNotOptimize(r);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CheckStatus);
+
+}  // namespace
+
+BENCHMARK_MAIN();
