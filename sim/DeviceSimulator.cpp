@@ -64,6 +64,10 @@ QString DeviceSimulator::errorString() const {
     return server_->errorString();
 }
 
+QAbstractSocket::SocketError DeviceSimulator::serverError() const {
+    return server_->serverError();
+}
+
 QHostAddress DeviceSimulator::address() const {
     return server_->serverAddress();
 }

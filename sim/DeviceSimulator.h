@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractSocket>
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
@@ -60,6 +61,7 @@ class DeviceSimulator : public QObject {
     // Starts listening; false with errorString() set when the address cannot be bound.
     bool listen(const QHostAddress& address, quint16 port);
     QString errorString() const;
+    QAbstractSocket::SocketError serverError() const;
     QHostAddress address() const;
     quint16 port() const;  // the port actually bound, also after asking for port 0
 

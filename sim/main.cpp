@@ -279,11 +279,16 @@ int main(int argc, char** argv) {
     if (parser.isSet(verboseOption))
         QObject::connect(&sim, &DeviceSimulator::traced, &sim, logLine);
 
-    if (!sim.listen(address, quint16(port)))
+    if (!sim.listen(address, quint16(port))) {
+        const QString reason =
+            sim.serverError() == QAbstractSocket::AddressInUseError
+                ? QStringLiteral("a porta já está em uso (outro simulador aberto?)")
+                : sim.errorString();
         return fail(QStringLiteral("Não foi possível escutar em %1:%2: %3")
                         .arg(address.toString())
                         .arg(port)
-                        .arg(sim.errorString()));
+                        .arg(reason));
+    }
     say(QStringLiteral("Escutando em %1:%2").arg(sim.address().toString()).arg(sim.port()));
     say(QStringLiteral("Série %1, modelo %2. Digite help para ver os comandos.")
             .arg(QString::fromLatin1(sim.serial()))
