@@ -51,15 +51,16 @@ void GravaRegistros(SQLite::Database& db, const std::vector<JournalRow>& rows,
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     db.exec("DELETE FROM BD_Eventos");
     SQLite::Statement statement(db, insert);
+    std::array<QByteArray, JournalModel::kColumns> utf8;  // alive until the row is stored
     for (const JournalRow& row : rows) {
         bool isNumber = false;
         const qint64 indice = row[0].toLongLong(&isNumber);
+        for (int c = isNumber ? 1 : 0; c < JournalModel::kColumns; ++c) {
+            utf8[c] = row[c].toUtf8();
+            statement.bindNoCopy(c + 1, utf8[c].constData());
+        }
         if (isNumber)
             statement.bind(1, static_cast<int64_t>(indice));
-        else
-            statement.bind(1, row[0].toStdString());
-        for (int c = 1; c < JournalModel::kColumns; ++c)
-            statement.bind(c + 1, row[c].toStdString());
         statement.exec();
         statement.reset();
     }
