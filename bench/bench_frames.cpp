@@ -18,16 +18,20 @@ const char Status[] =
     "00001>";
 const char Request[] = "<QUIVKOR03014120400012345>";
 
-void BM_Copy26(benchmark::State& state) {
-    char out[Tamanho_Quadro_Pedido];
+// The floor: copying the frame's bytes, nothing else.
+template <qsizetype N>
+void BM_Copy(benchmark::State& state) {
+    const char* source = N == Tamanho_Quadro_Status ? Status : Request;
+    char out[N];
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Request);
-        std::memcpy(out, Request, sizeof out);
+        benchmark::DoNotOptimize(source);
+        std::memcpy(out, source, N);
         benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_Copy26);
+BENCHMARK_TEMPLATE(BM_Copy, Tamanho_Quadro_Pedido);
+BENCHMARK_TEMPLATE(BM_Copy, Tamanho_Quadro_Status);
 
 // The panel hands over its NumeroSerie, a QString whose length is known.
 const QString Serie = QStringLiteral("12345");
@@ -51,17 +55,6 @@ void BM_BuildPoll(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildPoll);
-
-void BM_Copy35(benchmark::State& state) {
-    char out[Tamanho_Quadro_Status];
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(Status);
-        std::memcpy(out, Status, sizeof out);
-        benchmark::DoNotOptimize(out);
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_Copy35);
 
 void BM_CheckStatus(benchmark::State& state) {
     const QByteArrayView frame(Status, Tamanho_Quadro_Status);
