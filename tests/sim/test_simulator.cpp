@@ -172,6 +172,8 @@ TEST_F(Simulator, FloodSendsWholeFramesUnaskedAndStaysBounded) {
     sim.setFault(Fault::Flood, true);
     QTest::qWait(100);
     EXPECT_LE(sim.pendingBytes(), DeviceSimulator::FloodBacklog + 64 * Tamanho_Quadro_Status);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return client.bytesAvailable() >= 20 * Tamanho_Quadro_Status; }, 1000));
     const QByteArray stream = client.read(20 * Tamanho_Quadro_Status);
     ASSERT_EQ(stream.size(), 20 * Tamanho_Quadro_Status);
     for (int i = 0; i < 20; ++i)
