@@ -45,20 +45,21 @@ Qt::ItemFlags JournalModel::flags(const QModelIndex& index) const {
 }
 
 void JournalModel::setHostSource(std::function<QString()> host) {
-    QMutexLocker lock(&mutex_);
     host_ = std::move(host);
 }
 
 void JournalModel::RegistraEvento(const QString& Evento, const QString& Estado, const QString& Ns) {
     const Clock::Stamp clock = Clock::now();
+    // Asked outside the lock: the source belongs to the user-interface thread, as the append does.
+    const QString host = host_ ? host_() : QString();
     int written;
     int next;
     {
         QMutexLocker lock(&mutex_);
         written = numEvento_;
         JournalRow& row = rows_[written - 1];
-        row = {QString::number(written),    Evento, Estado,   clock.data, clock.hora,
-               host_ ? host_() : QString(), Ns,     QString()};
+        row = {
+            QString::number(written), Evento, Estado, clock.data, clock.hora, host, Ns, QString()};
         next = written + 1 > kRows - 1 ? 1 : written + 1;
         numEvento_ = next;
         semaforoVerde_ = true;

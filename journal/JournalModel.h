@@ -41,7 +41,8 @@ class JournalModel : public QAbstractTableModel {
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // The host text of the TCP client at the moment of an append (column "IP").
+    // The host text of the TCP client at the moment of an append (column "IP"). User-interface
+    // thread only, like the append that calls it.
     void setHostSource(std::function<QString()> host);
 
     // Appends one row at slot Num_evento and advances the ring. User-interface thread only.
