@@ -46,17 +46,17 @@ if [[ "$(uname -s)" == Linux && -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" \
     exit 1
 fi
 
-# ---- SIMULATOR: START -------------------------------------------------------------------------
-# Reserved for starting quiv16e-sim (the device of "DEMONSTRAÇÃO", 127.0.0.1:5000) before the
-# panel opens. Not written yet.
-# ---- SIMULATOR: END OF START ------------------------------------------------------------------
+# The demo site "DEMONSTRAÇÃO" talks to the simulator on 127.0.0.1:5000; it runs for as long as
+# the panel does. A simulator already listening there (another make run) is left alone.
+sim_pid=
+if [[ -x "$bin/quiv16e-sim" ]]; then
+    "$bin/quiv16e-sim" --port 5000 --serial 00001 --demo --no-stdin >"$build/sim.log" 2>&1 &
+    sim_pid=$!
+    trap '[[ -n "$sim_pid" ]] && kill "$sim_pid" 2>/dev/null || true' EXIT
+    echo "Simulador do QUIV-16E em 127.0.0.1:5000 (registro em $build/sim.log)"
+fi
 
 status=0
 # The panel reads its LED icon files from the working directory.
 (cd "$bin" && ./quiv16e) || status=$?
-
-# ---- SIMULATOR: STOP --------------------------------------------------------------------------
-# Reserved for stopping the simulator started above, once the panel has closed. Not written yet.
-# ---- SIMULATOR: END OF STOP -------------------------------------------------------------------
-
 exit "$status"
