@@ -29,7 +29,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, int 
 }  // namespace
 
 TForm_Registros::TForm_Registros(JournalModel& journal, std::function<QString()> senha,
-                                 TForm_Senha_Apaga& prompt, QWidget* parent)
+                                 std::function<TForm_Senha_Apaga&()> prompt, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint),
       StringGrid1(new QTableView(this)),
       Button1(button(this, "Button1", QStringLiteral("Apagar"), 322)),
@@ -38,7 +38,7 @@ TForm_Registros::TForm_Registros(JournalModel& journal, std::function<QString()>
       ExecutaSenha([](TForm_Senha_Apaga& p) { p.exec(); }),
       journal_(journal),
       senha_(std::move(senha)),
-      prompt_(prompt) {
+      prompt_(std::move(prompt)) {
     setObjectName(QStringLiteral("Form_Registros"));
     setFixedSize(722, 568);
     setWindowTitle(journal_.caption());
@@ -72,10 +72,11 @@ TForm_Registros::TForm_Registros(JournalModel& journal, std::function<QString()>
 }
 
 void TForm_Registros::Button1Click() {
-    prompt_.Senha = senha_ ? senha_() : QString();
-    prompt_.move(geometry().center() - prompt_.rect().center());
-    ExecutaSenha(prompt_);
-    Apagar = prompt_.Confere;
+    TForm_Senha_Apaga& prompt = prompt_();
+    prompt.Senha = senha_ ? senha_() : QString();
+    prompt.move(geometry().center() - prompt.rect().center());
+    ExecutaSenha(prompt);
+    Apagar = prompt.Confere;
     if (Apagar)
         journal_.ApagaRegistros();
 }

@@ -14,8 +14,10 @@ class TForm_Registros : public QWidget {
     Q_OBJECT
 
   public:
+    // The clear prompt is created after this window, so it is reached through `prompt` only
+    // when "Apagar" is pressed.
     TForm_Registros(JournalModel& journal, std::function<QString()> senha,
-                    TForm_Senha_Apaga& prompt, QWidget* parent = nullptr);
+                    std::function<TForm_Senha_Apaga&()> prompt, QWidget* parent = nullptr);
 
     QTableView* StringGrid1;
     QPushButton* Button1;  // "Apagar"
@@ -40,6 +42,6 @@ class TForm_Registros : public QWidget {
   private:
     JournalModel& journal_;
     std::function<QString()> senha_;
-    TForm_Senha_Apaga& prompt_;
+    std::function<TForm_Senha_Apaga&()> prompt_;
     int column_ = 0;  // the grid's current column, kept while no row is selected
 };

@@ -22,7 +22,8 @@ struct RegistrosFixture : ::testing::Test {
     JournalModel journal;
     TForm_Senha_Apaga prompt;
     QString senha = "Abc123";
-    TForm_Registros form{journal, [this] { return senha; }, prompt};
+    TForm_Registros form{journal, [this] { return senha; },
+                         [this]() -> TForm_Senha_Apaga& { return prompt; }};
 };
 
 }  // namespace

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QPixmap>
+
+// The header images and the splash logo, drawn in code so the program carries no image files of
+// its own besides the LED icons.
+namespace Artwork {
+
+QPixmap exitArrow(int size);  // the exit image: a white arrow leaving a door
+QPixmap eventLog(int size);   // the event-log image: a document with lines
+QPixmap logo(int size);       // the splash logo: "kor" on a steel-blue disc
+
+}  // namespace Artwork

@@ -1,0 +1,59 @@
+#include <QApplication>
+#include <QFile>
+
+#include "Aplicacao.h"
+#include "DataRoot.h"
+#include "Database.h"
+#include "Dialogs.h"
+#include "NovaSenha.h"
+#include "SiteStore.h"
+#include "Tela_Abertura.h"
+
+namespace {
+
+// Nothing of the main window may exist while the splash is up.
+void Mostra_Abertura(QApplication& app) {
+    auto* Abertura = new TAbertura;
+    try {
+        Abertura->show();
+        while (!Abertura->Completed)
+            app.processEvents(QEventLoop::WaitForMoreEvents);
+    } catch (...) {
+        delete Abertura;
+        throw;
+    }
+    Abertura->hide();
+    delete Abertura;
+}
+
+// A database that has never had an access password (a new one, made by this start or by
+// `quiv16e-db init` without --password) gets one before the main window appears. Returns false
+// when the operator leaves the prompt without choosing one.
+bool Escolhe_Senha_Inicial() {
+    try {
+        auto opened = Database::open(DataRoot::databaseFile());
+        SiteStore store(*opened.db);
+        if (!TNovaSenha::Falta_Senha(store.readSettings()))
+            return true;
+        TNovaSenha prompt(store);
+        return prompt.exec() == QDialog::Accepted;
+    } catch (const std::exception&) {
+        // The main window's start reports what is wrong with the file, and stays usable.
+        return true;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("QUIV-16E"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    Mostra_Abertura(app);
+    if (!Escolhe_Senha_Inicial())
+        return 0;
+    Aplicacao aplicacao;
+    aplicacao.KOR_Mobile->show();
+    return app.exec();
+}

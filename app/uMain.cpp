@@ -1,0 +1,396 @@
+#include "uMain.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include "Artwork.h"
+#include "Colors.h"
+#include "DataRoot.h"
+#include "Dialogs.h"
+#include "Export.h"
+#include "Form_Fechando.h"
+#include "JournalModel.h"
+#include "JournalStore.h"
+#include "ReadThread.h"
+#include "Registros.h"
+
+namespace {
+
+const QString kCaption = QStringLiteral("Painel de Controle QUIV-16E - Servidor v2.0");
+
+void fill(QWidget* widget, const QColor& colour) {
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+}
+
+QString errorText(const std::exception& e) {
+    return QString::fromUtf8(e.what());
+}
+
+}  // namespace
+
+TKOR_Mobile::TKOR_Mobile(JournalModel& journal, QWidget* parent)
+    : QWidget(parent), journal_(journal) {
+    setObjectName(QStringLiteral("KOR_Mobile"));
+    setWindowTitle(kCaption);
+    resize(865, 720);
+    fill(this, Colors::houseBlue());
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildHeader();
+    buildTabs();
+    buildSiteList();
+    layout->addWidget(Rectangle1);
+    layout->addWidget(Rectangle3);
+    layout->addWidget(ListBoxHeader1);
+    layout->addWidget(ListBox1, 1);
+    layout->addWidget(EditRetorno);
+
+    LabelThreadOn = new QLabel(QStringLiteral("o"), this);
+    LabelThreadOn->setObjectName(QStringLiteral("LabelThreadOn"));
+    LabelThreadOn->setGeometry(3, 0, 22, 12);
+    LabelThreadOn->setStyleSheet(QStringLiteral("color: %1;").arg(Colors::royalBlue().name()));
+    LabelThreadOn->raise();
+
+    Timer2.setObjectName(QStringLiteral("Timer2"));
+    Timer2.setInterval(1200);
+    connect(&Timer2, &QTimer::timeout, this, &TKOR_Mobile::Timer2Timer);
+}
+
+TKOR_Mobile::~TKOR_Mobile() = default;
+
+void TKOR_Mobile::buildHeader() {
+    Rectangle1 = new QWidget(this);
+    Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
+    fill(Rectangle1, Colors::houseBlue());
+    Rectangle1->setFixedHeight(58);
+
+    LabelLogo = new QLabel(QStringLiteral("kor"), Rectangle1);
+    LabelLogo->setObjectName(QStringLiteral("LabelLogo"));
+    LabelLogo->setFont(pixelFont(QStringLiteral("Verdana"), 26, true));
+    LabelLogo->setStyleSheet(QStringLiteral("color: white;"));
+    LabelLogo->move(16, 3);
+    LabelLogo->adjustSize();
+
+    ComboBox2 = new QComboBox(Rectangle1);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->setGeometry(148, 12, 40, 32);
+    connect(ComboBox2, &QComboBox::activated, this, &TKOR_Mobile::ComboBox2Change);
+
+    Image2 = new ClickableLabel(Rectangle1);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setGeometry(231, 8, 41, 41);
+    Image2->setPixmap(Artwork::eventLog(41));
+    Image2->setCursor(Qt::PointingHandCursor);
+    Image2->setToolTip(QStringLiteral("Registro de eventos"));
+    connect(Image2, &ClickableLabel::clicked, this, &TKOR_Mobile::Image2Click);
+
+    Image1 = new ClickableLabel(Rectangle1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setPixmap(Artwork::exitArrow(40));
+    Image1->setCursor(Qt::PointingHandCursor);
+    Image1->setToolTip(QStringLiteral("Sair"));
+    connect(Image1, &ClickableLabel::clicked, this, &TKOR_Mobile::Image1Click);
+}
+
+void TKOR_Mobile::buildTabs() {
+    Rectangle3 = new QWidget(this);
+    Rectangle3->setObjectName(QStringLiteral("Rectangle3"));
+    fill(Rectangle3, Qt::white);
+    Rectangle3->setFixedHeight(390);
+
+    TabControl1 = new QTabWidget(Rectangle3);
+    TabControl1->setObjectName(QStringLiteral("TabControl1"));
+    TabControl1->setDocumentMode(true);
+    TabControl1->tabBar()->setExpanding(true);
+    TabControl1->setStyleSheet(
+        QStringLiteral("QTabBar::tab { height: 49px; font: bold 14px Verdana; color: #4682B4; }"
+                       "QTabBar::tab:selected { background: #B0C4DE; }"));
+    Controlar = new QWidget;
+    Controlar->setObjectName(QStringLiteral("Controlar"));
+    Configurar = new QWidget;
+    Configurar->setObjectName(QStringLiteral("Configurar"));
+    TabControl1->addTab(Controlar, QStringLiteral("CONTROLAR"));
+    TabControl1->addTab(Configurar, QStringLiteral("CONFIGURAR"));
+    auto* layout = new QVBoxLayout(Rectangle3);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(TabControl1);
+}
+
+void TKOR_Mobile::buildSiteList() {
+    ListBoxHeader1 = new QWidget(this);
+    ListBoxHeader1->setObjectName(QStringLiteral("ListBoxHeader1"));
+    fill(ListBoxHeader1, Qt::white);
+    ListBoxHeader1->setFixedHeight(40);
+    LabelIp = new QLabel(QStringLiteral("LOCAIS CADASTRADOS"), ListBoxHeader1);
+    LabelIp->setObjectName(QStringLiteral("LabelIp"));
+    LabelIp->setAlignment(Qt::AlignCenter);
+    LabelIp->setFont(pixelFont(QStringLiteral("Verdana"), 16, true));
+    LabelIp->setStyleSheet(QStringLiteral("color: %1;").arg(Colors::houseBlue().name()));
+    auto* headerLayout = new QHBoxLayout(ListBoxHeader1);
+    headerLayout->setContentsMargins(0, 0, 0, 0);
+    headerLayout->addWidget(LabelIp);
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setSortingEnabled(true);
+    ListBox1->setCursor(Qt::PointingHandCursor);
+    ListBox1->setFont(pixelFont(QStringLiteral("Verdana"), 16));
+    ListBox1->setStyleSheet(QStringLiteral("QListWidget::item { height: 45px; }"));
+
+    EditRetorno = new QLineEdit(this);
+    EditRetorno->setObjectName(QStringLiteral("EditRetorno"));
+    EditRetorno->setReadOnly(true);
+    EditRetorno->setFixedHeight(32);
+    EditRetorno->setAlignment(Qt::AlignCenter);
+    EditRetorno->setFont(pixelFont(QStringLiteral("Verdana"), 9));
+    EditRetorno->setVisible(false);
+    EditRetorno->installEventFilter(this);
+}
+
+void TKOR_Mobile::setJanelas(TForm_Registros* registros, TFechando* fechando) {
+    Form_Registros_ = registros;
+    Fechando_ = fechando;
+}
+
+void TKOR_Mobile::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The exit image keeps to the right edge of the header, 5 px in, as the window narrows.
+    Image1->setGeometry(Rectangle1->width() - 5 - 54, 5, 54, Rectangle1->height() - 5);
+}
+
+bool TKOR_Mobile::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == EditRetorno && event->type() == QEvent::MouseButtonRelease) {
+        EditRetornoClick();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TKOR_Mobile::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shownOnce_)
+        return;
+    shownOnce_ = true;
+    FormShow();
+}
+
+void TKOR_Mobile::FormShow() {
+    // Steps 1 to 9 are one guarded block: an error shows its text and the window stays usable
+    // with what was set up; the journal and the centring follow in any case.
+    try {
+        Inicializa_Banco_E_Lista();
+    } catch (const std::exception& e) {
+        ShowMsg(errorText(e));
+    }
+    Inicia_Diario();
+    Centraliza();
+}
+
+void TKOR_Mobile::Inicializa_Banco_E_Lista() {
+    const QString file = DataRoot::databaseFile();
+    auto opened = Database::open(file);
+    FireTaskList = std::move(opened.db);
+    FDTableTask = std::make_unique<SiteStore>(*FireTaskList);
+    conexaoRegistros_ = Database::connect(file);
+
+    ListBox1->clear();
+
+    TabControl1->setEnabled(false);
+    TabControl1->setCurrentIndex(0);
+    LabelIp->setVisible(true);
+    TabControl1->setEnabled(true);
+
+    PodeSair = false;
+
+    const SiteRow settings = FDTableTask->readSettings();
+    Senha = settings.text(QStringLiteral("Senha"));
+    Local = settings.text(QStringLiteral("Local"));
+    bool numeric = false;
+    const int ultimo = settings.text(QStringLiteral("Ultimo_evento")).toInt(&numeric);
+    journal_.setNum_evento(numeric ? ultimo : 1);
+
+    ComboBox2->clear();
+    ComboBox2->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
+
+    // A stored position that is not 0, 1 or 2 cannot come from this program; showing two
+    // columns is a better answer to a foreign settings row than losing the site list.
+    bool stored = false;
+    int position = settings.text(QStringLiteral("BT4n")).trimmed().toInt(&stored);
+    if (!stored || position < 0 || position > 2)
+        position = 0;
+    ComboBox2->setCurrentIndex(position);
+    ComboBox2Change();
+    Largura_form = Largura_Atual();
+    resize(width(), 720);
+    ComboBox2->setVisible(true);
+    Image2->setVisible(true);
+
+    Preenche_Lista_Locais();
+}
+
+void TKOR_Mobile::Preenche_Lista_Locais() {
+    ListBox1->clear();
+    ListBox1->addItems(FDTableTask->listSites());
+}
+
+void TKOR_Mobile::Inicia_Diario() {
+    try {
+        if (!conexaoRegistros_) {
+            throw Database::Error(
+                QStringLiteral("O registro de eventos não pôde ser aberto no banco de dados %1.")
+                    .arg(DataRoot::databaseFile()));
+        }
+        CarregaRegistros(*conexaoRegistros_, journal_);
+    } catch (const std::exception& e) {
+        ShowMsg(errorText(e));
+    }
+    journal_.RegistraEvento(QStringLiteral("Programa"), QStringLiteral("Iniciado"),
+                            QStringLiteral("- - - - -"));
+    if (conexaoRegistros_) {
+        ReadThread = std::make_unique<TReadThread>(std::move(conexaoRegistros_), journal_);
+        connect(ReadThread.get(), &TReadThread::indicatorColour, this, [this](const QColor& c) {
+            LabelThreadOn->setStyleSheet(QStringLiteral("color: %1;").arg(c.name()));
+        });
+        connect(ReadThread.get(), &TReadThread::writeFailed, this, &ShowMsg);
+        if (iniciaThread_)
+            ReadThread->Inicia();
+    }
+    journal_.setSemaforoVerde(true);
+}
+
+int TKOR_Mobile::Frame_Largura() const {
+    return frameGeometry().width() - width();
+}
+
+void TKOR_Mobile::Define_Largura(int largura) {
+    resize(largura - Frame_Largura(), height());
+}
+
+int TKOR_Mobile::Largura_Atual() const {
+    return width() + Frame_Largura();
+}
+
+void TKOR_Mobile::ComboBox2Change() {
+    int largura = 416;
+    if (ComboBox2->currentIndex() > 0)
+        largura = 616;
+    if (ComboBox2->currentIndex() > 1)
+        largura = 816;
+    Define_Largura(largura);
+}
+
+void TKOR_Mobile::Centraliza() {
+    const QScreen* desktop = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!desktop)
+        return;
+    const QRect area = desktop->geometry();
+    const QRect frame = frameGeometry();
+    move(area.x() + (area.width() - frame.width()) / 2,
+         area.y() + (area.height() - frame.height()) / 2);
+}
+
+void TKOR_Mobile::Image2Click() {
+    if (!Form_Registros_)
+        return;
+    Form_Registros_->show();
+    Form_Registros_->raise();
+    Form_Registros_->activateWindow();
+}
+
+void TKOR_Mobile::Image1Click() {
+    if (dialogs::question(QStringLiteral("Deseja fechar este aplicativo?")) !=
+        dialogs::Answer::Yes) {
+        return;
+    }
+    PodeSair = true;
+    journal_.setSemaforoVerde(true);
+    Timer2.start();
+    if (Form_Registros_ && Form_Registros_->isVisible())
+        Form_Registros_->close();
+    if (Fechando_) {
+        const QRect frame = frameGeometry();
+        Fechando_->move(frame.left() + (frame.width() - Fechando_->width()) / 2,
+                        frame.top() + (frame.height() - Fechando_->height()) / 2);
+        Fechando_->show();
+    }
+}
+
+void TKOR_Mobile::Timer2Timer() {
+    // One tick is enough: the close below always goes through, so a second tick, which a
+    // message box would otherwise let in, has nothing left to do.
+    Timer2.stop();
+    const bool written = !ReadThread || ReadThread->Aguarda_Gravacao(limiteGravacao);
+    if (Fechando_ && Fechando_->isVisible())
+        Fechando_->close();
+    if (!written) {
+        ShowMsg(
+            QStringLiteral("As últimas alterações do registro de eventos não puderam ser "
+                           "gravadas no banco de dados. O programa será fechado assim mesmo."));
+    }
+    if (pausaFechamento.count() > 0)
+        QThread::msleep(pausaFechamento.count());
+    close();
+}
+
+bool TKOR_Mobile::FormCloseQuery() {
+    if (PodeSair)
+        return true;
+    ShowMsg(QStringLiteral("Clique na seta abaixo para sair."));
+    return false;
+}
+
+void TKOR_Mobile::FormClose() {
+    try {
+        if (!FDTableTask)
+            throw Database::Error(QStringLiteral("O banco de dados não está aberto."));
+        const QString posicao = ComboBox2->currentText();
+        FDTableTask->updateSettings(
+            {{QStringLiteral("BT4n"), posicao.isEmpty() ? QStringLiteral("00") : posicao},
+             {QStringLiteral("Ultimo_evento"), journal_.Num_evento()}});
+    } catch (const std::exception& e) {
+        ShowMsg(QStringLiteral("As configurações não puderam ser gravadas: %1").arg(errorText(e)));
+    }
+    try {
+        SalvaRegistros(journal_, QStringLiteral("Salvo pelo fechamento do programa"),
+                       DataRoot::exportFolder(), QDateTime::currentDateTime());
+    } catch (const std::exception& e) {
+        ShowMsg(errorText(e));
+    }
+}
+
+void TKOR_Mobile::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+    // The other windows are hidden, not closed; the program ends with this one.
+    QCoreApplication::quit();
+}
+
+void TKOR_Mobile::keyReleaseEvent(QKeyEvent* event) {
+    FormKeyUp(event->key());
+    QWidget::keyReleaseEvent(event);
+}
+
+void TKOR_Mobile::FormKeyUp(int key) {
+    if (key == Qt::Key_F1)
+        EditRetorno->setVisible(!EditRetorno->isVisible());
+    if (key == Qt::Key_F2)
+        Centraliza();
+}
+
+void TKOR_Mobile::EditRetornoClick() {
+    EditRetorno->setVisible(false);
+}

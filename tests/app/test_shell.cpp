@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <SQLiteCpp/Statement.h>
+
+#include "Aplicacao.h"
+#include "DataRoot.h"
+#include "DialogsRecorder.h"
+#include "ReadThread.h"
+#include "Tela_Abertura.h"
+#include "TempDataRoot.h"
+
+namespace {
+
+// A started panel on a fresh data root whose journal writer is driven by hand.
+class Shell : public ::testing::Test {
+  protected:
+    void start() {
+        app = std::make_unique<Aplicacao>(/*iniciaThread=*/false);
+        window().pausaFechamento = std::chrono::milliseconds(0);
+        window().limiteGravacao = std::chrono::milliseconds(50);
+        window().show();
+    }
+    TKOR_Mobile& window() { return *app->KOR_Mobile; }
+    SiteRow settings() {
+        auto opened = Database::open(DataRoot::databaseFile());
+        return SiteStore(*opened.db).readSettings();
+    }
+    void presetSettings(const QList<QPair<QString, QVariant>>& values,
+                        const QStringList& sites = {}) {
+        auto opened = Database::open(DataRoot::databaseFile());
+        SiteStore store(*opened.db);
+        store.updateSettings(values);
+        for (const QString& name : sites) {
+            store.appendSite({name, "127.0.0.1", "5000", "KOR:00001"});
+        }
+    }
+
+    TempDataRoot root;
+    DialogsRecorder dialogs;
+    std::unique_ptr<Aplicacao> app;
+};
+
+TEST_F(Shell, StartListsSitesSortedAndWritesTheStartRow) {
+    presetSettings({{"Ultimo_evento", 42}}, {"PORTARIA", "ALMOXARIFADO", "DEPOSITO"});
+    {
+        auto opened = Database::open(DataRoot::databaseFile());
+        SQLite::Statement insert(
+            *opened.db, "INSERT INTO BD_Eventos (Indice, Tipo_evento) VALUES (?, 'Entrada')");
+        for (int indice = 1; indice <= 41; ++indice) {
+            insert.bind(1, indice);
+            insert.exec();
+            insert.reset();
+        }
+    }
+    start();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join('\n').toStdString();
+    EXPECT_EQ(window().windowTitle(), "Painel de Controle QUIV-16E - Servidor v2.0");
+    ASSERT_EQ(window().ListBox1->count(), 3);
+    EXPECT_EQ(window().ListBox1->item(0)->text(), "ALMOXARIFADO");
+    EXPECT_EQ(window().ListBox1->item(2)->text(), "PORTARIA");
+    // The start row lands at the stored slot and the counter moves on.
+    EXPECT_EQ(app->journal.Num_evento(), 43);
+    EXPECT_EQ(app->journal.index(41, 1).data().toString(), "Programa");
+    EXPECT_EQ(app->journal.index(41, 2).data().toString(), "Iniciado");
+    EXPECT_TRUE(app->journal.SemaforoVerde());
+    EXPECT_EQ(window().TabControl1->currentIndex(), 0);
+    EXPECT_FALSE(window().EditRetorno->isVisible());
+    EXPECT_EQ(window().Rectangle1->height(), 58);
+}
+
+TEST_F(Shell, StoredSelectorPositionSetsTheWidth) {
+    struct Case {
+        const char* stored;
+        int index;
+        int width;
+    };
+    const Case cases[] = {{"00", 0, 416}, {"1", 1, 616},  {"2", 2, 816},
+                          {"7", 0, 416},  {"-1", 0, 416}, {"abc", 0, 416}};
+    for (const Case& c : cases) {
+        TempDataRoot caseRoot;
+        presetSettings({{"BT4n", c.stored}}, {"UM"});
+        start();
+        EXPECT_EQ(window().ComboBox2->currentIndex(), c.index) << c.stored;
+        EXPECT_EQ(window().Largura_Atual(), c.width) << c.stored;
+        EXPECT_EQ(window().Largura_form, c.width) << c.stored;
+        // A bad position never costs the operator the site list.
+        EXPECT_EQ(window().ListBox1->count(), 1) << c.stored;
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << c.stored;
+        app.reset();
+    }
+}
+
+TEST_F(Shell, FrameCloseIsRefusedUntilTheExitIsConfirmed) {
+    start();
+    EXPECT_FALSE(window().close());
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(dialogs.texts(), QStringList{"Clique na seta abaixo para sair."});
+
+    dialogs.shown.clear();
+    dialogs.answers = {dialogs::Answer::No};
+    window().Image1Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{"Deseja fechar este aplicativo?"});
+    EXPECT_FALSE(window().PodeSair);
+    EXPECT_FALSE(window().Timer2.isActive());
+    EXPECT_FALSE(app->Fechando->isVisible());
+}
+
+TEST_F(Shell, ConfirmedExitWritesJournalSettingsAndExport) {
+    presetSettings({}, {"UM"});
+    start();
+    window().ComboBox2->setCurrentIndex(2);
+    app->Form_Registros->show();
+
+    dialogs.answers = {dialogs::Answer::Yes};
+    window().Image1Click();
+    EXPECT_TRUE(window().PodeSair);
+    EXPECT_TRUE(window().Timer2.isActive());
+    EXPECT_EQ(window().Timer2.interval(), 1200);
+    EXPECT_FALSE(app->Form_Registros->isVisible());
+    EXPECT_TRUE(app->Fechando->isVisible());
+
+    window().ReadThread->Turno();  // the writer's turn that the exit asked for
+    window().Timer2Timer();
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_FALSE(app->Fechando->isVisible());
+    EXPECT_EQ(dialogs.texts(), QStringList{"Deseja fechar este aplicativo?"});
+
+    const SiteRow stored = settings();
+    EXPECT_EQ(stored.text("BT4n"), "2");
+    EXPECT_EQ(stored.integer("Ultimo_evento"), 2);
+    const QStringList exports = QDir(DataRoot::exportFolder()).entryList({"Reg_*.txt"});
+    ASSERT_EQ(exports.size(), 1);
+    QFile file(DataRoot::exportFolder() + "/" + exports.first());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("Salvo pelo fechamento do programa"));
+}
+
+TEST_F(Shell, ExitStillClosesWhenTheJournalCannotBeWritten) {
+    start();
+    dialogs.answers = {dialogs::Answer::Yes};
+    window().Image1Click();
+    window().Timer2Timer();  // the writer never ran: the bounded wait gives up
+    EXPECT_FALSE(window().isVisible());
+    ASSERT_EQ(dialogs.texts().size(), 2);
+    EXPECT_TRUE(dialogs.texts()[1].contains("registro de eventos"));
+}
+
+TEST_F(Shell, EmptySelectorTextIsStoredAsDoubleZero) {
+    start();
+    window().ComboBox2->setCurrentIndex(-1);
+    dialogs.answers = {dialogs::Answer::Yes};
+    window().Image1Click();
+    window().ReadThread->Turno();
+    window().Timer2Timer();
+    EXPECT_EQ(settings().text("BT4n"), "00");
+}
+
+TEST_F(Shell, F1TogglesTheLastFrameLineAndAClickHidesIt) {
+    start();
+    QTest::keyRelease(&window(), Qt::Key_F1);
+    EXPECT_TRUE(window().EditRetorno->isVisible());
+    QTest::keyRelease(&window(), Qt::Key_F1);
+    EXPECT_FALSE(window().EditRetorno->isVisible());
+    QTest::keyRelease(&window(), Qt::Key_F1);
+    QTest::mouseClick(window().EditRetorno, Qt::LeftButton);
+    EXPECT_FALSE(window().EditRetorno->isVisible());
+}
+
+TEST_F(Shell, ForeignFileGivesAClearMessageAndTheWindowStaysUsable) {
+    QFile foreign(DataRoot::databaseFile());
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.write(QByteArray(4096, 'x'));
+    foreign.close();
+    start();
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(dialogs.texts().first().contains("não é um banco de dados SQLite"));
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(window().ListBox1->count(), 0);
+
+    // The exit image still ends the program; its failures are told, not fatal.
+    dialogs.shown.clear();
+    dialogs.answers = {dialogs::Answer::Yes};
+    window().Image1Click();
+    window().Timer2Timer();
+    EXPECT_FALSE(window().isVisible());
+}
+
+TEST(Splash, CompletesOnceAfterItsTimer) {
+    TAbertura splash;
+    EXPECT_FALSE(splash.Timer1.isActive());
+    splash.show();
+    EXPECT_TRUE(splash.Timer1.isActive());
+    EXPECT_EQ(splash.Timer1.interval(), 3000);
+    EXPECT_FALSE(splash.Completed);
+    splash.Timer1Timer();
+    EXPECT_TRUE(splash.Completed);
+    EXPECT_FALSE(splash.Timer1.isActive());
+    splash.hide();
+    splash.show();  // a second showing does not restart it
+    EXPECT_FALSE(splash.Timer1.isActive());
+    EXPECT_EQ(splash.size(), QSize(200, 190));
+}
+
+}  // namespace
