@@ -34,7 +34,7 @@ struct JournalFixture {
 inline JournalRow fixedRow(int indice, const QString& evento, const QString& obs = {}) {
     return {QString::number(indice),     evento,
             QStringLiteral("Conectado"), QStringLiteral("07/11/2018"),
-            QStringLiteral("14:05:33"),  QStringLiteral("10.0.0.5"),
+            QStringLiteral("14:05:33"),  QStringLiteral("127.0.0.5"),
             QStringLiteral("- - - - -"), obs};
 }
 

@@ -42,7 +42,7 @@ TEST_F(ExportFixture, WritesTheExactBytes) {
     QByteArray full = kHeader;
     for (int i = 1; i <= 500; ++i)
         full += QByteArray::number(i) + "-Ev" + QByteArray::number(i) +
-                "-Conectado-07/11/2018-14:05:33-10.0.0.5-- - - - ---\r\n" + kSep + "\r\n";
+                "-Conectado-07/11/2018-14:05:33-127.0.0.5-- - - - ---\r\n" + kSep + "\r\n";
     full += "Salvo pelo fechamento do programa\r\n" + kSep;
 
     struct Case {

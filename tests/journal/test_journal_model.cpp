@@ -26,7 +26,7 @@ TEST(JournalModel, AppendFillsTheRowFromTheClockAndTheClientsHost) {
     journal.setHostSource([&] { return host; });
 
     journal.RegistraEvento("Programa", "Iniciado", "- - - - -");  // no host set yet
-    host = "192.168.0.20";
+    host = "127.0.0.20";
     journal.RegistraEvento("Saída S3", "Ligada", "AB123");
 
     EXPECT_EQ(journal.cell(0, 0), "1");
@@ -35,7 +35,7 @@ TEST(JournalModel, AppendFillsTheRowFromTheClockAndTheClientsHost) {
     for (int c = 0; c < JournalModel::kColumns; ++c)
         EXPECT_EQ(journal.cell(1, c),
                   QStringList({"2", "Saída S3", "Ligada", journal.cell(1, 3), journal.cell(1, 4),
-                               "192.168.0.20", "AB123", ""})[c]);
+                               "127.0.0.20", "AB123", ""})[c]);
     EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/\\d{4}$").match(journal.cell(1, 3)).hasMatch())
         << journal.cell(1, 3).toStdString();
     EXPECT_TRUE(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(journal.cell(1, 4)).hasMatch())

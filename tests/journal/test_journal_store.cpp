@@ -42,7 +42,7 @@ TEST_F(StoreFixture, FirstWriteStoresTheLoadedRowsAndTheStartRow) {
     EXPECT_TRUE(thread.Turno());
     const QStringList records = stored();
     ASSERT_EQ(records.size(), 4);
-    EXPECT_EQ(records[0], "1|Ev1|Conectado|07/11/2018|14:05:33|10.0.0.5|- - - - -|");
+    EXPECT_EQ(records[0], "1|Ev1|Conectado|07/11/2018|14:05:33|127.0.0.5|- - - - -|");
     EXPECT_TRUE(records[3].startsWith("4|Programa|Iniciado|"));
     EXPECT_FALSE(journal.SemaforoVerde());
     ASSERT_EQ(selection.size(), 1);
