@@ -148,11 +148,17 @@ ConfigEditor::ConfigEditor(QWidget* parent) : QWidget(parent) {
         row->addWidget(button);
 
     resize(865, 341);
+    placeBar();
+}
+
+// Also called directly: a widget not yet shown gets its resize event only when it is shown.
+void ConfigEditor::placeBar() {
+    ButtonBar->setGeometry(0, height() - kBarHeight, width(), kBarHeight);
 }
 
 void ConfigEditor::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    ButtonBar->setGeometry(0, height() - kBarHeight, width(), kBarHeight);
+    placeBar();
 }
 
 void ConfigEditor::Estado_Repouso() {

@@ -69,6 +69,9 @@ class ConfigEditor : public QWidget {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void placeBar();
 };
 
 // A save button is enabled and selectable together: a disabled one takes no focus either.

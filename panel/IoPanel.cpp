@@ -1,4 +1,4 @@
-#include "ListBoxComandoSaidas.h"
+#include "IoPanel.h"
 
 #include <QMouseEvent>
 #include <QPalette>
@@ -27,15 +27,15 @@ int itemIndex(ItemKind kind, int canal) {
 
 }  // namespace
 
-PanelItem::PanelItem(const PanelItemSpec& spec, QWidget* parent)
+PanelItem::PanelItem(const ItemPlace& place, QWidget* parent)
     : QWidget(parent),
-      kind_(spec.kind),
-      canal_(spec.canal),
+      kind_(place.kind),
+      canal_(place.canal),
       led_(new QLabel(this)),
       text_(new QLabel(this)),
       mark_(new QLabel(this)) {
-    setObjectName(spec.name);
-    setGeometry(spec.rect);
+    setObjectName(place.name);
+    setGeometry(place.rect);
     setCursor(Qt::PointingHandCursor);
 
     const int led = panel_layout::kLedSize;
@@ -93,8 +93,7 @@ void PanelItem::mouseReleaseEvent(QMouseEvent* event) {
         emit clicked();
 }
 
-ListBoxComandoSaidas::ListBoxComandoSaidas(QWidget* parent)
-    : QWidget(parent), LabelIpTopo(new QLabel(this)) {
+IoPanel::IoPanel(QWidget* parent) : QWidget(parent), LabelIpTopo(new QLabel(this)) {
     using namespace panel_layout;
     setObjectName(QStringLiteral("ListBoxComandoSaidas"));
     setFixedSize(kWidth, kHeight);
@@ -114,16 +113,16 @@ ListBoxComandoSaidas::ListBoxComandoSaidas(QWidget* parent)
     LabelIpTopo->setAutoFillBackground(true);
 
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        const PanelItemSpec& spec = items()[i];
-        items_[i] = new PanelItem(spec, this);
+        const ItemPlace& place = items()[i];
+        items_[i] = new PanelItem(place, this);
         connect(items_[i], &PanelItem::clicked, this,
-                [this, kind = spec.kind, canal = spec.canal] { emit itemClicked(kind, canal); });
+                [this, kind = place.kind, canal = place.canal] { emit itemClicked(kind, canal); });
     }
 
-    for (const FillerSpec& spec : fillers()) {
+    for (const FillerPlace& place : fillers()) {
         auto* filler = new QWidget(this);
-        filler->setObjectName(spec.name);
-        filler->setGeometry(spec.rect);
+        filler->setObjectName(place.name);
+        filler->setGeometry(place.rect);
         QPalette white = filler->palette();
         white.setColor(QPalette::Window, Qt::white);
         filler->setPalette(white);
@@ -131,15 +130,15 @@ ListBoxComandoSaidas::ListBoxComandoSaidas(QWidget* parent)
     }
 }
 
-PanelItem* ListBoxComandoSaidas::item(ItemKind kind, int canal) const {
+PanelItem* IoPanel::item(ItemKind kind, int canal) const {
     return items_[itemIndex(kind, canal)];
 }
 
-void ListBoxComandoSaidas::setItemText(ItemKind kind, int canal, const QString& text) {
+void IoPanel::setItemText(ItemKind kind, int canal, const QString& text) {
     item(kind, canal)->setText(text);
 }
 
-void ListBoxComandoSaidas::setItemState(ItemKind kind, int canal, bool on) {
+void IoPanel::setItemState(ItemKind kind, int canal, bool on) {
     PanelItem* target = item(kind, canal);
     target->setTextColour(on ? PanelItem::kOnColour : PanelItem::kOffColour);
     const QPixmap& led = leds_.led(on);
@@ -147,6 +146,6 @@ void ListBoxComandoSaidas::setItemState(ItemKind kind, int canal, bool on) {
         target->setLed(led);
 }
 
-void ListBoxComandoSaidas::setPulseMark(int saida, bool shown) {
+void IoPanel::setPulseMark(int saida, bool shown) {
     item(ItemKind::Saida, saida)->setMark(shown);
 }

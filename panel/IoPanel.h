@@ -17,7 +17,7 @@ class PanelItem : public QWidget {
     static constexpr QRgb kOnColour = 0xFF4682B4;
     static constexpr QRgb kOffColour = 0xFFB0C4DE;
 
-    PanelItem(const PanelItemSpec& spec, QWidget* parent);
+    PanelItem(const ItemPlace& place, QWidget* parent);
 
     ItemKind kind() const { return kind_; }
     int canal() const { return canal_; }
@@ -48,13 +48,14 @@ class PanelItem : public QWidget {
     bool pressed_ = false;
 };
 
-// The I/O panel of the CONTROLAR tab: a header strip and 16 input and 16 output items in four
-// columns of eight. Fixed 865 x 335; place it at the top of its page without a layout so the
-// window can be narrower than the panel (the width selector cuts columns off that way).
-class ListBoxComandoSaidas : public QWidget {
+// ListBoxComandoSaidas, the I/O panel of the CONTROLAR tab: a header strip and 16 input and 16
+// output items in four columns of eight. Fixed 865 x 335; place it at the top of its page without a
+// layout so the window can be narrower than the panel (the width selector cuts columns off that
+// way).
+class IoPanel : public QWidget {
     Q_OBJECT
   public:
-    explicit ListBoxComandoSaidas(QWidget* parent = nullptr);
+    explicit IoPanel(QWidget* parent = nullptr);
 
     QLabel* LabelIpTopo;  // "MONITORAÇÃO E ACIONAMENTO"
 

@@ -21,9 +21,9 @@ int columnRight(int column) {
     return columnLeft(column) + kItemWidth;
 }
 
-const std::array<PanelItemSpec, 32>& items() {
-    static const std::array<PanelItemSpec, 32> all = [] {
-        std::array<PanelItemSpec, 32> result;
+const std::array<ItemPlace, 32>& items() {
+    static const std::array<ItemPlace, 32> all = [] {
+        std::array<ItemPlace, 32> result;
         for (int i = 0; i < 32; ++i) {
             const ItemKind kind = i < 16 ? ItemKind::Entrada : ItemKind::Saida;
             const int canal = i % 16 + 1;
@@ -38,8 +38,8 @@ const std::array<PanelItemSpec, 32>& items() {
     return all;
 }
 
-const std::array<FillerSpec, 4>& fillers() {
-    static const std::array<FillerSpec, 4> all{{
+const std::array<FillerPlace, 4>& fillers() {
+    static const std::array<FillerPlace, 4> all{{
         {QStringLiteral("Rectangle4"), QRect(182, 234, 17, 50)},
         {QStringLiteral("Rectangle5"), QRect(382, 232, 17, 50)},
         {QStringLiteral("Rectangle6"), QRect(582, 234, 17, 50)},

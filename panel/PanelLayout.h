@@ -8,7 +8,7 @@
 // so the two cannot drift apart.
 enum class ItemKind { Entrada, Saida };
 
-struct PanelItemSpec {
+struct ItemPlace {
     ItemKind kind;
     int canal;     // 1..16
     QString name;  // "Entrada01" .. "Saida16", the item's objectName
@@ -33,14 +33,14 @@ int columnLeft(int column);
 int columnRight(int column);
 
 // The 32 items in panel order: Entrada01..16 then Saida01..16, filled column by column.
-const std::array<PanelItemSpec, 32>& items();
+const std::array<ItemPlace, 32>& items();
 
 // The four white fillers Rectangle4..Rectangle7 in the gaps right of each column.
-struct FillerSpec {
+struct FillerPlace {
     QString name;
     QRect rect;
 };
-const std::array<FillerSpec, 4>& fillers();
+const std::array<FillerPlace, 4>& fillers();
 
 }  // namespace panel_layout
 

@@ -5,7 +5,7 @@
 #include "ConfigEditor.h"
 #include "Database.h"
 #include "Dialogs.h"
-#include "ListBoxComandoSaidas.h"
+#include "IoPanel.h"
 #include "PanelLayout.h"
 
 void PanelSiteView::setInputName(int canal, const QString& name) {
@@ -29,8 +29,7 @@ void PanelSiteView::lockSaveAndChannelControls() {
 }
 
 bool SelecionaLocal(SiteStore& store, const QString& nome, CurrentSite& site, ClientTarget& client,
-                    ListBoxComandoSaidas& panel, ConfigEditor& editor, QLabel& LabelIp,
-                    bool configurarAtual) {
+                    IoPanel& panel, ConfigEditor& editor, QLabel& LabelIp, bool configurarAtual) {
     PanelSiteView view(panel, editor, LabelIp, configurarAtual);
     try {
         Carrega_Local(store, nome, site, client, view);

@@ -7,14 +7,13 @@
 #include "SiteLoading.h"
 
 class ConfigEditor;
-class ListBoxComandoSaidas;
+class IoPanel;
 class SiteStore;
 
 // The loading's screen: the I/O panel, the configuration editor and the site list's header.
 class PanelSiteView : public SiteLoadView {
   public:
-    PanelSiteView(ListBoxComandoSaidas& panel, ConfigEditor& editor, QLabel& labelIp,
-                  bool configurarAtual)
+    PanelSiteView(IoPanel& panel, ConfigEditor& editor, QLabel& labelIp, bool configurarAtual)
         : panel_(panel), editor_(editor), labelIp_(labelIp), configuring_(configurarAtual) {}
 
     void showSiteName(const QString& local) override { labelIp_.setText(local); }
@@ -26,7 +25,7 @@ class PanelSiteView : public SiteLoadView {
     void lockSaveAndChannelControls() override;
 
   private:
-    ListBoxComandoSaidas& panel_;
+    IoPanel& panel_;
     ConfigEditor& editor_;
     QLabel& labelIp_;
     bool configuring_;
@@ -37,8 +36,7 @@ class PanelSiteView : public SiteLoadView {
 // A value that does not convert, or a database failure, stops the loading where it happened
 // and is shown to the operator; returns false then, and the caller must not connect.
 bool SelecionaLocal(SiteStore& store, const QString& nome, CurrentSite& site, ClientTarget& client,
-                    ListBoxComandoSaidas& panel, ConfigEditor& editor, QLabel& LabelIp,
-                    bool configurarAtual);
+                    IoPanel& panel, ConfigEditor& editor, QLabel& LabelIp, bool configurarAtual);
 
 // The width rule of ComboBox2: resizes `janela` for selector position `posicao` (0, 1, 2) so
 // that exactly the first two, three or four panel columns are in view, measuring the window

@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "ConfigEditor.h"
+#include "DialogsRecorder.h"
+#include "IoPanel.h"
+#include "SelecionaLocal.h"
+#include "SiteFixture.h"
+
+namespace {
+
+constexpr QRgb kOn = 0xFF4682B4;
+constexpr QRgb kOff = 0xFFB0C4DE;
+
+// Runs the test body in an empty working directory, where no LED file is found.
+class EmptyWorkingDir {
+  public:
+    EmptyWorkingDir() : previous_(QDir::currentPath()) { QDir::setCurrent(dir_.path()); }
+    ~EmptyWorkingDir() { QDir::setCurrent(previous_); }
+
+  private:
+    QTemporaryDir dir_;
+    QString previous_;
+};
+
+// The widgets a loading writes, as the main window holds them.
+struct Screen {
+    IoPanel panel;
+    ConfigEditor editor;
+    QLabel LabelIp{QStringLiteral("LOCAIS CADASTRADOS")};
+    CurrentSite site;
+    ClientTarget client;
+
+    bool select(SiteStore& store, const QString& name, bool configurar) {
+        return SelecionaLocal(store, name, site, client, panel, editor, LabelIp, configurar);
+    }
+};
+
+}  // namespace
+
+TEST(PanelWidget, BuildsTheLayoutByName) {
+    IoPanel panel;
+    EXPECT_EQ(panel.objectName(), "ListBoxComandoSaidas");
+    EXPECT_EQ(panel.size(), QSize(865, 335));
+    EXPECT_EQ(panel.LabelIpTopo->objectName(), "LabelIpTopo");
+    EXPECT_EQ(panel.LabelIpTopo->text(), "MONITORAÇÃO E ACIONAMENTO");
+    EXPECT_EQ(panel.LabelIpTopo->geometry(), QRect(2, 0, 861, 49));
+    for (const ItemPlace& place : panel_layout::items()) {
+        auto* item = panel.findChild<PanelItem*>(place.name);
+        ASSERT_NE(item, nullptr) << place.name.toStdString();
+        EXPECT_EQ(item->geometry(), place.rect);
+        EXPECT_EQ(item, panel.item(place.kind, place.canal));
+        EXPECT_TRUE(item->text().isEmpty());
+        EXPECT_EQ(item->textColour().rgba(), kOff);
+        EXPECT_FALSE(item->led().isNull());  // the grey LED before any update
+        EXPECT_FALSE(item->hasMark());
+    }
+    const struct {
+        const char* name;
+        QRect rect;
+    } fillers[] = {{"Rectangle4", {182, 234, 17, 50}},
+                   {"Rectangle5", {382, 232, 17, 50}},
+                   {"Rectangle6", {582, 234, 17, 50}},
+                   {"Rectangle7", {782, 234, 17, 50}}};
+    for (const auto& f : fillers) {
+        auto* filler = panel.findChild<QWidget*>(f.name);
+        ASSERT_NE(filler, nullptr) << f.name;
+        EXPECT_EQ(filler->geometry(), f.rect);
+    }
+}
+
+TEST(PanelWidget, ShowsStatesMarksAndReportsClicks) {
+    IoPanel panel;
+    const QPixmap grey = panel.item(ItemKind::Saida, 5)->led();
+    panel.setItemState(ItemKind::Saida, 5, true);
+    PanelItem* saida5 = panel.item(ItemKind::Saida, 5);
+    EXPECT_EQ(saida5->textColour().rgba(), kOn);
+    const QPixmap lit = saida5->led();
+    EXPECT_NE(lit.toImage(), grey.toImage());
+    EXPECT_EQ(lit.size(), QSize(25, 25));
+    panel.setItemState(ItemKind::Saida, 5, false);
+    EXPECT_EQ(saida5->textColour().rgba(), kOff);
+    EXPECT_NE(saida5->led().toImage(), lit.toImage());
+
+    panel.setPulseMark(5, true);
+    EXPECT_TRUE(saida5->hasMark());
+    panel.setPulseMark(5, false);
+    EXPECT_FALSE(saida5->hasMark());
+
+    QSignalSpy clicks(&panel, &IoPanel::itemClicked);
+    QTest::mouseClick(saida5, Qt::LeftButton);
+    QTest::mouseClick(panel.item(ItemKind::Entrada, 16), Qt::LeftButton);
+    ASSERT_EQ(clicks.size(), 2);
+    EXPECT_EQ(clicks[0][0].value<ItemKind>(), ItemKind::Saida);
+    EXPECT_EQ(clicks[0][1].toInt(), 5);
+    EXPECT_EQ(clicks[1][0].value<ItemKind>(), ItemKind::Entrada);
+    EXPECT_EQ(clicks[1][1].toInt(), 16);
+
+    // Locked after a command: clicks go nowhere until the next status frame enables it.
+    panel.setEnabled(false);
+    QTest::mouseClick(saida5, Qt::LeftButton);
+    EXPECT_EQ(clicks.size(), 2);
+}
+
+TEST(PanelWidget, MissingLedFilesAreReportedOnceByName) {
+    DialogsRecorder dialogs;
+    EmptyWorkingDir empty;
+    IoPanel panel;
+    const QImage grey = panel.item(ItemKind::Entrada, 1)->led().toImage();
+    EXPECT_FALSE(panel.loadLeds());
+    panel.setItemState(ItemKind::Entrada, 1, true);
+    panel.setItemState(ItemKind::Entrada, 1, false);
+    ASSERT_EQ(dialogs.texts().size(), 2);
+    EXPECT_TRUE(dialogs.texts()[0].contains("\"Ledliga.ico\""));
+    EXPECT_TRUE(dialogs.texts()[1].contains("\"Leddesl.ico\""));
+    EXPECT_TRUE(dialogs.texts()[0].contains("não foi encontrado"));
+    // The state still shows by colour; the picture stays the grey LED.
+    panel.setItemState(ItemKind::Entrada, 1, true);
+    EXPECT_EQ(panel.item(ItemKind::Entrada, 1)->textColour().rgba(), kOn);
+    EXPECT_EQ(panel.item(ItemKind::Entrada, 1)->led().toImage(), grey);
+    EXPECT_EQ(dialogs.texts().size(), 2);
+}
+
+TEST(ConfigEditorWidget, ControlsCarryTheirNamesLimitsAndCaptions) {
+    ConfigEditor editor;
+    const struct {
+        const char* name;
+        QRect rect;
+        int maxLength;
+    } edits[] = {{"Edit1", {206, 29, 300, 32}, 20},  {"Edit2", {206, 69, 188, 32}, 32},
+                 {"Edit6", {410, 69, 97, 32}, 6},    {"Edit3", {206, 109, 100, 32}, 5},
+                 {"Edit4", {206, 195, 300, 32}, 22}, {"Edit5", {434, 235, 72, 32}, 4}};
+    for (const auto& e : edits) {
+        auto* field = editor.findChild<QLineEdit*>(e.name);
+        ASSERT_NE(field, nullptr) << e.name;
+        EXPECT_EQ(field->geometry(), e.rect) << e.name;
+        EXPECT_EQ(field->maxLength(), e.maxLength) << e.name;
+    }
+    const struct {
+        const char* name;
+        const char* caption;
+    } labels[] = {{"Label7", "Local:"},     {"Label8", "IP / Dom - Porta:"},
+                  {"Label9", "Ns Módulo:"}, {"LabelSel", "Selecione E/S:"},
+                  {"LabelNome", "Nome:"},   {"LabelTempo", "Tempo:"},
+                  {"Labelms", "ms"}};
+    for (const auto& l : labels) {
+        auto* label = editor.findChild<QLabel*>(l.name);
+        ASSERT_NE(label, nullptr) << l.name;
+        EXPECT_EQ(label->text(), QString::fromUtf8(l.caption));
+    }
+    ASSERT_EQ(editor.ComboBox1->count(), 33);
+    EXPECT_EQ(editor.ComboBox1->itemText(0), " ");
+    EXPECT_EQ(editor.ComboBox1->itemText(1), "Entrada 01");
+    EXPECT_EQ(editor.ComboBox1->itemText(16), "Entrada 16");
+    EXPECT_EQ(editor.ComboBox1->itemText(17), "Saída 01");
+    EXPECT_EQ(editor.ComboBox1->itemText(32), "Saída 16");
+    for (QCheckBox* box : {editor.ChkPulsoNF, editor.ChkSom})
+        EXPECT_FALSE(box->focusPolicy() & Qt::TabFocus) << box->objectName().toStdString();
+
+    editor.show();
+    const struct {
+        QPushButton* button;
+        const char* name;
+        const char* caption;
+    } buttons[] = {{editor.BtApagarLocal, "BtApagarLocal", "APAGAR LOCAL"},
+                   {editor.BtInserirNovo, "BtInserirNovo", "INSERIR NOVO"},
+                   {editor.BtGravarNovo, "BtGravarNovo", "GRAVAR NOVO"},
+                   {editor.BtGravarValor, "BtGravarValor", "GRAVAR VALOR"}};
+    int left = -1;
+    for (const auto& b : buttons) {
+        EXPECT_EQ(b.button->objectName(), b.name);
+        EXPECT_EQ(b.button->text(), b.caption);
+        EXPECT_EQ(b.button->size(), QSize(215, 36)) << b.name;
+        EXPECT_FALSE(b.button->icon().isNull());
+        EXPECT_GT(b.button->x(), left);  // left to right in the order given
+        left = b.button->x();
+    }
+    EXPECT_EQ(editor.ButtonBar->geometry(), QRect(0, 341 - 42, 865, 42));
+
+    // Narrowed to the configuration width, the whole bar still fits in the window.
+    editor.resize(615, 341);
+    QCoreApplication::processEvents();
+    EXPECT_LE(editor.BtGravarValor->geometry().right(), 615);
+    EXPECT_GE(editor.BtGravarValor->width(), 140);
+}
+
+TEST(ConfigEditorWidget, RestingStateAndLeavingForControlar) {
+    ConfigEditor editor;
+    Habilita_Botao(editor.BtGravarValor, false);
+    Habilita_Botao(editor.BtInserirNovo, false);
+    editor.Estado_Repouso();
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             editor.ComboBox1, editor.Edit4, editor.Edit5, editor.ChkPulsoNF, editor.ChkSom,
+             editor.LabelSel, editor.LabelNome, editor.LabelTempo, editor.Labelms})
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+    EXPECT_FALSE(editor.Edit1->isHidden());
+    EXPECT_TRUE(editor.BtGravarValor->isEnabled());
+    EXPECT_TRUE(editor.BtInserirNovo->isEnabled());
+    EXPECT_TRUE(editor.BtGravarValor->focusPolicy() & Qt::TabFocus);
+
+    for (QWidget* w : editor.findChildren<QWidget*>())
+        w->show();
+    for (QLineEdit* e : {editor.Edit1, editor.Edit2, editor.Edit6, editor.Edit3, editor.Edit4})
+        e->setText("x");
+    editor.ComboBox1->setCurrentIndex(20);
+    editor.Limpa_Controlar();
+    for (QLineEdit* e : {editor.Edit1, editor.Edit2, editor.Edit6, editor.Edit3})
+        EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             editor.Edit4, editor.Edit5, editor.ChkPulsoNF, editor.ChkSom, editor.LabelTempo,
+             editor.Labelms, editor.LabelNome, editor.LabelSel, editor.ComboBox1})
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+    EXPECT_EQ(editor.ComboBox1->currentIndex(), 0);
+    EXPECT_FALSE(editor.Edit1->isHidden());
+}
+
+TEST(SelecionaLocalScreen, ControlarTabSetsNamesMarksAndLocksOnlyTheChannelControls) {
+    DialogsRecorder dialogs;
+    SiteFixture db;
+    db.add("Portaria", "KOR:00123");
+    db.channel("Portaria", 1, "PORTÃO", false, false);
+    db.channel("Portaria", 19, "TRAVA", true, 300);
+    db.add("Outro", "KOR:00999");
+
+    Screen s;
+    for (QLineEdit* e : {s.editor.Edit1, s.editor.Edit2, s.editor.Edit3, s.editor.Edit4,
+                         s.editor.Edit5, s.editor.Edit6})
+        e->setText("ab");
+    s.site.Rele[2] = true;
+    ASSERT_TRUE(s.select(db.store, "Portaria", false));
+
+    EXPECT_EQ(s.LabelIp.text(), "Portaria");
+    EXPECT_EQ(s.panel.item(ItemKind::Entrada, 1)->text(), "PORTÃO");
+    EXPECT_EQ(s.panel.item(ItemKind::Saida, 3)->text(), "TRAVA");
+    EXPECT_TRUE(s.panel.item(ItemKind::Saida, 3)->hasMark());
+    EXPECT_FALSE(s.panel.item(ItemKind::Saida, 2)->hasMark());
+    EXPECT_TRUE(s.site.Rele[2]);
+    for (QLineEdit* e : {s.editor.Edit1, s.editor.Edit2, s.editor.Edit3, s.editor.Edit4,
+                         s.editor.Edit5, s.editor.Edit6})
+        EXPECT_EQ(e->text(), "ab") << e->objectName().toStdString();
+    EXPECT_TRUE(s.editor.Edit1->isEnabled());
+    for (QWidget* w : std::initializer_list<QWidget*>{s.editor.BtGravarNovo, s.editor.BtGravarValor,
+                                                      s.editor.Edit4, s.editor.Edit5,
+                                                      s.editor.ChkPulsoNF, s.editor.ChkSom})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_EQ(s.editor.BtGravarNovo->focusPolicy(), Qt::NoFocus);
+
+    // Another site where output 3 is not a pulse output takes the mark away.
+    ASSERT_TRUE(s.select(db.store, "Outro", false));
+    EXPECT_FALSE(s.panel.item(ItemKind::Saida, 3)->hasMark());
+    EXPECT_EQ(s.panel.item(ItemKind::Saida, 3)->text(), " ");
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
+TEST(SelecionaLocalScreen, ConfigurarTabFillsAndLocksTheSiteFields) {
+    SiteFixture db;
+    db.add("Galpao", "X:00123", "5005", "galpao.local");
+    Screen s;
+    s.editor.ComboBox1->hide();
+    s.editor.ComboBox1->setCurrentIndex(7);
+    s.editor.Edit4->setText("nome");
+    s.editor.Edit5->setText("100");
+    ASSERT_TRUE(s.select(db.store, "Galpao", true));
+    EXPECT_EQ(s.editor.Edit1->text(), "Galpao");
+    EXPECT_EQ(s.editor.Edit2->text(), "galpao.local");
+    EXPECT_EQ(s.editor.Edit6->text(), "5005");
+    EXPECT_EQ(s.editor.Edit3->text(), "00123");
+    EXPECT_TRUE(s.editor.Edit4->text().isEmpty());
+    EXPECT_TRUE(s.editor.Edit5->text().isEmpty());
+    for (QLineEdit* e : {s.editor.Edit1, s.editor.Edit2, s.editor.Edit6, s.editor.Edit3})
+        EXPECT_FALSE(e->isEnabled()) << e->objectName().toStdString();
+    EXPECT_FALSE(s.editor.ComboBox1->isHidden());
+    EXPECT_EQ(s.editor.ComboBox1->currentIndex(), 0);
+    EXPECT_FALSE(s.editor.LabelSel->isHidden());
+    EXPECT_FALSE(s.editor.BtGravarValor->isEnabled());
+}
+
+TEST(SelecionaLocalScreen, ABadPortStopsTheLoadingWithAMessageNamingTheColumn) {
+    DialogsRecorder dialogs;
+    SiteFixture db;
+    db.add("Bom", "KOR:00001", "5001", "10.0.0.1");
+    db.channel("Bom", 1, "BOM", false, false);
+    db.add("Ruim", "KOR:00002", "porta", "10.0.0.2");
+    Screen s;
+    ASSERT_TRUE(s.select(db.store, "Bom", false));
+    EXPECT_FALSE(s.select(db.store, "Ruim", false));
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].contains("Porta")) << dialogs.texts()[0].toStdString();
+    EXPECT_EQ(s.LabelIp.text(), "Ruim");
+    EXPECT_EQ(s.site.NumeroSerie, "00002");
+    EXPECT_EQ(s.client.host(), "10.0.0.2");
+    EXPECT_EQ(s.client.port(), 5001);
+    EXPECT_EQ(s.panel.item(ItemKind::Entrada, 1)->text(), "BOM");
+}
+
+TEST(WidthRule, ResizesTheWindowAroundThePanel) {
+    QWidget window;
+    IoPanel panel(&window);
+    window.resize(865, 720);
+    // Offscreen there is no frame: the drawn widths are the client widths.
+    for (const auto& [posicao, width] : {std::pair{0, 416}, {2, 816}, {1, 616}}) {
+        EXPECT_EQ(Aplica_Largura(window, panel, posicao), width);
+        EXPECT_EQ(window.width(), width);
+    }
+}

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "CurrentSite.h"
+#include "Database.h"
+#include "SiteFixture.h"
+#include "SiteLoading.h"
+
+namespace {
+
+// Keeps what a loading puts on screen, in order.
+struct RecordingView : SiteLoadView {
+    QStringList calls;
+    QString header;
+    QString inputs[17];
+    QString outputs[17];
+    bool marks[17] = {};
+    bool configuringTab = false;
+    SiteFields editor;
+    bool editorShown = false;
+    bool locked = false;
+
+    void showSiteName(const QString& local) override {
+        calls << "name";
+        header = local;
+    }
+    void setInputName(int n, const QString& name) override {
+        calls << QString("in%1").arg(n);
+        inputs[n] = name;
+    }
+    void setOutputName(int n, const QString& name) override {
+        calls << QString("out%1").arg(n);
+        outputs[n] = name;
+    }
+    void setPulseMark(int n, bool pulse) override {
+        calls << QString("mark%1").arg(n);
+        marks[n] = pulse;
+    }
+    bool configuring() const override { return configuringTab; }
+    void showSiteInEditor(const SiteFields& fields) override {
+        calls << "editor";
+        editor = fields;
+        editorShown = true;
+    }
+    void lockSaveAndChannelControls() override {
+        calls << "lock";
+        locked = true;
+    }
+};
+
+struct Loading {
+    CurrentSite site;
+    ClientTarget client;
+    RecordingView view;
+    void load(SiteStore& store, const QString& name) {
+        Carrega_Local(store, name, site, client, view);
+    }
+};
+
+}  // namespace
+
+TEST(SiteLoading, LoadsStateHostNamesAndMarksInOrder) {
+    SiteFixture db;
+    db.add("Portaria", "KOR:00123", "5002", "10.0.0.7");
+    db.channel("Portaria", 1, "PORTÃO", true, true);    // NF, sounds
+    db.channel("Portaria", 16, "SIRENE", false, true);  // sounds only
+    db.channel("Portaria", 17, "TRAVA", true, 250);     // pulse output 1
+    db.channel("Portaria", 32, "LUZ", false, 0);        // plain output 16
+
+    Loading l;
+    EXPECT_EQ(l.client.port(), ClientTarget::kDefaultPort);
+    l.site.Entrada[3] = "E3-ON";
+    l.site.Entrada_anterior[3] = "E3-ON";
+    l.load(db.store, "Portaria");
+
+    EXPECT_EQ(l.site.Local_Selecionado, "Portaria");
+    EXPECT_EQ(l.site.NumeroSerie, "00123");
+    EXPECT_EQ(l.client.host(), "10.0.0.7");
+    EXPECT_EQ(l.client.port(), 5002);
+    EXPECT_TRUE(l.site.Enf[1]);
+    EXPECT_FALSE(l.site.Enf[16]);
+    EXPECT_TRUE(l.site.Esom[1]);
+    EXPECT_TRUE(l.site.Esom[16]);
+    EXPECT_FALSE(l.site.Esom[2]);
+    EXPECT_TRUE(l.site.Bp[1]);
+    EXPECT_EQ(l.site.Bp_tmp[1], 250);
+    EXPECT_FALSE(l.site.Bp[16]);
+    for (int n = 1; n <= 16; ++n) {
+        EXPECT_EQ(l.site.Entrada[n], QString("E%1-OFF").arg(n));
+        EXPECT_EQ(l.site.Entrada_anterior[n], QString("E%1-OFF").arg(n));
+    }
+
+    EXPECT_EQ(l.view.header, "Portaria");
+    EXPECT_EQ(l.view.inputs[1], "PORTÃO");
+    EXPECT_EQ(l.view.inputs[2], " ");
+    EXPECT_EQ(l.view.outputs[1], "TRAVA");
+    EXPECT_EQ(l.view.outputs[16], "LUZ");
+    EXPECT_TRUE(l.view.marks[1]);
+    EXPECT_FALSE(l.view.marks[16]);
+    EXPECT_FALSE(l.view.editorShown);  // CONTROLAR current
+    EXPECT_TRUE(l.view.locked);
+    // Header, input names, output names, marks, then the lock: the screen follows the columns.
+    EXPECT_EQ(l.view.calls.first(), "name");
+    EXPECT_EQ(l.view.calls.indexOf("in16") + 1, l.view.calls.indexOf("out1"));
+    EXPECT_EQ(l.view.calls.indexOf("out16") + 1, l.view.calls.indexOf("mark1"));
+    EXPECT_EQ(l.view.calls.last(), "lock");
+}
+
+TEST(SiteLoading, FillsTheEditorOnlyOnTheConfigurationTab) {
+    SiteFixture db;
+    db.add("Galpao", "KOR:00123", "5003", "galpao.local");
+    Loading l;
+    l.view.configuringTab = true;
+    l.load(db.store, "Galpao");
+    ASSERT_TRUE(l.view.editorShown);
+    EXPECT_EQ(l.view.editor.local, "Galpao");
+    EXPECT_EQ(l.view.editor.ip, "galpao.local");
+    EXPECT_EQ(l.view.editor.porta, "5003");
+    EXPECT_EQ(l.view.editor.serie, "00123");
+    EXPECT_EQ(l.view.calls.mid(l.view.calls.size() - 2), (QStringList{"editor", "lock"}));
+}
+
+TEST(SiteLoading, SerialNumberIsWhatFollowsTheFirstColon) {
+    const struct {
+        const char* identificador;
+        const char* serie;
+    } cases[] = {
+        {"X:00123", "00123"}, {"KOR00123", ""}, {"a:b:c", "b:c"}, {"KOR: 12 ", "12"}, {"", ""},
+    };
+    SiteFixture db;
+    for (const auto& c : cases)
+        db.add(QString("S%1").arg(c.identificador), c.identificador);
+    for (const auto& c : cases) {
+        Loading l;
+        l.site.NumeroSerie = "old";
+        l.load(db.store, QString("S%1").arg(c.identificador));
+        EXPECT_EQ(l.site.NumeroSerie, c.serie) << c.identificador;
+    }
+}
+
+TEST(SiteLoading, FindsTheFirstOfEqualNamesAndTheLastRowWhenNothingMatches) {
+    SiteFixture db;
+    db.add("Casa", "KOR:00001", "6001");
+    db.add("Casa", "KOR:00002", "6002");
+    db.add("Fim", "KOR:00003", "6003");
+
+    Loading twin;
+    twin.load(db.store, "Casa");
+    EXPECT_EQ(twin.site.NumeroSerie, "00001");
+
+    Loading last;
+    last.load(db.store, "Fim");
+    EXPECT_EQ(last.site.NumeroSerie, "00003");
+
+    // Names compare exactly: "casa" is no site, so the walk ends on the last row.
+    Loading none;
+    none.load(db.store, "casa");
+    EXPECT_EQ(none.site.NumeroSerie, "00003");
+    EXPECT_EQ(none.site.Local_Selecionado, "Fim");
+}
+
+TEST(SiteLoading, NeverTouchesTheRelayStates) {
+    SiteFixture db;
+    db.add("A", "KOR:00001");
+    Loading l;
+    l.site.Rele[1] = true;
+    l.site.Rele[16] = true;
+    const ChannelArray<bool> before = l.site.Rele;
+    l.load(db.store, "A");
+    EXPECT_EQ(l.site.Rele, before);
+}
+
+// A value that does not convert stops the loading at its column: what came before is loaded,
+// what comes after keeps the previous site's value.
+TEST(SiteLoading, StopsAtTheFirstColumnThatDoesNotConvert) {
+    SiteFixture db;
+    db.add("Velho", "KOR:11111", "6000", "10.0.0.1");
+    db.channel("Velho", 3, "A", true, true);
+    db.channel("Velho", 20, "B", true, 900);
+    db.add("PortaRuim", "KOR:22222", "abc", "10.0.0.2");
+    db.add("SomNulo", "KOR:33333", "6002", "10.0.0.3");
+    db.raw("SomNulo", "E3som", QVariant());
+
+    {
+        Loading l;
+        l.load(db.store, "Velho");
+        l.view.locked = false;
+        try {
+            l.load(db.store, "PortaRuim");
+            FAIL() << "a port 'abc' must stop the loading";
+        } catch (const Database::Error& error) {
+            EXPECT_TRUE(error.message().contains("Porta")) << error.message().toStdString();
+        }
+        EXPECT_EQ(l.site.NumeroSerie, "22222");
+        EXPECT_EQ(l.site.Local_Selecionado, "PortaRuim");
+        EXPECT_EQ(l.view.header, "PortaRuim");
+        EXPECT_EQ(l.client.host(), "10.0.0.2");
+        EXPECT_EQ(l.client.port(), 6000);  // the previous site's port stays
+        EXPECT_TRUE(l.site.Enf[3]);
+        EXPECT_EQ(l.site.Bp_tmp[4], 900);
+        EXPECT_FALSE(l.view.locked);
+    }
+    {
+        Loading l;
+        l.load(db.store, "Velho");
+        l.view.locked = false;
+        try {
+            l.load(db.store, "SomNulo");
+            FAIL() << "an empty sound flag must stop the loading";
+        } catch (const Database::Error& error) {
+            EXPECT_TRUE(error.message().contains("E3som")) << error.message().toStdString();
+        }
+        EXPECT_EQ(l.client.port(), 6002);
+        EXPECT_FALSE(l.site.Enf[3]);   // loaded before the bad column
+        EXPECT_FALSE(l.site.Esom[2]);  // likewise
+        EXPECT_TRUE(l.site.Esom[3]);   // the bad column keeps the previous value
+        EXPECT_EQ(l.site.Bp_tmp[4], 900);
+        EXPECT_EQ(l.view.outputs[4], "B");  // output names come after: not replaced
+        EXPECT_FALSE(l.view.locked);
+    }
+}
+
+TEST(SiteLoading, AnEmptyTableIsReportedNotLoaded) {
+    SiteFixture db;
+    db.store.deleteAll();
+    Loading l;
+    EXPECT_THROW(l.load(db.store, "Nada"), Database::Error);
+    EXPECT_TRUE(l.view.calls.isEmpty());
+}
