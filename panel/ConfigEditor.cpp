@@ -6,20 +6,16 @@
 #include <initializer_list>
 
 #include "PanelResources.h"
+#include "PanelStyle.h"
 #include "SiteLoading.h"
 
 namespace {
 
+using panel_style::verdana;
+
 constexpr int kIconSize = 36;
 constexpr int kButtonWidth = 215;
 constexpr int kButtonHeight = 36;
-
-QFont verdana(int pixels, bool bold) {
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 QLabel* label(QWidget* parent, const char* name, const QString& caption, QRect rect) {
     auto* result = new QLabel(caption, parent);
@@ -96,10 +92,7 @@ void BarButton::paintEvent(QPaintEvent*) {
 
 ConfigEditor::ConfigEditor(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ConfigEditor"));
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
+    panel_style::fillWhite(this);
 
     Label7 = label(this, "Label7", QStringLiteral("Local:"), {94, 32, 100, 26});
     Edit1 = edit(this, "Edit1", {206, 29, 300, 32}, 20);

@@ -5,19 +5,12 @@
 #include <stdexcept>
 
 #include "PanelResources.h"
+#include "PanelStyle.h"
 
 namespace {
 
-constexpr QRgb kSteelBlue = 0xFF4682B4;
 constexpr int kMarkSize = 16;
 constexpr int kTextGap = 5;
-
-QFont verdana(int pixels) {
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(pixels);
-    font.setBold(true);
-    return font;
-}
 
 int itemIndex(ItemKind kind, int canal) {
     if (canal < 1 || canal > 16)
@@ -42,7 +35,7 @@ PanelItem::PanelItem(const ItemPlace& place, QWidget* parent)
     led_->setGeometry(0, (height() - led) / 2, led, led);
     led_->setPixmap(Led_Inicial());
 
-    text_->setFont(verdana(11));
+    text_->setFont(panel_style::verdana(11, true));
     text_->setWordWrap(true);
     text_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setTextColour(kOffColour);
@@ -103,10 +96,10 @@ IoPanel::IoPanel(QWidget* parent) : QWidget(parent), LabelIpTopo(new QLabel(this
     LabelIpTopo->setGeometry(kHeaderMargin, 0, kWidth - 2 * kHeaderMargin, kHeaderHeight);
     LabelIpTopo->setText(QStringLiteral("MONITORAÇÃO E ACIONAMENTO"));
     LabelIpTopo->setAlignment(Qt::AlignCenter);
-    LabelIpTopo->setFont(verdana(16));
+    LabelIpTopo->setFont(panel_style::verdana(16, true));
     QPalette header = LabelIpTopo->palette();
-    header.setColor(QPalette::WindowText, QColor::fromRgba(kSteelBlue));
-    QColor tint = QColor::fromRgba(kSteelBlue);
+    header.setColor(QPalette::WindowText, QColor::fromRgba(panel_style::kSteelBlue));
+    QColor tint = QColor::fromRgba(panel_style::kSteelBlue);
     tint.setAlpha(40);
     header.setColor(QPalette::Window, tint);
     LabelIpTopo->setPalette(header);
@@ -123,10 +116,7 @@ IoPanel::IoPanel(QWidget* parent) : QWidget(parent), LabelIpTopo(new QLabel(this
         auto* filler = new QWidget(this);
         filler->setObjectName(place.name);
         filler->setGeometry(place.rect);
-        QPalette white = filler->palette();
-        white.setColor(QPalette::Window, Qt::white);
-        filler->setPalette(white);
-        filler->setAutoFillBackground(true);
+        panel_style::fillWhite(filler);
     }
 }
 

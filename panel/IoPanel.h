@@ -8,14 +8,15 @@
 
 #include "LedIcons.h"
 #include "PanelLayout.h"
+#include "PanelStyle.h"
 
 // One channel of the I/O panel: LED picture on the left, the channel's name word-wrapped to
 // its right, a check mark at the right edge for pulse outputs.
 class PanelItem : public QWidget {
     Q_OBJECT
   public:
-    static constexpr QRgb kOnColour = 0xFF4682B4;
-    static constexpr QRgb kOffColour = 0xFFB0C4DE;
+    static constexpr QRgb kOnColour = panel_style::kSteelBlue;
+    static constexpr QRgb kOffColour = panel_style::kLightSteelBlue;
 
     PanelItem(const ItemPlace& place, QWidget* parent);
 

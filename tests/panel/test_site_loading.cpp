@@ -56,6 +56,17 @@ struct Loading {
     void load(SiteStore& store, const QString& name) {
         Carrega_Local(store, name, site, client, view);
     }
+    // Loads `name` expecting it to stop with an error naming `column`.
+    void loadStoppingAt(SiteStore& store, const QString& name, const QString& column) {
+        view.locked = false;
+        try {
+            load(store, name);
+            ADD_FAILURE() << name.toStdString() << " loaded despite a bad " << column.toStdString();
+        } catch (const Database::Error& error) {
+            EXPECT_TRUE(error.message().contains(column)) << error.message().toStdString();
+        }
+        EXPECT_FALSE(view.locked);  // the steps after the bad column did not run
+    }
 };
 
 }  // namespace
@@ -185,13 +196,7 @@ TEST(SiteLoading, StopsAtTheFirstColumnThatDoesNotConvert) {
     {
         Loading l;
         l.load(db.store, "Velho");
-        l.view.locked = false;
-        try {
-            l.load(db.store, "PortaRuim");
-            FAIL() << "a port 'abc' must stop the loading";
-        } catch (const Database::Error& error) {
-            EXPECT_TRUE(error.message().contains("Porta")) << error.message().toStdString();
-        }
+        l.loadStoppingAt(db.store, "PortaRuim", "Porta");
         EXPECT_EQ(l.site.NumeroSerie, "22222");
         EXPECT_EQ(l.site.Local_Selecionado, "PortaRuim");
         EXPECT_EQ(l.view.header, "PortaRuim");
@@ -199,25 +204,17 @@ TEST(SiteLoading, StopsAtTheFirstColumnThatDoesNotConvert) {
         EXPECT_EQ(l.client.port(), 6000);  // the previous site's port stays
         EXPECT_TRUE(l.site.Enf[3]);
         EXPECT_EQ(l.site.Bp_tmp[4], 900);
-        EXPECT_FALSE(l.view.locked);
     }
     {
         Loading l;
         l.load(db.store, "Velho");
-        l.view.locked = false;
-        try {
-            l.load(db.store, "SomNulo");
-            FAIL() << "an empty sound flag must stop the loading";
-        } catch (const Database::Error& error) {
-            EXPECT_TRUE(error.message().contains("E3som")) << error.message().toStdString();
-        }
+        l.loadStoppingAt(db.store, "SomNulo", "E3som");
         EXPECT_EQ(l.client.port(), 6002);
         EXPECT_FALSE(l.site.Enf[3]);   // loaded before the bad column
         EXPECT_FALSE(l.site.Esom[2]);  // likewise
         EXPECT_TRUE(l.site.Esom[3]);   // the bad column keeps the previous value
         EXPECT_EQ(l.site.Bp_tmp[4], 900);
         EXPECT_EQ(l.view.outputs[4], "B");  // output names come after: not replaced
-        EXPECT_FALSE(l.view.locked);
     }
 }
 
