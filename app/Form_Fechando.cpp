@@ -2,7 +2,7 @@
 
 #include <QFont>
 
-#include "Colors.h"
+#include "PanelStyle.h"
 
 TFechando::TFechando(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
@@ -10,17 +10,11 @@ TFechando::TFechando(QWidget* parent)
     setObjectName(QStringLiteral("Fechando"));
     setWindowTitle(QStringLiteral("Mensagem"));
     setFixedSize(222, 20);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Colors::houseBlue());
-    setPalette(palette);
+    panel_style::fill(this, QColor::fromRgba(panel_style::kSteelBlue));
 
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(rect());
     Label1->setAlignment(Qt::AlignCenter);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSize(16);
-    font.setBold(true);
-    Label1->setFont(font);
+    Label1->setFont(panel_style::font(QStringLiteral("Arial"), 16, true));
     Label1->setStyleSheet(QStringLiteral("color: white;"));
 }

@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "Artwork.h"
+#include "PanelStyle.h"
 
 TAbertura::TAbertura(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
@@ -12,10 +13,7 @@ TAbertura::TAbertura(QWidget* parent)
       Label1(new QLabel(QStringLiteral("Iniciando..."), this)) {
     setObjectName(QStringLiteral("Abertura"));
     setFixedSize(200, 190);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
+    panel_style::fillWhite(this);
 
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 10, 200, 190 - 10 - 25);
@@ -25,9 +23,7 @@ TAbertura::TAbertura(QWidget* parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(0, 190 - 25, 200, 25);
     Label1->setAlignment(Qt::AlignCenter);
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSize(14);
-    Label1->setFont(font);
+    Label1->setFont(panel_style::verdana(14, false));
 
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setSingleShot(false);

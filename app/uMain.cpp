@@ -9,26 +9,32 @@
 #include <QVBoxLayout>
 
 #include "Artwork.h"
-#include "Colors.h"
 #include "DataRoot.h"
 #include "Dialogs.h"
 #include "Export.h"
 #include "Form_Fechando.h"
 #include "JournalModel.h"
 #include "JournalStore.h"
+#include "PanelStyle.h"
 #include "ReadThread.h"
 #include "Registros.h"
+#include "SelecionaLocal.h"
 
 namespace {
 
 const QString kCaption = QStringLiteral("Painel de Controle QUIV-16E - Servidor v2.0");
 
-void fill(QWidget* widget, const QColor& colour) {
-    widget->setAutoFillBackground(true);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
-    widget->setPalette(palette);
+using panel_style::fill;
+using panel_style::verdana;
+
+const QColor kHouseBlue = QColor::fromRgba(panel_style::kSteelBlue);
+
+QString textColour(QRgb colour) {
+    return QStringLiteral("color: %1;").arg(QColor::fromRgba(colour).name());
 }
+
+const QString kLocaisCadastrados = QStringLiteral("LOCAIS CADASTRADOS");
+const QString kMonitoracao = QStringLiteral("MONITORAÇÃO E ACIONAMENTO");
 
 QString errorText(const std::exception& e) {
     return QString::fromUtf8(e.what());
@@ -39,9 +45,10 @@ QString errorText(const std::exception& e) {
 TKOR_Mobile::TKOR_Mobile(JournalModel& journal, QWidget* parent)
     : QWidget(parent), journal_(journal) {
     setObjectName(QStringLiteral("KOR_Mobile"));
+    journal_.setHostSource([this] { return IdTCPClient1.host(); });
     setWindowTitle(kCaption);
     resize(865, 720);
-    fill(this, Colors::houseBlue());
+    fill(this, kHouseBlue);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -58,7 +65,7 @@ TKOR_Mobile::TKOR_Mobile(JournalModel& journal, QWidget* parent)
     LabelThreadOn = new QLabel(QStringLiteral("o"), this);
     LabelThreadOn->setObjectName(QStringLiteral("LabelThreadOn"));
     LabelThreadOn->setGeometry(3, 0, 22, 12);
-    LabelThreadOn->setStyleSheet(QStringLiteral("color: %1;").arg(Colors::royalBlue().name()));
+    LabelThreadOn->setStyleSheet(textColour(panel_style::kRoyalBlue));
     LabelThreadOn->raise();
 
     Timer2.setObjectName(QStringLiteral("Timer2"));
@@ -71,12 +78,12 @@ TKOR_Mobile::~TKOR_Mobile() = default;
 void TKOR_Mobile::buildHeader() {
     Rectangle1 = new QWidget(this);
     Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
-    fill(Rectangle1, Colors::houseBlue());
+    fill(Rectangle1, kHouseBlue);
     Rectangle1->setFixedHeight(58);
 
     LabelLogo = new QLabel(QStringLiteral("kor"), Rectangle1);
     LabelLogo->setObjectName(QStringLiteral("LabelLogo"));
-    LabelLogo->setFont(pixelFont(QStringLiteral("Verdana"), 26, true));
+    LabelLogo->setFont(verdana(26, true));
     LabelLogo->setStyleSheet(QStringLiteral("color: white;"));
     LabelLogo->move(16, 3);
     LabelLogo->adjustSize();
@@ -122,6 +129,18 @@ void TKOR_Mobile::buildTabs() {
     Configurar->setObjectName(QStringLiteral("Configurar"));
     TabControl1->addTab(Controlar, QStringLiteral("CONTROLAR"));
     TabControl1->addTab(Configurar, QStringLiteral("CONFIGURAR"));
+    connect(TabControl1->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index == 0)
+            ControlarClick();
+    });
+
+    // The panel keeps its full four-column size; narrowing the window is what hides columns.
+    ListBoxComandoSaidas = new IoPanel(Controlar);
+    ListBoxComandoSaidas->move(0, 0);
+    Editor = new ConfigEditor(Configurar);
+    auto* editorLayout = new QVBoxLayout(Configurar);
+    editorLayout->setContentsMargins(0, 0, 0, 0);
+    editorLayout->addWidget(Editor);
     auto* layout = new QVBoxLayout(Rectangle3);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(TabControl1);
@@ -132,11 +151,11 @@ void TKOR_Mobile::buildSiteList() {
     ListBoxHeader1->setObjectName(QStringLiteral("ListBoxHeader1"));
     fill(ListBoxHeader1, Qt::white);
     ListBoxHeader1->setFixedHeight(40);
-    LabelIp = new QLabel(QStringLiteral("LOCAIS CADASTRADOS"), ListBoxHeader1);
+    LabelIp = new QLabel(kLocaisCadastrados, ListBoxHeader1);
     LabelIp->setObjectName(QStringLiteral("LabelIp"));
     LabelIp->setAlignment(Qt::AlignCenter);
-    LabelIp->setFont(pixelFont(QStringLiteral("Verdana"), 16, true));
-    LabelIp->setStyleSheet(QStringLiteral("color: %1;").arg(Colors::houseBlue().name()));
+    LabelIp->setFont(verdana(16, true));
+    LabelIp->setStyleSheet(textColour(panel_style::kSteelBlue));
     auto* headerLayout = new QHBoxLayout(ListBoxHeader1);
     headerLayout->setContentsMargins(0, 0, 0, 0);
     headerLayout->addWidget(LabelIp);
@@ -145,15 +164,16 @@ void TKOR_Mobile::buildSiteList() {
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setSortingEnabled(true);
     ListBox1->setCursor(Qt::PointingHandCursor);
-    ListBox1->setFont(pixelFont(QStringLiteral("Verdana"), 16));
+    ListBox1->setFont(verdana(16, false));
     ListBox1->setStyleSheet(QStringLiteral("QListWidget::item { height: 45px; }"));
+    ListBox1->viewport()->installEventFilter(this);
 
     EditRetorno = new QLineEdit(this);
     EditRetorno->setObjectName(QStringLiteral("EditRetorno"));
     EditRetorno->setReadOnly(true);
     EditRetorno->setFixedHeight(32);
     EditRetorno->setAlignment(Qt::AlignCenter);
-    EditRetorno->setFont(pixelFont(QStringLiteral("Verdana"), 9));
+    EditRetorno->setFont(verdana(9, false));
     EditRetorno->setVisible(false);
     EditRetorno->installEventFilter(this);
 }
@@ -172,6 +192,10 @@ void TKOR_Mobile::resizeEvent(QResizeEvent* event) {
 bool TKOR_Mobile::eventFilter(QObject* watched, QEvent* event) {
     if (watched == EditRetorno && event->type() == QEvent::MouseButtonRelease) {
         EditRetornoClick();
+    }
+    if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        // After the list has taken the click, so the selection is the clicked site.
+        QMetaObject::invokeMethod(this, &TKOR_Mobile::ListBox1MouseUp, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -192,6 +216,7 @@ void TKOR_Mobile::FormShow() {
     } catch (const std::exception& e) {
         ShowMsg(errorText(e));
     }
+    ListBoxComandoSaidas->loadLeds();  // a missing LED file is told now, not at the first frame
     Inicia_Diario();
     Centraliza();
 }
@@ -207,6 +232,7 @@ void TKOR_Mobile::Inicializa_Banco_E_Lista() {
 
     TabControl1->setEnabled(false);
     TabControl1->setCurrentIndex(0);
+    Editor->Estado_Repouso();
     LabelIp->setVisible(true);
     TabControl1->setEnabled(true);
 
@@ -221,6 +247,7 @@ void TKOR_Mobile::Inicializa_Banco_E_Lista() {
 
     ComboBox2->clear();
     ComboBox2->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
+    ListBoxComandoSaidas->LabelIpTopo->setText(kMonitoracao);
 
     // A stored position that is not 0, 1 or 2 cannot come from this program; showing two
     // columns is a better answer to a foreign settings row than losing the site list.
@@ -229,8 +256,7 @@ void TKOR_Mobile::Inicializa_Banco_E_Lista() {
     if (!stored || position < 0 || position > 2)
         position = 0;
     ComboBox2->setCurrentIndex(position);
-    ComboBox2Change();
-    Largura_form = Largura_Atual();
+    Largura_form = Aplica_Largura(*this, *ListBoxComandoSaidas, position);
     resize(width(), 720);
     ComboBox2->setVisible(true);
     Image2->setVisible(true);
@@ -268,25 +294,47 @@ void TKOR_Mobile::Inicia_Diario() {
     journal_.setSemaforoVerde(true);
 }
 
-int TKOR_Mobile::Frame_Largura() const {
-    return frameGeometry().width() - width();
-}
-
-void TKOR_Mobile::Define_Largura(int largura) {
-    resize(largura - Frame_Largura(), height());
-}
-
 int TKOR_Mobile::Largura_Atual() const {
-    return width() + Frame_Largura();
+    return frameGeometry().width();
 }
 
 void TKOR_Mobile::ComboBox2Change() {
-    int largura = 416;
-    if (ComboBox2->currentIndex() > 0)
-        largura = 616;
-    if (ComboBox2->currentIndex() > 1)
-        largura = 816;
-    Define_Largura(largura);
+    Aplica_Largura(*this, *ListBoxComandoSaidas, ComboBox2->currentIndex());
+}
+
+void TKOR_Mobile::ControlarClick() {
+    ComboBox2->setEnabled(true);
+    Largura_form = Aplica_Largura(*this, *ListBoxComandoSaidas, ComboBox2->currentIndex());
+    Editor->Limpa_Controlar();
+    ListBox1->clearSelection();
+    LabelIp->setText(kLocaisCadastrados);
+    ListBoxComandoSaidas->LabelIpTopo->setText(kMonitoracao);
+    try {
+        if (FDTableTask && FDTableTask->countRows() > 1) {
+            LabelIp->setText(QStringLiteral("Selecione um local abaixo"));
+        }
+    } catch (const std::exception& e) {
+        ShowMsg(errorText(e));
+    }
+}
+
+void TKOR_Mobile::ListBox1MouseUp() {
+    QListWidgetItem* selected = ListBox1->currentItem();
+    if (!selected || !selected->isSelected()) {
+        if (TabControl1->currentIndex() == 0)
+            LabelIp->setText(kLocaisCadastrados);
+        return;
+    }
+    SelecionaLocal();
+}
+
+bool TKOR_Mobile::SelecionaLocal() {
+    QListWidgetItem* selected = ListBox1->currentItem();
+    if (!FDTableTask || !selected)
+        return false;
+    return ::SelecionaLocal(*FDTableTask, selected->text(), Atual, IdTCPClient1,
+                            *ListBoxComandoSaidas, *Editor, *LabelIp,
+                            TabControl1->currentIndex() == 1);
 }
 
 void TKOR_Mobile::Centraliza() {

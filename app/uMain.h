@@ -11,6 +11,9 @@
 #include <memory>
 
 #include "ClickableLabel.h"
+#include "ConfigEditor.h"
+#include "CurrentSite.h"
+#include "IoPanel.h"
 #include "SiteStore.h"
 
 class JournalModel;
@@ -43,6 +46,8 @@ class TKOR_Mobile : public QWidget {
     QTabWidget* TabControl1;
     QWidget* Controlar;
     QWidget* Configurar;
+    IoPanel* ListBoxComandoSaidas;  // the CONTROLAR tab's 32 LED items
+    ConfigEditor* Editor;           // the CONFIGURAR tab's controls
     // Site list.
     QWidget* ListBoxHeader1;
     QLabel* LabelIp;
@@ -56,6 +61,10 @@ class TKOR_Mobile : public QWidget {
     QString Senha;
     QString Local;  // prefix of the Identificador of new sites
     int Largura_form = 0;
+
+    // The loaded site, and where the device client will connect.
+    CurrentSite Atual;
+    ClientTarget IdTCPClient1;
 
     std::unique_ptr<SQLite::Database> FireTaskList;
     std::unique_ptr<SiteStore> FDTableTask;
@@ -74,9 +83,13 @@ class TKOR_Mobile : public QWidget {
     void FormKeyUp(int key);
     void EditRetornoClick();
     void ComboBox2Change();
+    void ControlarClick();
+    void ListBox1MouseUp();
+    // Loads the site selected in ListBox1 into the panel and the current-site state; false when
+    // the loading stopped (the operator has been told why).
+    bool SelecionaLocal();
 
     // Window width including the frame, as the width rule counts it.
-    void Define_Largura(int largura);
     int Largura_Atual() const;
     void Centraliza();
 
@@ -94,7 +107,6 @@ class TKOR_Mobile : public QWidget {
     void Inicializa_Banco_E_Lista();
     void Inicia_Diario();
     void Preenche_Lista_Locais();
-    int Frame_Largura() const;
 
     JournalModel& journal_;
     TForm_Registros* Form_Registros_ = nullptr;

@@ -5,26 +5,36 @@
 #include <QPalette>
 #include <QWidget>
 
-// The house colours and the one font family of the panel and the configuration tab.
+// The house colours and fonts of the main window, the panel and the configuration tab.
 namespace panel_style {
 
 inline constexpr QRgb kSteelBlue = 0xFF4682B4;       // house colour; active input, output on
 inline constexpr QRgb kLightSteelBlue = 0xFFB0C4DE;  // inactive input, output off
+inline constexpr QRgb kRoyalBlue = 0xFF4169E1;
 
 // Sizes are pixels, as the layouts measure them.
-inline QFont verdana(int pixels, bool bold) {
-    QFont font(QStringLiteral("Verdana"));
+inline QFont font(const QString& family, int pixels, bool bold) {
+    QFont font(family);
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
 }
 
-// A solid white background, like the tab pages behind it.
-inline void fillWhite(QWidget* widget) {
+inline QFont verdana(int pixels, bool bold) {
+    return font(QStringLiteral("Verdana"), pixels, bold);
+}
+
+// A solid background drawn by the widget itself.
+inline void fill(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+// A solid white background, like the tab pages behind it.
+inline void fillWhite(QWidget* widget) {
+    fill(widget, Qt::white);
 }
 
 }  // namespace panel_style

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -203,6 +204,94 @@ TEST(Splash, CompletesOnceAfterItsTimer) {
     splash.show();  // a second showing does not restart it
     EXPECT_FALSE(splash.Timer1.isActive());
     EXPECT_EQ(splash.size(), QSize(200, 190));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Shell, SelectorChangesTheWidthAndControlarTakesIt) {
+    presetSettings({}, {"UM"});
+    start();
+    ASSERT_EQ(window().Largura_form, 416);
+    const int widths[] = {416, 616, 816};
+    for (int position : {2, 0, 1}) {
+        window().ComboBox2->setCurrentIndex(position);
+        window().ComboBox2Change();
+        EXPECT_EQ(window().Largura_Atual(), widths[position]);
+    }
+    EXPECT_EQ(window().Largura_form, 416);  // only the CONTROLAR click takes the width
+    window().ControlarClick();
+    EXPECT_EQ(window().Largura_form, 616);
+    EXPECT_TRUE(window().ComboBox2->isEnabled());
+}
+
+TEST_F(Shell, ControlarClickStatusLineDependsOnRegisteredSites) {
+    start();
+    window().ControlarClick();
+    EXPECT_EQ(window().LabelIp->text(), "LOCAIS CADASTRADOS");
+    app.reset();
+
+    presetSettings({}, {"UM"});
+    start();
+    window().ListBox1->setCurrentRow(0);
+    window().ControlarClick();
+    EXPECT_EQ(window().LabelIp->text(), "Selecione um local abaixo");
+    EXPECT_TRUE(window().ListBox1->selectedItems().isEmpty());
+    EXPECT_EQ(window().ListBoxComandoSaidas->LabelIpTopo->text(), "MONITORAÇÃO E ACIONAMENTO");
+}
+
+TEST_F(Shell, ClickingASiteLoadsItIntoThePanel) {
+    {
+        auto opened = Database::open(DataRoot::databaseFile());
+        SiteStore store(*opened.db);
+        store.appendSite({"PORTARIA", "127.0.0.1", "5001", "KOR:00002"});
+        store.appendSite({"DEMONSTRAÇÃO", "127.0.0.1", "5000", "KOR:00001"});
+        store.selectSite("DEMONSTRAÇÃO");
+        store.updateChannel(1, "PORTÃO", true, true);
+        store.updateChannel(16 + 3, "SIRENE", true, 250);
+    }
+    start();
+    window().ListBox1->setCurrentRow(0);  // sorted: DEMONSTRAÇÃO first
+    window().ListBox1MouseUp();
+
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join('\n').toStdString();
+    EXPECT_EQ(window().LabelIp->text(), "DEMONSTRAÇÃO");
+    EXPECT_EQ(window().Atual.NumeroSerie, "00001");
+    EXPECT_TRUE(window().Atual.Enf[1]);
+    EXPECT_TRUE(window().Atual.Esom[1]);
+    EXPECT_TRUE(window().Atual.Bp[3]);
+    EXPECT_EQ(window().Atual.Bp_tmp[3], 250);
+    EXPECT_EQ(window().Atual.Entrada[1], "E1-OFF");
+    EXPECT_EQ(window().IdTCPClient1.host(), "127.0.0.1");
+    EXPECT_EQ(window().IdTCPClient1.port(), 5000);
+    const IoPanel& panel = *window().ListBoxComandoSaidas;
+    EXPECT_EQ(panel.item(ItemKind::Entrada, 1)->text(), "PORTÃO");
+    EXPECT_EQ(panel.item(ItemKind::Saida, 3)->text(), "SIRENE");
+    EXPECT_TRUE(panel.item(ItemKind::Saida, 3)->hasMark());
+    EXPECT_FALSE(panel.item(ItemKind::Saida, 4)->hasMark());
+    // Events journalled from now on carry the loaded site's host.
+    app->journal.RegistraEvento("Conexão", "Conectado", "- - - - -");
+    EXPECT_EQ(app->journal.cell(1, 5), "127.0.0.1");
+    EXPECT_EQ(app->journal.cell(0, 5), "");  // the start row's host was still empty
+}
+
+TEST_F(Shell, MouseReleaseWithNoSiteSelectedResetsTheStatusLine) {
+    presetSettings({}, {"UM"});
+    start();
+    window().LabelIp->setText("qualquer");
+    window().ListBox1MouseUp();
+    EXPECT_EQ(window().LabelIp->text(), "LOCAIS CADASTRADOS");
+    EXPECT_EQ(window().Atual.Local_Selecionado, "");
+}
+
+TEST(Fechando, ShowsItsNoticeWhiteOnSteelBlueWithoutButtons) {
+    TFechando notice;
+    EXPECT_EQ(notice.Label1->text(), "Encerrando...");
+    EXPECT_EQ(notice.size(), QSize(222, 20));
+    EXPECT_EQ(notice.palette().color(QPalette::Window), QColor::fromRgba(0xFF4682B4));
+    EXPECT_TRUE(notice.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(notice.findChildren<QAbstractButton*>().isEmpty());
 }
 
 }  // namespace

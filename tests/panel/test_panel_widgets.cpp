@@ -282,9 +282,9 @@ TEST(SelecionaLocalScreen, ConfigurarTabFillsAndLocksTheSiteFields) {
 TEST(SelecionaLocalScreen, ABadPortStopsTheLoadingWithAMessageNamingTheColumn) {
     DialogsRecorder dialogs;
     SiteFixture db;
-    db.add("Bom", "KOR:00001", "5001", "10.0.0.1");
+    db.add("Bom", "KOR:00001", "5001", "127.0.0.1");
     db.channel("Bom", 1, "BOM", false, false);
-    db.add("Ruim", "KOR:00002", "porta", "10.0.0.2");
+    db.add("Ruim", "KOR:00002", "porta", "127.0.0.2");
     Screen s;
     ASSERT_TRUE(s.select(db.store, "Bom", false));
     EXPECT_FALSE(s.select(db.store, "Ruim", false));
@@ -292,7 +292,7 @@ TEST(SelecionaLocalScreen, ABadPortStopsTheLoadingWithAMessageNamingTheColumn) {
     EXPECT_TRUE(dialogs.texts()[0].contains("Porta")) << dialogs.texts()[0].toStdString();
     EXPECT_EQ(s.LabelIp.text(), "Ruim");
     EXPECT_EQ(s.site.NumeroSerie, "00002");
-    EXPECT_EQ(s.client.host(), "10.0.0.2");
+    EXPECT_EQ(s.client.host(), "127.0.0.2");
     EXPECT_EQ(s.client.port(), 5001);
     EXPECT_EQ(s.panel.item(ItemKind::Entrada, 1)->text(), "BOM");
 }

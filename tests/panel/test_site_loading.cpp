@@ -73,7 +73,7 @@ struct Loading {
 
 TEST(SiteLoading, LoadsStateHostNamesAndMarksInOrder) {
     SiteFixture db;
-    db.add("Portaria", "KOR:00123", "5002", "10.0.0.7");
+    db.add("Portaria", "KOR:00123", "5002", "127.0.0.7");
     db.channel("Portaria", 1, "PORTÃO", true, true);    // NF, sounds
     db.channel("Portaria", 16, "SIRENE", false, true);  // sounds only
     db.channel("Portaria", 17, "TRAVA", true, 250);     // pulse output 1
@@ -87,7 +87,7 @@ TEST(SiteLoading, LoadsStateHostNamesAndMarksInOrder) {
 
     EXPECT_EQ(l.site.Local_Selecionado, "Portaria");
     EXPECT_EQ(l.site.NumeroSerie, "00123");
-    EXPECT_EQ(l.client.host(), "10.0.0.7");
+    EXPECT_EQ(l.client.host(), "127.0.0.7");
     EXPECT_EQ(l.client.port(), 5002);
     EXPECT_TRUE(l.site.Enf[1]);
     EXPECT_FALSE(l.site.Enf[16]);
@@ -186,11 +186,11 @@ TEST(SiteLoading, NeverTouchesTheRelayStates) {
 // what comes after keeps the previous site's value.
 TEST(SiteLoading, StopsAtTheFirstColumnThatDoesNotConvert) {
     SiteFixture db;
-    db.add("Velho", "KOR:11111", "6000", "10.0.0.1");
+    db.add("Velho", "KOR:11111", "6000", "127.0.0.1");
     db.channel("Velho", 3, "A", true, true);
     db.channel("Velho", 20, "B", true, 900);
-    db.add("PortaRuim", "KOR:22222", "abc", "10.0.0.2");
-    db.add("SomNulo", "KOR:33333", "6002", "10.0.0.3");
+    db.add("PortaRuim", "KOR:22222", "abc", "127.0.0.2");
+    db.add("SomNulo", "KOR:33333", "6002", "127.0.0.3");
     db.raw("SomNulo", "E3som", QVariant());
 
     {
@@ -200,7 +200,7 @@ TEST(SiteLoading, StopsAtTheFirstColumnThatDoesNotConvert) {
         EXPECT_EQ(l.site.NumeroSerie, "22222");
         EXPECT_EQ(l.site.Local_Selecionado, "PortaRuim");
         EXPECT_EQ(l.view.header, "PortaRuim");
-        EXPECT_EQ(l.client.host(), "10.0.0.2");
+        EXPECT_EQ(l.client.host(), "127.0.0.2");
         EXPECT_EQ(l.client.port(), 6000);  // the previous site's port stays
         EXPECT_TRUE(l.site.Enf[3]);
         EXPECT_EQ(l.site.Bp_tmp[4], 900);

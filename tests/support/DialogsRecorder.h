@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "Dialogs.h"
+#include "QtPrinters.h"
 
 // Stands in for the message boxes: keeps every text shown and answers questions from a script
 // (No once the script runs out). Installed for its lifetime.
