@@ -1,5 +1,8 @@
 #include "IoPanel.h"
 
+#include <QEvent>
+#include <algorithm>
+
 #include <QMouseEvent>
 #include <QPalette>
 #include <stdexcept>
@@ -118,6 +121,22 @@ IoPanel::IoPanel(QWidget* parent) : QWidget(parent), LabelIpTopo(new QLabel(this
         filler->setGeometry(place.rect);
         panel_style::fillWhite(filler);
     }
+    if (parent)
+        parent->installEventFilter(this);
+    fitHeader();
+}
+
+bool IoPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        fitHeader();
+    return QWidget::eventFilter(watched, event);
+}
+
+void IoPanel::fitHeader() {
+    using namespace panel_layout;
+    const int inView = parentWidget() ? std::min(parentWidget()->width() - x(), kWidth) : kWidth;
+    LabelIpTopo->setGeometry(kHeaderMargin, 0, std::max(0, inView - 2 * kHeaderMargin),
+                             kHeaderHeight);
 }
 
 PanelItem* IoPanel::item(ItemKind kind, int canal) const {

@@ -73,7 +73,13 @@ class IoPanel : public QWidget {
     // A click on an item: an input (Entrada01..16) or an output (Saida01..16), channel 1..16.
     void itemClicked(ItemKind kind, int canal);
 
+  protected:
+    // Keeps the header strip, and so its centred title, to the part of the panel in view.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    void fitHeader();
+
     std::array<PanelItem*, 32> items_{};
     LedIcons leds_;
 };
