@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace dialogs {
 namespace {
@@ -19,10 +20,13 @@ class MessageBoxPresenter : public Presenter {
         box.exec();
     }
     Answer question(const QString& text) override {
-        const auto button =
-            QMessageBox::information(QApplication::activeWindow(), kTitle, text,
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-        return button == QMessageBox::Yes ? Answer::Yes : Answer::No;
+        QMessageBox box(QMessageBox::Information, kTitle, text, QMessageBox::Yes | QMessageBox::No,
+                        QApplication::activeWindow());
+        // The operator reads Portuguese; Qt's own button texts are English.
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("Não"));
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
 };
 

@@ -1,5 +1,5 @@
 #include <QApplication>
-#include <QFile>
+#include <QLocale>
 
 #include "Aplicacao.h"
 #include "DataRoot.h"
@@ -49,6 +49,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QUIV-16E"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Dates, times and upper case follow the operator's locale; a machine without one (the C
+    // locale of a bare Linux session) gets the Portuguese the panel speaks.
+    if (QLocale::system().language() == QLocale::C) {
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    }
 
     Mostra_Abertura(app);
     if (!Escolhe_Senha_Inicial())
