@@ -52,7 +52,9 @@ sim_pid=
 if [[ -x "$bin/quiv16e-sim" ]]; then
     "$bin/quiv16e-sim" --port 5000 --serial 00001 --demo --no-stdin >"$build/sim.log" 2>&1 &
     sim_pid=$!
-    trap '[[ -n "$sim_pid" ]] && kill "$sim_pid" 2>/dev/null || true' EXIT
+    trap 'kill "$sim_pid" 2>/dev/null || true' EXIT
+    # An interrupted or terminated run still stops the simulator on its way out.
+    trap 'exit 130' INT TERM HUP
     echo "Simulador do QUIV-16E em 127.0.0.1:5000 (registro em $build/sim.log)"
 fi
 
