@@ -65,7 +65,7 @@ TKOR_Mobile::TKOR_Mobile(JournalModel& journal, QWidget* parent)
     LabelThreadOn = new QLabel(QStringLiteral("o"), this);
     LabelThreadOn->setObjectName(QStringLiteral("LabelThreadOn"));
     LabelThreadOn->setGeometry(3, 0, 22, 12);
-    LabelThreadOn->setStyleSheet(textColour(panel_style::kRoyalBlue));
+    LabelThreadOn->setStyleSheet(textColour(TReadThread::kRoyalBlue));
     LabelThreadOn->raise();
 
     Timer2.setObjectName(QStringLiteral("Timer2"));
@@ -261,11 +261,6 @@ void TKOR_Mobile::Inicializa_Banco_E_Lista() {
     ComboBox2->setVisible(true);
     Image2->setVisible(true);
 
-    Preenche_Lista_Locais();
-}
-
-void TKOR_Mobile::Preenche_Lista_Locais() {
-    ListBox1->clear();
     ListBox1->addItems(FDTableTask->listSites());
 }
 

@@ -106,7 +106,6 @@ class TKOR_Mobile : public QWidget {
     void buildSiteList();
     void Inicializa_Banco_E_Lista();
     void Inicia_Diario();
-    void Preenche_Lista_Locais();
 
     JournalModel& journal_;
     TForm_Registros* Form_Registros_ = nullptr;

@@ -10,7 +10,6 @@ namespace panel_style {
 
 inline constexpr QRgb kSteelBlue = 0xFF4682B4;       // house colour; active input, output on
 inline constexpr QRgb kLightSteelBlue = 0xFFB0C4DE;  // inactive input, output off
-inline constexpr QRgb kRoyalBlue = 0xFF4169E1;
 
 // Sizes are pixels, as the layouts measure them.
 inline QFont font(const QString& family, int pixels, bool bold) {
