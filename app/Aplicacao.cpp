@@ -1,6 +1,6 @@
-#include "Aplicacao.h"
+#include "app/Aplicacao.h"
 
-#include "ReadThread.h"
+#include "journal/ReadThread.h"
 
 Aplicacao::Aplicacao(bool iniciaThread) {
     KOR_Mobile = std::make_unique<TKOR_Mobile>(journal);

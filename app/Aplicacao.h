@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "DigitarSenha.h"
-#include "Form_Fechando.h"
-#include "Form_senha_apagar.h"
-#include "JournalModel.h"
-#include "Registros.h"
-#include "uMain.h"
+#include "registry/ui/DigitarSenha.h"
+#include "app/Form_Fechando.h"
+#include "journal/ui/Form_senha_apagar.h"
+#include "journal/JournalModel.h"
+#include "journal/ui/Registros.h"
+#include "app/uMain.h"
 
 // The program's windows, created once in their fixed order and living until the end: the main
 // window first (closing it ends the program), then the event log, the two password prompts and

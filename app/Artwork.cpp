@@ -1,10 +1,10 @@
-#include "Artwork.h"
+#include "app/Artwork.h"
 
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
 
-#include "PanelStyle.h"
+#include "ui/HouseStyle.h"
 
 namespace Artwork {
 namespace {
@@ -45,12 +45,12 @@ QPixmap eventLog(int size) {
     sheet.lineTo(13 * u, 15 * u);
     sheet.lineTo(3 * u, 15 * u);
     sheet.closeSubpath();
-    p.setPen(QPen(QColor::fromRgba(panel_style::kSteelBlue).darker(130), 0.8 * u));
+    p.setPen(QPen(QColor::fromRgba(house_style::kSteelBlue).darker(130), 0.8 * u));
     p.setBrush(Qt::white);
     p.drawPath(sheet);
     p.drawPolyline(
         QPolygonF({QPointF(10 * u, 1 * u), QPointF(10 * u, 4 * u), QPointF(13 * u, 4 * u)}));
-    p.setPen(QPen(QColor::fromRgba(panel_style::kSteelBlue), 0.9 * u, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(QColor::fromRgba(house_style::kSteelBlue), 0.9 * u, Qt::SolidLine, Qt::RoundCap));
     for (int line = 0; line < 4; ++line) {
         const qreal y = (6.5 + 2.2 * line) * u;
         p.drawLine(QPointF(5 * u, y), QPointF((line == 3 ? 8.5 : 11) * u, y));
@@ -63,15 +63,15 @@ QPixmap logo(int size) {
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(panel_style::kSteelBlue));
+    p.setBrush(QColor::fromRgba(house_style::kSteelBlue));
     p.drawEllipse(QRectF(2, 2, size - 4, size - 4));
-    p.setBrush(QColor::fromRgba(panel_style::kLightSteelBlue));
+    p.setBrush(QColor::fromRgba(house_style::kLightSteelBlue));
     p.drawEllipse(QRectF(size * 0.18, size * 0.18, size * 0.64, size * 0.64));
     QFont font(QStringLiteral("Verdana"));
     font.setBold(true);
     font.setPixelSize(size / 4);
     p.setFont(font);
-    p.setPen(QColor::fromRgba(panel_style::kSteelBlue).darker(140));
+    p.setPen(QColor::fromRgba(house_style::kSteelBlue).darker(140));
     p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, QStringLiteral("kor"));
     return pixmap;
 }

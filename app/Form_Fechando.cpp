@@ -1,8 +1,8 @@
-#include "Form_Fechando.h"
+#include "app/Form_Fechando.h"
 
 #include <QFont>
 
-#include "PanelStyle.h"
+#include "ui/HouseStyle.h"
 
 TFechando::TFechando(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
@@ -10,11 +10,11 @@ TFechando::TFechando(QWidget* parent)
     setObjectName(QStringLiteral("Fechando"));
     setWindowTitle(QStringLiteral("Mensagem"));
     setFixedSize(222, 20);
-    panel_style::fill(this, QColor::fromRgba(panel_style::kSteelBlue));
+    house_style::fill(this, QColor::fromRgba(house_style::kSteelBlue));
 
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(rect());
     Label1->setAlignment(Qt::AlignCenter);
-    Label1->setFont(panel_style::font(QStringLiteral("Arial"), 16, true));
+    Label1->setFont(house_style::font(QStringLiteral("Arial"), 16, true));
     Label1->setStyleSheet(QStringLiteral("color: white;"));
 }

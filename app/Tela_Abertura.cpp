@@ -1,11 +1,11 @@
-#include "Tela_Abertura.h"
+#include "app/Tela_Abertura.h"
 
 #include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "Artwork.h"
-#include "PanelStyle.h"
+#include "app/Artwork.h"
+#include "ui/HouseStyle.h"
 
 TAbertura::TAbertura(QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
@@ -13,7 +13,7 @@ TAbertura::TAbertura(QWidget* parent)
       Label1(new QLabel(QStringLiteral("Iniciando..."), this)) {
     setObjectName(QStringLiteral("Abertura"));
     setFixedSize(200, 190);
-    panel_style::fillWhite(this);
+    house_style::fillWhite(this);
 
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 10, 200, 190 - 10 - 25);
@@ -23,7 +23,7 @@ TAbertura::TAbertura(QWidget* parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(0, 190 - 25, 200, 25);
     Label1->setAlignment(Qt::AlignCenter);
-    Label1->setFont(panel_style::verdana(14, false));
+    Label1->setFont(house_style::verdana(14, false));
 
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setSingleShot(false);

@@ -1,13 +1,13 @@
 #include <QApplication>
 #include <QLocale>
 
-#include "Aplicacao.h"
-#include "DataRoot.h"
-#include "Database.h"
-#include "Dialogs.h"
-#include "NovaSenha.h"
-#include "SiteStore.h"
-#include "Tela_Abertura.h"
+#include "app/Aplicacao.h"
+#include "registry/DataRoot.h"
+#include "registry/Database.h"
+#include "ui/Dialogs.h"
+#include "registry/ui/NovaSenha.h"
+#include "registry/SiteStore.h"
+#include "app/Tela_Abertura.h"
 
 namespace {
 

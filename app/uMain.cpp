@@ -1,4 +1,4 @@
-#include "uMain.h"
+#include "app/uMain.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -8,26 +8,26 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-#include "Artwork.h"
-#include "DataRoot.h"
-#include "Dialogs.h"
-#include "Export.h"
-#include "Form_Fechando.h"
-#include "JournalModel.h"
-#include "JournalStore.h"
-#include "PanelStyle.h"
-#include "ReadThread.h"
-#include "Registros.h"
-#include "SelecionaLocal.h"
+#include "app/Artwork.h"
+#include "registry/DataRoot.h"
+#include "ui/Dialogs.h"
+#include "journal/Export.h"
+#include "app/Form_Fechando.h"
+#include "journal/JournalModel.h"
+#include "journal/JournalStore.h"
+#include "ui/HouseStyle.h"
+#include "journal/ReadThread.h"
+#include "journal/ui/Registros.h"
+#include "panel/SelecionaLocal.h"
 
 namespace {
 
 const QString kCaption = QStringLiteral("Painel de Controle QUIV-16E - Servidor v2.0");
 
-using panel_style::fill;
-using panel_style::verdana;
+using house_style::fill;
+using house_style::verdana;
 
-const QColor kHouseBlue = QColor::fromRgba(panel_style::kSteelBlue);
+const QColor kHouseBlue = QColor::fromRgba(house_style::kSteelBlue);
 
 QString textColour(QRgb colour) {
     return QStringLiteral("color: %1;").arg(QColor::fromRgba(colour).name());
@@ -155,7 +155,7 @@ void TKOR_Mobile::buildSiteList() {
     LabelIp->setObjectName(QStringLiteral("LabelIp"));
     LabelIp->setAlignment(Qt::AlignCenter);
     LabelIp->setFont(verdana(16, true));
-    LabelIp->setStyleSheet(textColour(panel_style::kSteelBlue));
+    LabelIp->setStyleSheet(textColour(house_style::kSteelBlue));
     auto* headerLayout = new QHBoxLayout(ListBoxHeader1);
     headerLayout->setContentsMargins(0, 0, 0, 0);
     headerLayout->addWidget(LabelIp);

@@ -10,11 +10,12 @@
 #include <chrono>
 #include <memory>
 
-#include "ClickableLabel.h"
-#include "ConfigEditor.h"
-#include "CurrentSite.h"
-#include "IoPanel.h"
-#include "SiteStore.h"
+#include "ui/ClickableLabel.h"
+#include "panel/ConfigEditor.h"
+#include "link/CurrentSite.h"
+#include "link/DeviceClient.h"
+#include "panel/IoPanel.h"
+#include "registry/SiteStore.h"
 
 class JournalModel;
 class TReadThread;
@@ -64,7 +65,7 @@ class TKOR_Mobile : public QWidget {
 
     // The loaded site, and where the device client will connect.
     CurrentSite Atual;
-    ClientTarget IdTCPClient1;
+    DeviceClient IdTCPClient1;
 
     std::unique_ptr<SQLite::Database> FireTaskList;
     std::unique_ptr<SiteStore> FDTableTask;

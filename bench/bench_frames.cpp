@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "Frames.h"
+#include "link/Frames.h"
 
 namespace {
 

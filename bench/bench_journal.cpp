@@ -2,10 +2,10 @@
 #include <SQLiteCpp/Transaction.h>
 #include <benchmark/benchmark.h>
 
-#include "Database.h"
-#include "JournalModel.h"
-#include "ReadThread.h"
-#include "TempDataRoot.h"
+#include "registry/Database.h"
+#include "journal/JournalModel.h"
+#include "journal/ReadThread.h"
+#include "tests/support/TempDataRoot.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <QFile>
 
-#include "Aplicacao.h"
-#include "DataRoot.h"
-#include "Database.h"
-#include "SiteStore.h"
-#include "TempDataRoot.h"
+#include "app/Aplicacao.h"
+#include "registry/DataRoot.h"
+#include "registry/Database.h"
+#include "registry/SiteStore.h"
+#include "tests/support/TempDataRoot.h"
 
 namespace {
 

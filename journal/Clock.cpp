@@ -1,4 +1,4 @@
-#include "Clock.h"
+#include "journal/Clock.h"
 
 #include <QLocale>
 #include <chrono>

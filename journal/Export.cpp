@@ -1,4 +1,4 @@
-#include "Export.h"
+#include "journal/Export.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include <QString>
 #include <stdexcept>
 
-#include "JournalModel.h"
+#include "journal/JournalModel.h"
 
 // An export that could not be written; the text is for the operator and names the path.
 class ExportError : public std::runtime_error {

@@ -1,8 +1,8 @@
-#include "JournalModel.h"
+#include "journal/JournalModel.h"
 
 #include <QMutexLocker>
 
-#include "Clock.h"
+#include "journal/Clock.h"
 
 namespace {
 

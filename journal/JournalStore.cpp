@@ -1,11 +1,11 @@
-#include "JournalStore.h"
+#include "journal/JournalStore.h"
 
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
 #include <QStringList>
 
-#include "Database.h"
+#include "registry/Database.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "JournalModel.h"
+#include "journal/JournalModel.h"
 
 // The journal table BD_Eventos: its load at start and its rewrite by the persistence thread.
 

@@ -1,7 +1,7 @@
-#include "ReadThread.h"
+#include "journal/ReadThread.h"
 
-#include "Database.h"
-#include "JournalStore.h"
+#include "registry/Database.h"
+#include "journal/JournalStore.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <mutex>
 
-#include "JournalModel.h"
+#include "journal/JournalModel.h"
 
 // The persistence thread: rewrites BD_Eventos on its own connection whenever the journal has
 // changed, and blinks the main window's indicator. It never waits for the user-interface thread:

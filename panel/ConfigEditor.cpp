@@ -1,17 +1,17 @@
-#include "ConfigEditor.h"
+#include "panel/ConfigEditor.h"
 
 #include <QHBoxLayout>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <initializer_list>
 
-#include "PanelResources.h"
-#include "PanelStyle.h"
-#include "SiteLoading.h"
+#include "panel/PanelResources.h"
+#include "ui/HouseStyle.h"
+#include "panel/SiteLoading.h"
 
 namespace {
 
-using panel_style::verdana;
+using house_style::verdana;
 
 constexpr int kIconSize = 36;
 constexpr int kButtonWidth = 215;
@@ -92,7 +92,7 @@ void BarButton::paintEvent(QPaintEvent*) {
 
 ConfigEditor::ConfigEditor(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ConfigEditor"));
-    panel_style::fillWhite(this);
+    house_style::fillWhite(this);
 
     Label7 = label(this, "Label7", QStringLiteral("Local:"), {94, 32, 100, 26});
     Edit1 = edit(this, "Edit1", {206, 29, 300, 32}, 20);

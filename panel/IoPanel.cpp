@@ -1,4 +1,4 @@
-#include "IoPanel.h"
+#include "panel/IoPanel.h"
 
 #include <QEvent>
 #include <algorithm>
@@ -7,8 +7,8 @@
 #include <QPalette>
 #include <stdexcept>
 
-#include "PanelResources.h"
-#include "PanelStyle.h"
+#include "panel/PanelResources.h"
+#include "ui/HouseStyle.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ PanelItem::PanelItem(const ItemPlace& place, QWidget* parent)
     led_->setGeometry(0, (height() - led) / 2, led, led);
     led_->setPixmap(Led_Inicial());
 
-    text_->setFont(panel_style::verdana(11, true));
+    text_->setFont(house_style::verdana(11, true));
     text_->setWordWrap(true);
     text_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setTextColour(kOffColour);
@@ -99,10 +99,10 @@ IoPanel::IoPanel(QWidget* parent) : QWidget(parent), LabelIpTopo(new QLabel(this
     LabelIpTopo->setGeometry(kHeaderMargin, 0, kWidth - 2 * kHeaderMargin, kHeaderHeight);
     LabelIpTopo->setText(QStringLiteral("MONITORAÇÃO E ACIONAMENTO"));
     LabelIpTopo->setAlignment(Qt::AlignCenter);
-    LabelIpTopo->setFont(panel_style::verdana(16, true));
+    LabelIpTopo->setFont(house_style::verdana(16, true));
     QPalette header = LabelIpTopo->palette();
-    header.setColor(QPalette::WindowText, QColor::fromRgba(panel_style::kSteelBlue));
-    QColor tint = QColor::fromRgba(panel_style::kSteelBlue);
+    header.setColor(QPalette::WindowText, QColor::fromRgba(house_style::kSteelBlue));
+    QColor tint = QColor::fromRgba(house_style::kSteelBlue);
     tint.setAlpha(40);
     header.setColor(QPalette::Window, tint);
     LabelIpTopo->setPalette(header);
@@ -119,7 +119,7 @@ IoPanel::IoPanel(QWidget* parent) : QWidget(parent), LabelIpTopo(new QLabel(this
         auto* filler = new QWidget(this);
         filler->setObjectName(place.name);
         filler->setGeometry(place.rect);
-        panel_style::fillWhite(filler);
+        house_style::fillWhite(filler);
     }
     if (parent)
         parent->installEventFilter(this);

@@ -6,17 +6,17 @@
 #include <QWidget>
 #include <array>
 
-#include "LedIcons.h"
-#include "PanelLayout.h"
-#include "PanelStyle.h"
+#include "panel/LedIcons.h"
+#include "panel/PanelLayout.h"
+#include "ui/HouseStyle.h"
 
 // One channel of the I/O panel: LED picture on the left, the channel's name word-wrapped to
 // its right, a check mark at the right edge for pulse outputs.
 class PanelItem : public QWidget {
     Q_OBJECT
   public:
-    static constexpr QRgb kOnColour = panel_style::kSteelBlue;
-    static constexpr QRgb kOffColour = panel_style::kLightSteelBlue;
+    static constexpr QRgb kOnColour = house_style::kSteelBlue;
+    static constexpr QRgb kOffColour = house_style::kLightSteelBlue;
 
     PanelItem(const ItemPlace& place, QWidget* parent);
 

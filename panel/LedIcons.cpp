@@ -1,13 +1,13 @@
-#include "LedIcons.h"
+#include "panel/LedIcons.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImageReader>
 
-#include "Dialogs.h"
-#include "PanelLayout.h"
-#include "PanelResources.h"
+#include "ui/Dialogs.h"
+#include "panel/PanelLayout.h"
+#include "panel/PanelResources.h"
 
 bool LedIcons::load() {
     loadSlot(lit_, kLitFile);

@@ -1,4 +1,4 @@
-#include "PanelResources.h"
+#include "panel/PanelResources.h"
 
 #include <QtGlobal>
 

@@ -1,12 +1,12 @@
-#include "SelecionaLocal.h"
+#include "panel/SelecionaLocal.h"
 
 #include <exception>
 
-#include "ConfigEditor.h"
-#include "Database.h"
-#include "Dialogs.h"
-#include "IoPanel.h"
-#include "PanelLayout.h"
+#include "panel/ConfigEditor.h"
+#include "registry/Database.h"
+#include "ui/Dialogs.h"
+#include "panel/IoPanel.h"
+#include "panel/PanelLayout.h"
 
 void PanelSiteView::setInputName(int canal, const QString& name) {
     panel_.setItemText(ItemKind::Entrada, canal, name);
@@ -28,7 +28,7 @@ void PanelSiteView::lockSaveAndChannelControls() {
     editor_.Bloqueia_Canal();
 }
 
-bool SelecionaLocal(SiteStore& store, const QString& nome, CurrentSite& site, ClientTarget& client,
+bool SelecionaLocal(SiteStore& store, const QString& nome, CurrentSite& site, DeviceClient& client,
                     IoPanel& panel, ConfigEditor& editor, QLabel& LabelIp, bool configurarAtual) {
     PanelSiteView view(panel, editor, LabelIp, configurarAtual);
     try {

@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QString>
 
-#include "CurrentSite.h"
-#include "SiteLoading.h"
+#include "link/CurrentSite.h"
+#include "panel/SiteLoading.h"
 
 class ConfigEditor;
 class IoPanel;
@@ -35,7 +35,7 @@ class PanelSiteView : public SiteLoadView {
 // the client's host and port, the panel and, when the CONFIGURAR tab is current, the editor.
 // A value that does not convert, or a database failure, stops the loading where it happened
 // and is shown to the operator; returns false then, and the caller must not connect.
-bool SelecionaLocal(SiteStore& store, const QString& nome, CurrentSite& site, ClientTarget& client,
+bool SelecionaLocal(SiteStore& store, const QString& nome, CurrentSite& site, DeviceClient& client,
                     IoPanel& panel, ConfigEditor& editor, QLabel& LabelIp, bool configurarAtual);
 
 // The width rule of ComboBox2: resizes `janela` for selector position `posicao` (0, 1, 2) so

@@ -1,7 +1,7 @@
-#include "SiteLoading.h"
+#include "panel/SiteLoading.h"
 
-#include "Database.h"
-#include "SiteStore.h"
+#include "registry/Database.h"
+#include "registry/SiteStore.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ QString column(const char* family, int canal, const char* suffix) {
 
 }  // namespace
 
-void Carrega_Local(SiteStore& store, const QString& nome, CurrentSite& site, ClientTarget& client,
+void Carrega_Local(SiteStore& store, const QString& nome, CurrentSite& site, DeviceClient& client,
                    SiteLoadView& view) {
     const SiteRow row = store.selectSite(nome);
     if (row.isEmpty())
@@ -22,7 +22,7 @@ void Carrega_Local(SiteStore& store, const QString& nome, CurrentSite& site, Cli
     Carrega_Linha(row, site, client, view);
 }
 
-void Carrega_Linha(const SiteRow& row, CurrentSite& site, ClientTarget& client,
+void Carrega_Linha(const SiteRow& row, CurrentSite& site, DeviceClient& client,
                    SiteLoadView& view) {
     const QString serie = Numero_Serie(row.text("Identificador"));
     site.NumeroSerie = serie;

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-#include "CurrentSite.h"
+#include "link/CurrentSite.h"
+#include "link/DeviceClient.h"
 
 class SiteRow;
 class SiteStore;
@@ -34,8 +35,8 @@ class SiteLoadView {
 // `client` and `view`, column by column. A Porta or a flag or time column that does not
 // convert raises Database::Error naming the column: what came before is loaded, the rest keeps
 // its previous value. Rele is never touched.
-void Carrega_Local(SiteStore& store, const QString& nome, CurrentSite& site, ClientTarget& client,
+void Carrega_Local(SiteStore& store, const QString& nome, CurrentSite& site, DeviceClient& client,
                    SiteLoadView& view);
 
 // The same for a row already read.
-void Carrega_Linha(const SiteRow& row, CurrentSite& site, ClientTarget& client, SiteLoadView& view);
+void Carrega_Linha(const SiteRow& row, CurrentSite& site, DeviceClient& client, SiteLoadView& view);

@@ -1,4 +1,4 @@
-#include "DataRoot.h"
+#include "registry/DataRoot.h"
 
 #include <QDir>
 #include <QtGlobal>

@@ -1,4 +1,4 @@
-#include "Database.h"
+#include "registry/Database.h"
 
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+#include "registry/Channels.h"
 
 namespace Database {
 
@@ -19,10 +21,12 @@ namespace {
 
 QStringList buildSiteColumns() {
     QStringList columns{"Local", "IP", "Porta", "Identificador"};
-    const char* families[] = {"E%1n", "E%1nf", "E%1som", "BT%1n", "BT%1p", "BT%1t"};
+    using namespace channel_columns;
+    const char* families[] = {kInputName,  kInputNormallyClosed, kInputSound,
+                              kOutputName, kOutputPulse,         kOutputTime};
     for (const char* family : families) {
-        for (int n = 1; n <= 16; ++n)
-            columns << QString::fromLatin1(family).arg(n);
+        for (int n = 1; n <= kCanais; ++n)
+            columns << of(family, n);
     }
     columns << "Senha"
             << "Ultimo_evento";

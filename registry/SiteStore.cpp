@@ -1,4 +1,4 @@
-#include "SiteStore.h"
+#include "registry/SiteStore.h"
 
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>

@@ -10,7 +10,7 @@
 #include <QVariant>
 #include <optional>
 
-#include "Database.h"
+#include "registry/Database.h"
 
 // One row of Bd_Valores as read from the file. Typed readers convert on demand and raise
 // Database::Error naming the column when a value does not convert, so a caller that loads

@@ -5,7 +5,7 @@
 #include <QStringView>
 #include <optional>
 
-#include "DeviceSimulator.h"
+#include "sim/DeviceSimulator.h"
 
 // The simulator's operator commands, typed on standard input or played from a script:
 //   in <1-16> on|off|toggle     set an input

@@ -1,4 +1,4 @@
-#include "DeviceFrames.h"
+#include "sim/DeviceFrames.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-#include "Frames.h"
+#include "link/Frames.h"
 
 // The device's side of the frames: reading the panel's 26-byte requests out of a byte stream
 // and composing the 35-byte status frame. The panel's side is in link/Frames.h.

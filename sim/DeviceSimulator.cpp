@@ -1,4 +1,4 @@
-#include "DeviceSimulator.h"
+#include "sim/DeviceSimulator.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

@@ -10,7 +10,7 @@
 #include <array>
 #include <optional>
 
-#include "DeviceFrames.h"
+#include "sim/DeviceFrames.h"
 
 class QTcpServer;
 class QTcpSocket;

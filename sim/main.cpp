@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "Console.h"
-#include "DeviceSimulator.h"
+#include "sim/Console.h"
+#include "sim/DeviceSimulator.h"
 
 #ifdef Q_OS_UNIX
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "Comandos.h"
+#include "tools/Comandos.h"
 
 #include <SQLiteCpp/Transaction.h>
 
@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "DataRoot.h"
-#include "Database.h"
-#include "SiteStore.h"
+#include "registry/DataRoot.h"
+#include "registry/Database.h"
+#include "registry/SiteStore.h"
 
 namespace {
 

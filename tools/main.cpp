@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "Comandos.h"
+#include "tools/Comandos.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

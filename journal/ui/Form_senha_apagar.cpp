@@ -1,4 +1,4 @@
-#include "Form_senha_apagar.h"
+#include "journal/ui/Form_senha_apagar.h"
 
 #include <QCloseEvent>
 #include <QFont>

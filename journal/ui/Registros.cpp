@@ -1,13 +1,13 @@
-#include "Registros.h"
+#include "journal/ui/Registros.h"
 
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
 
-#include "DataRoot.h"
-#include "Dialogs.h"
-#include "Export.h"
+#include "registry/DataRoot.h"
+#include "ui/Dialogs.h"
+#include "journal/Export.h"
 
 namespace {
 

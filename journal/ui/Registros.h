@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "Form_senha_apagar.h"
-#include "JournalModel.h"
+#include "journal/ui/Form_senha_apagar.h"
+#include "journal/JournalModel.h"
 
 // The event-log window: the journal grid and the buttons "Salvar" (export), "Apagar" (clear
 // after the password) and "Fechar". Created once, shown non-modal and hidden again.

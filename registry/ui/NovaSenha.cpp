@@ -1,13 +1,13 @@
-#include "NovaSenha.h"
+#include "registry/ui/NovaSenha.h"
 
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "Database.h"
-#include "Dialogs.h"
-#include "SiteStore.h"
+#include "registry/Database.h"
+#include "ui/Dialogs.h"
+#include "registry/SiteStore.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include <SQLiteCpp/Statement.h>
 
-#include "Aplicacao.h"
-#include "DataRoot.h"
-#include "DialogsRecorder.h"
-#include "ReadThread.h"
-#include "Tela_Abertura.h"
-#include "TempDataRoot.h"
+#include "app/Aplicacao.h"
+#include "registry/DataRoot.h"
+#include "tests/support/DialogsRecorder.h"
+#include "journal/ReadThread.h"
+#include "app/Tela_Abertura.h"
+#include "tests/support/TempDataRoot.h"
 
 namespace {
 

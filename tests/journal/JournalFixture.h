@@ -5,9 +5,9 @@
 #include <QStringList>
 #include <vector>
 
-#include "Database.h"
-#include "JournalModel.h"
-#include "TempDataRoot.h"
+#include "registry/Database.h"
+#include "journal/JournalModel.h"
+#include "tests/support/TempDataRoot.h"
 
 // A fresh data root with its database, the journal and a row maker with fixed texts.
 struct JournalFixture {

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "Export.h"
-#include "JournalFixture.h"
+#include "journal/Export.h"
+#include "tests/journal/JournalFixture.h"
 
 namespace {
 

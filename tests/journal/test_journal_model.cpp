@@ -4,8 +4,8 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 
-#include "Clock.h"
-#include "JournalFixture.h"
+#include "journal/Clock.h"
+#include "tests/journal/JournalFixture.h"
 
 namespace {
 

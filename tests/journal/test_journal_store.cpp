@@ -9,9 +9,9 @@
 #include <random>
 #include <thread>
 
-#include "JournalFixture.h"
-#include "JournalStore.h"
-#include "ReadThread.h"
+#include "tests/journal/JournalFixture.h"
+#include "journal/JournalStore.h"
+#include "journal/ReadThread.h"
 
 using namespace std::chrono_literals;
 

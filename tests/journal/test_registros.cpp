@@ -4,10 +4,10 @@
 #include <QHeaderView>
 #include <QTest>
 
-#include "DataRoot.h"
-#include "DialogsRecorder.h"
-#include "Registros.h"
-#include "TempDataRoot.h"
+#include "registry/DataRoot.h"
+#include "tests/support/DialogsRecorder.h"
+#include "journal/ui/Registros.h"
+#include "tests/support/TempDataRoot.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "Frames.h"
+#include "link/Frames.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QString>
 #include <QVariant>
 
-#include "Database.h"
-#include "SiteStore.h"
-#include "TempDataRoot.h"
+#include "registry/Database.h"
+#include "registry/SiteStore.h"
+#include "tests/support/TempDataRoot.h"
 
 // A fresh database with sites appended through the store, as GRAVAR NOVO writes them.
 struct SiteFixture {

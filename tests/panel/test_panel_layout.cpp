@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "PanelLayout.h"
+#include "panel/PanelLayout.h"
 
 using namespace panel_layout;
 

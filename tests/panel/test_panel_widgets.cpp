@@ -5,11 +5,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "ConfigEditor.h"
-#include "DialogsRecorder.h"
-#include "IoPanel.h"
-#include "SelecionaLocal.h"
-#include "SiteFixture.h"
+#include "panel/ConfigEditor.h"
+#include "tests/support/DialogsRecorder.h"
+#include "panel/IoPanel.h"
+#include "panel/SelecionaLocal.h"
+#include "tests/panel/SiteFixture.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ struct Screen {
     ConfigEditor editor;
     QLabel LabelIp{QStringLiteral("LOCAIS CADASTRADOS")};
     CurrentSite site;
-    ClientTarget client;
+    DeviceClient client;
 
     bool select(SiteStore& store, const QString& name, bool configurar) {
         return SelecionaLocal(store, name, site, client, panel, editor, LabelIp, configurar);

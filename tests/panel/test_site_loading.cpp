@@ -2,10 +2,10 @@
 
 #include <QStringList>
 
-#include "CurrentSite.h"
-#include "Database.h"
-#include "SiteFixture.h"
-#include "SiteLoading.h"
+#include "link/CurrentSite.h"
+#include "registry/Database.h"
+#include "tests/panel/SiteFixture.h"
+#include "panel/SiteLoading.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ struct RecordingView : SiteLoadView {
 
 struct Loading {
     CurrentSite site;
-    ClientTarget client;
+    DeviceClient client;
     RecordingView view;
     void load(SiteStore& store, const QString& name) {
         Carrega_Local(store, name, site, client, view);
@@ -80,7 +80,7 @@ TEST(SiteLoading, LoadsStateHostNamesAndMarksInOrder) {
     db.channel("Portaria", 32, "LUZ", false, 0);        // plain output 16
 
     Loading l;
-    EXPECT_EQ(l.client.port(), ClientTarget::kDefaultPort);
+    EXPECT_EQ(l.client.port(), DeviceClient::kDefaultPort);
     l.site.Entrada[3] = "E3-ON";
     l.site.Entrada_anterior[3] = "E3-ON";
     l.load(db.store, "Portaria");

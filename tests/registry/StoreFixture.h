@@ -5,9 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "Database.h"
-#include "SiteStore.h"
-#include "TempDataRoot.h"
+#include "registry/Database.h"
+#include "registry/SiteStore.h"
+#include "tests/support/TempDataRoot.h"
 
 // A fresh database (settings row with prefix "KOR") in a temporary data root, with its store.
 class StoreFixture : public ::testing::Test {

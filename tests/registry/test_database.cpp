@@ -13,9 +13,9 @@
 #include <unistd.h>
 #endif
 
-#include "Database.h"
-#include "SiteStore.h"
-#include "TempDataRoot.h"
+#include "registry/Database.h"
+#include "registry/SiteStore.h"
+#include "tests/support/TempDataRoot.h"
 
 namespace {
 

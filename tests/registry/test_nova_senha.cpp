@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "DialogsRecorder.h"
-#include "NovaSenha.h"
-#include "StoreFixture.h"
+#include "tests/support/DialogsRecorder.h"
+#include "registry/ui/NovaSenha.h"
+#include "tests/registry/StoreFixture.h"
 
 class NovaSenhaTest : public StoreFixture {
   protected:

@@ -2,7 +2,7 @@
 
 #include <QVariant>
 
-#include "StoreFixture.h"
+#include "tests/registry/StoreFixture.h"
 
 namespace {
 

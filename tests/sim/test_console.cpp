@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Console.h"
+#include "sim/Console.h"
 
 TEST(SimConsole, BadLinesGetAPortugueseMessage) {
     const struct {

@@ -3,8 +3,8 @@
 #include <qtestsupport_core.h>
 #include <QTcpSocket>
 
-#include "DeviceSimulator.h"
-#include "Frames.h"
+#include "sim/DeviceSimulator.h"
+#include "link/Frames.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "Dialogs.h"
-#include "QtPrinters.h"
+#include "ui/Dialogs.h"
+#include "tests/support/QtPrinters.h"
 
 // Stands in for the message boxes: keeps every text shown and answers questions from a script
 // (No once the script runs out). Installed for its lifetime.

@@ -4,11 +4,11 @@
 #include <QFileInfo>
 #include <QTextStream>
 
-#include "Comandos.h"
-#include "DataRoot.h"
-#include "Database.h"
-#include "SiteStore.h"
-#include "TempDataRoot.h"
+#include "tools/Comandos.h"
+#include "registry/DataRoot.h"
+#include "registry/Database.h"
+#include "registry/SiteStore.h"
+#include "tests/support/TempDataRoot.h"
 
 namespace {
 

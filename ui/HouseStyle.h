@@ -6,7 +6,7 @@
 #include <QWidget>
 
 // The house colours and fonts of the main window, the panel and the configuration tab.
-namespace panel_style {
+namespace house_style {
 
 inline constexpr QRgb kSteelBlue = 0xFF4682B4;       // house colour; active input, output on
 inline constexpr QRgb kLightSteelBlue = 0xFFB0C4DE;  // inactive input, output off
@@ -36,4 +36,4 @@ inline void fillWhite(QWidget* widget) {
     fill(widget, Qt::white);
 }
 
-}  // namespace panel_style
+}  // namespace house_style

@@ -4,13 +4,15 @@
 #include <array>
 #include <stdexcept>
 
+#include "registry/Channels.h"
+
 // Sixteen values indexed by channel number 1..16, as the device and the site table count them.
 // A channel outside 1..16 is a programming error and raises std::out_of_range rather than
 // touching a neighbour.
 template <class T>
 class ChannelArray {
   public:
-    static constexpr int kChannels = 16;
+    static constexpr int kChannels = kCanais;
 
     T& operator[](int canal) { return values_.at(index(canal)); }
     const T& operator[](int canal) const { return values_.at(index(canal)); }
@@ -41,19 +43,3 @@ struct CurrentSite {
 
 // "E5-ON" / "E5-OFF": the state text of an input, channel without leading zero.
 QString Texto_Entrada(int canal, bool ligada);
-
-// Where the device client connects to. Stands in for the client's own host and port until the
-// connection code owns the socket; port 5000 until a site is loaded.
-class ClientTarget {
-  public:
-    static constexpr int kDefaultPort = 5000;
-
-    const QString& host() const { return host_; }
-    int port() const { return port_; }
-    void setHost(const QString& host) { host_ = host; }
-    void setPort(int port) { port_ = port; }
-
-  private:
-    QString host_;
-    int port_ = kDefaultPort;
-};

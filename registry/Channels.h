@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// The channels of a QUIV-16E and the site table's columns for them, and the longest text each
+// field of a site takes. One definition shared by the configuration editor, the site store,
+// the panel and quiv16e-db.
+
+// Inputs and outputs each: the device has 16 of both, numbered 1..16.
+inline constexpr int kCanais = 16;
+
+// Column families of one channel; the channel number replaces %1 ("E5nf", "BT12t").
+namespace channel_columns {
+inline constexpr const char* kInputName = "E%1n";
+inline constexpr const char* kInputNormallyClosed = "E%1nf";
+inline constexpr const char* kInputSound = "E%1som";
+inline constexpr const char* kOutputName = "BT%1n";
+inline constexpr const char* kOutputPulse = "BT%1p";
+inline constexpr const char* kOutputTime = "BT%1t";
+
+// The column of `family` for channel `canal` (1..16).
+inline QString of(const char* family, int canal) {
+    return QString::fromLatin1(family).arg(canal);
+}
+}  // namespace channel_columns
+
+// Longest texts of the site fields, as the editor's entries limit them while typing.
+namespace field_limits {
+inline constexpr int kLocal = 20;      // site name
+inline constexpr int kIp = 32;         // host name or IPv4 address
+inline constexpr int kPorta = 6;       // TCP port as typed
+inline constexpr int kSerie = 5;       // module serial number
+inline constexpr int kNomeCanal = 22;  // channel name
+inline constexpr int kTempo = 4;       // pulse time, ms
+}  // namespace field_limits
