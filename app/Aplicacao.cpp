@@ -1,20 +1,71 @@
 #include "app/Aplicacao.h"
 
-#include "journal/ReadThread.h"
+#include "journal/JournalStore.h"
+#include "registry/DataRoot.h"
+#include "registry/Database.h"
+#include "ui/Dialogs.h"
 
-Aplicacao::Aplicacao(bool iniciaThread) {
-    KOR_Mobile = std::make_unique<TKOR_Mobile>(journal);
+Aplicacao::Aplicacao(bool startsWriter) : startsWriter_(startsWriter) {
+    KOR_Mobile = std::make_unique<TKOR_Mobile>(*this);
     Form_Registros = std::make_unique<TForm_Registros>(
-        journal, [this] { return KOR_Mobile->Senha; },
+        journal, [this] { return Senha; },
         [this]() -> TForm_Senha_Apaga& { return *Form_Senha_Apaga; });
     DigitarSenha = std::make_unique<TDigitarSenha>();
     Form_Senha_Apaga = std::make_unique<TForm_Senha_Apaga>();
     Fechando = std::make_unique<TFechando>();
-    KOR_Mobile->setJanelas(Form_Registros.get(), Fechando.get());
-    KOR_Mobile->setIniciaThread(iniciaThread);
+    KOR_Mobile->setWindows(Form_Registros.get(), Fechando.get());
 }
 
-// The journal writer goes first: it reads the journal that the members below own.
+// The journal writer goes first: it reads the journal and uses a connection owned here.
 Aplicacao::~Aplicacao() {
-    KOR_Mobile->ReadThread.reset();
+    ReadThread.reset();
+}
+
+void Aplicacao::openDatabase() {
+    const QString file = DataRoot::databaseFile();
+    auto opened = Database::open(file);
+    FireTaskList = std::move(opened.db);
+    FDTableTask = std::make_unique<SiteStore>(*FireTaskList);
+    journalConnection_ = Database::connect(file);
+}
+
+SiteRow Aplicacao::readSettings() {
+    const SiteRow settings = FDTableTask->readSettings();
+    Senha = settings.text(QStringLiteral("Senha"));
+    Local = settings.text(QStringLiteral("Local"));
+    const QString stored = settings.text(QStringLiteral("Ultimo_evento"));
+    bool numeric = false;
+    const int ultimo = stored.trimmed().toInt(&numeric);
+    journal.setNum_evento(numeric ? ultimo : 1);
+    if (!numeric) {
+        ShowMsg(QStringLiteral("O valor \"%1\" da coluna Ultimo_evento não é um número inteiro. "
+                               "O registro de eventos continua na linha 1.")
+                    .arg(stored));
+    }
+    return settings;
+}
+
+bool Aplicacao::restoreJournal() {
+    journalRestored_ = dialogs::guarded(
+        [this] {
+            if (!journalConnection_) {
+                throw Database::Error(
+                    QStringLiteral("O registro de eventos não pôde ser aberto no banco de dados "
+                                   "%1.")
+                        .arg(DataRoot::databaseFile()));
+            }
+            CarregaRegistros(*journalConnection_, journal);
+        },
+        QStringLiteral("%1\n\nOs eventos desta execução não serão gravados no banco de dados; "
+                       "eles serão exportados ao fechar o programa."));
+    return journalRestored_;
+}
+
+TReadThread* Aplicacao::createWriter() {
+    if (!journalRestored_ || !journalConnection_)
+        return nullptr;
+    ReadThread = std::make_unique<TReadThread>(std::move(journalConnection_), journal);
+    if (startsWriter_)
+        ReadThread->startLoop();
+    return ReadThread.get();
 }

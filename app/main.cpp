@@ -2,17 +2,17 @@
 #include <QLocale>
 
 #include "app/Aplicacao.h"
+#include "app/Tela_Abertura.h"
 #include "registry/DataRoot.h"
 #include "registry/Database.h"
-#include "ui/Dialogs.h"
-#include "registry/ui/NovaSenha.h"
 #include "registry/SiteStore.h"
-#include "app/Tela_Abertura.h"
+#include "registry/ui/NovaSenha.h"
+#include "ui/Dialogs.h"
 
 namespace {
 
 // Nothing of the main window may exist while the splash is up.
-void Mostra_Abertura(QApplication& app) {
+void showSplash(QApplication& app) {
     auto* Abertura = new TAbertura;
     try {
         Abertura->show();
@@ -29,11 +29,11 @@ void Mostra_Abertura(QApplication& app) {
 // A database that has never had an access password (a new one, made by this start or by
 // `quiv16e-db init` without --password) gets one before the main window appears. Returns false
 // when the operator leaves the prompt without choosing one.
-bool Escolhe_Senha_Inicial() {
+bool chooseFirstPassword() {
     try {
         auto opened = Database::open(DataRoot::databaseFile());
         SiteStore store(*opened.db);
-        if (!TNovaSenha::Falta_Senha(store.readSettings()))
+        if (!TNovaSenha::needsPassword(store.readSettings()))
             return true;
         TNovaSenha prompt(store);
         return prompt.exec() == QDialog::Accepted;
@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     }
 
-    Mostra_Abertura(app);
-    if (!Escolhe_Senha_Inicial())
+    showSplash(app);
+    if (!chooseFirstPassword())
         return 0;
     Aplicacao aplicacao;
     aplicacao.KOR_Mobile->show();

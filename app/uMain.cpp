@@ -1,6 +1,7 @@
 #include "app/uMain.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -8,17 +9,16 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "app/Aplicacao.h"
 #include "app/Artwork.h"
-#include "registry/DataRoot.h"
-#include "ui/Dialogs.h"
-#include "journal/Export.h"
 #include "app/Form_Fechando.h"
-#include "journal/JournalModel.h"
-#include "journal/JournalStore.h"
-#include "ui/HouseStyle.h"
+#include "journal/Export.h"
 #include "journal/ReadThread.h"
 #include "journal/ui/Registros.h"
-#include "panel/SelecionaLocal.h"
+#include "registry/DataRoot.h"
+#include "registry/Database.h"
+#include "ui/Dialogs.h"
+#include "ui/HouseStyle.h"
 
 namespace {
 
@@ -29,23 +29,21 @@ using house_style::verdana;
 
 const QColor kHouseBlue = QColor::fromRgba(house_style::kSteelBlue);
 
+QString colourName(QRgb colour) {
+    return QColor::fromRgba(colour).name();
+}
+
 QString textColour(QRgb colour) {
-    return QStringLiteral("color: %1;").arg(QColor::fromRgba(colour).name());
+    return QStringLiteral("color: %1;").arg(colourName(colour));
 }
 
 const QString kLocaisCadastrados = QStringLiteral("LOCAIS CADASTRADOS");
 const QString kMonitoracao = QStringLiteral("MONITORAÇÃO E ACIONAMENTO");
 
-QString errorText(const std::exception& e) {
-    return QString::fromUtf8(e.what());
-}
-
 }  // namespace
 
-TKOR_Mobile::TKOR_Mobile(JournalModel& journal, QWidget* parent)
-    : QWidget(parent), journal_(journal) {
+TKOR_Mobile::TKOR_Mobile(Aplicacao& aplicacao, QWidget* parent) : QWidget(parent), app_(aplicacao) {
     setObjectName(QStringLiteral("KOR_Mobile"));
-    journal_.setHostSource([this] { return IdTCPClient1.host(); });
     setWindowTitle(kCaption);
     resize(865, 720);
     fill(this, kHouseBlue);
@@ -70,10 +68,21 @@ TKOR_Mobile::TKOR_Mobile(JournalModel& journal, QWidget* parent)
 
     Timer2.setObjectName(QStringLiteral("Timer2"));
     Timer2.setInterval(1200);
-    connect(&Timer2, &QTimer::timeout, this, &TKOR_Mobile::Timer2Timer);
+
+    screen_ = std::make_unique<PanelScreen>(*ListBoxComandoSaidas, *Editor, *LabelIp, *ListBox1,
+                                            *TabControl1);
+    setupConnections();
 }
 
 TKOR_Mobile::~TKOR_Mobile() = default;
+
+void TKOR_Mobile::setupConnections() {
+    app_.journal.setHostSource([this] { return IdTCPClient1.host(); });
+    connect(&Timer2, &QTimer::timeout, this, &TKOR_Mobile::Timer2Timer);
+    // F1 and F2 act on every key release in this window, whatever has the focus: an edit field
+    // keeps its key releases to itself, so they are watched before any widget gets them.
+    QCoreApplication::instance()->installEventFilter(this);
+}
 
 void TKOR_Mobile::buildHeader() {
     Rectangle1 = new QWidget(this);
@@ -121,8 +130,9 @@ void TKOR_Mobile::buildTabs() {
     TabControl1->setDocumentMode(true);
     TabControl1->tabBar()->setExpanding(true);
     TabControl1->setStyleSheet(
-        QStringLiteral("QTabBar::tab { height: 49px; font: bold 14px Verdana; color: #4682B4; }"
-                       "QTabBar::tab:selected { background: #B0C4DE; }"));
+        QStringLiteral("QTabBar::tab { height: 49px; font: bold 14px Verdana; color: %1; }"
+                       "QTabBar::tab:selected { background: %2; }")
+            .arg(colourName(house_style::kSteelBlue), colourName(house_style::kLightSteelBlue)));
     Controlar = new QWidget;
     Controlar->setObjectName(QStringLiteral("Controlar"));
     Configurar = new QWidget;
@@ -178,7 +188,7 @@ void TKOR_Mobile::buildSiteList() {
     EditRetorno->installEventFilter(this);
 }
 
-void TKOR_Mobile::setJanelas(TForm_Registros* registros, TFechando* fechando) {
+void TKOR_Mobile::setWindows(TForm_Registros* registros, TFechando* fechando) {
     Form_Registros_ = registros;
     Fechando_ = fechando;
 }
@@ -190,6 +200,14 @@ void TKOR_Mobile::resizeEvent(QResizeEvent* event) {
 }
 
 bool TKOR_Mobile::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_F1 || key == Qt::Key_F2) {
+            FormKeyUp(key);
+            return true;  // taken here, so it is not handled again on its way up to the window
+        }
+    }
     if (watched == EditRetorno && event->type() == QEvent::MouseButtonRelease) {
         EditRetornoClick();
     }
@@ -209,41 +227,28 @@ void TKOR_Mobile::showEvent(QShowEvent* event) {
 }
 
 void TKOR_Mobile::FormShow() {
-    // Steps 1 to 9 are one guarded block: an error shows its text and the window stays usable
-    // with what was set up; the journal and the centring follow in any case.
-    try {
-        Inicializa_Banco_E_Lista();
-    } catch (const std::exception& e) {
-        ShowMsg(errorText(e));
-    }
-    ListBoxComandoSaidas->loadLeds();  // a missing LED file is told now, not at the first frame
-    Inicia_Diario();
-    Centraliza();
+    // An error while opening the database or filling the site list is told, and the window stays
+    // usable with what was set up; the journal and the centring follow in any case.
+    dialogs::guarded([this] { openDatabaseAndFillSiteList(); });
+    startJournal();
+    centreOnDesktop();
+    // After the window is on screen, not before it.
+    QMetaObject::invokeMethod(this, &TKOR_Mobile::tellLedProblem, Qt::QueuedConnection);
 }
 
-void TKOR_Mobile::Inicializa_Banco_E_Lista() {
-    const QString file = DataRoot::databaseFile();
-    auto opened = Database::open(file);
-    FireTaskList = std::move(opened.db);
-    FDTableTask = std::make_unique<SiteStore>(*FireTaskList);
-    conexaoRegistros_ = Database::connect(file);
-
+void TKOR_Mobile::openDatabaseAndFillSiteList() {
+    app_.openDatabase();
     ListBox1->clear();
 
     TabControl1->setEnabled(false);
     TabControl1->setCurrentIndex(0);
-    Editor->Estado_Repouso();
+    Editor->showRestingState();
     LabelIp->setVisible(true);
     TabControl1->setEnabled(true);
 
     PodeSair = false;
 
-    const SiteRow settings = FDTableTask->readSettings();
-    Senha = settings.text(QStringLiteral("Senha"));
-    Local = settings.text(QStringLiteral("Local"));
-    bool numeric = false;
-    const int ultimo = settings.text(QStringLiteral("Ultimo_evento")).toInt(&numeric);
-    journal_.setNum_evento(numeric ? ultimo : 1);
+    const SiteRow settings = app_.readSettings();
 
     ComboBox2->clear();
     ComboBox2->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
@@ -256,66 +261,59 @@ void TKOR_Mobile::Inicializa_Banco_E_Lista() {
     if (!stored || position < 0 || position > 2)
         position = 0;
     ComboBox2->setCurrentIndex(position);
-    Largura_form = Aplica_Largura(*this, *ListBoxComandoSaidas, position);
+    app_.Largura_form = screen_->applyWidthRule(*this, position);
     resize(width(), 720);
     ComboBox2->setVisible(true);
     Image2->setVisible(true);
 
-    ListBox1->addItems(FDTableTask->listSites());
+    ListBox1->addItems(app_.FDTableTask->listSites());
 }
 
-void TKOR_Mobile::Inicia_Diario() {
-    try {
-        if (!conexaoRegistros_) {
-            throw Database::Error(
-                QStringLiteral("O registro de eventos não pôde ser aberto no banco de dados %1.")
-                    .arg(DataRoot::databaseFile()));
-        }
-        CarregaRegistros(*conexaoRegistros_, journal_);
-    } catch (const std::exception& e) {
-        ShowMsg(errorText(e));
-    }
-    journal_.RegistraEvento(QStringLiteral("Programa"), QStringLiteral("Iniciado"),
-                            QStringLiteral("- - - - -"));
-    if (conexaoRegistros_) {
-        ReadThread = std::make_unique<TReadThread>(std::move(conexaoRegistros_), journal_);
-        connect(ReadThread.get(), &TReadThread::indicatorColour, this, [this](const QColor& c) {
+void TKOR_Mobile::startJournal() {
+    // A journal that could not be restored is never written back in this run; the rest of the
+    // journal's start is skipped.
+    if (!app_.restoreJournal())
+        return;
+    app_.journal.RegistraEvento(QStringLiteral("Programa"), QStringLiteral("Iniciado"),
+                                QStringLiteral("- - - - -"));
+    if (TReadThread* writer = app_.createWriter()) {
+        connect(writer, &TReadThread::indicatorColour, this, [this](const QColor& c) {
             LabelThreadOn->setStyleSheet(QStringLiteral("color: %1;").arg(c.name()));
         });
-        connect(ReadThread.get(), &TReadThread::writeFailed, this, &ShowMsg);
-        if (iniciaThread_)
-            ReadThread->Inicia();
+        connect(writer, &TReadThread::writeFailed, this, &ShowMsg);
     }
-    journal_.setSemaforoVerde(true);
+    app_.journal.setSemaforoVerde(true);
 }
 
-int TKOR_Mobile::Largura_Atual() const {
+void TKOR_Mobile::tellLedProblem() {
+    const QString problem = ListBoxComandoSaidas->loadLeds();
+    if (!problem.isEmpty())
+        ShowMsg(problem);
+}
+
+int TKOR_Mobile::currentWidth() const {
     return frameGeometry().width();
 }
 
 void TKOR_Mobile::ComboBox2Change() {
-    Aplica_Largura(*this, *ListBoxComandoSaidas, ComboBox2->currentIndex());
+    screen_->applyWidthRule(*this, ComboBox2->currentIndex());
 }
 
 void TKOR_Mobile::ControlarClick() {
     ComboBox2->setEnabled(true);
-    Largura_form = Aplica_Largura(*this, *ListBoxComandoSaidas, ComboBox2->currentIndex());
-    Editor->Limpa_Controlar();
+    app_.Largura_form = screen_->applyWidthRule(*this, ComboBox2->currentIndex());
+    Editor->clearForControlar();
     ListBox1->clearSelection();
     LabelIp->setText(kLocaisCadastrados);
     ListBoxComandoSaidas->LabelIpTopo->setText(kMonitoracao);
-    try {
-        if (FDTableTask && FDTableTask->countRows() > 1) {
+    dialogs::guarded([this] {
+        if (app_.FDTableTask && app_.FDTableTask->countRows() > 1)
             LabelIp->setText(QStringLiteral("Selecione um local abaixo"));
-        }
-    } catch (const std::exception& e) {
-        ShowMsg(errorText(e));
-    }
+    });
 }
 
 void TKOR_Mobile::ListBox1MouseUp() {
-    QListWidgetItem* selected = ListBox1->currentItem();
-    if (!selected || !selected->isSelected()) {
+    if (screen_->selectedSite().isEmpty()) {
         if (TabControl1->currentIndex() == 0)
             LabelIp->setText(kLocaisCadastrados);
         return;
@@ -324,15 +322,10 @@ void TKOR_Mobile::ListBox1MouseUp() {
 }
 
 bool TKOR_Mobile::SelecionaLocal() {
-    QListWidgetItem* selected = ListBox1->currentItem();
-    if (!FDTableTask || !selected)
-        return false;
-    return ::SelecionaLocal(*FDTableTask, selected->text(), Atual, IdTCPClient1,
-                            *ListBoxComandoSaidas, *Editor, *LabelIp,
-                            TabControl1->currentIndex() == 1);
+    return app_.FDTableTask && screen_->SelecionaLocal(*app_.FDTableTask, Atual, IdTCPClient1);
 }
 
-void TKOR_Mobile::Centraliza() {
+void TKOR_Mobile::centreOnDesktop() {
     const QScreen* desktop = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!desktop)
         return;
@@ -356,7 +349,7 @@ void TKOR_Mobile::Image1Click() {
         return;
     }
     PodeSair = true;
-    journal_.setSemaforoVerde(true);
+    app_.journal.setSemaforoVerde(true);
     Timer2.start();
     if (Form_Registros_ && Form_Registros_->isVisible())
         Form_Registros_->close();
@@ -372,7 +365,7 @@ void TKOR_Mobile::Timer2Timer() {
     // One tick is enough: the close below always goes through, so a second tick, which a
     // message box would otherwise let in, has nothing left to do.
     Timer2.stop();
-    const bool written = !ReadThread || ReadThread->Aguarda_Gravacao(limiteGravacao);
+    const bool written = !app_.ReadThread || app_.ReadThread->waitForWrite(writeWaitLimit);
     if (Fechando_ && Fechando_->isVisible())
         Fechando_->close();
     if (!written) {
@@ -380,8 +373,8 @@ void TKOR_Mobile::Timer2Timer() {
             QStringLiteral("As últimas alterações do registro de eventos não puderam ser "
                            "gravadas no banco de dados. O programa será fechado assim mesmo."));
     }
-    if (pausaFechamento.count() > 0)
-        QThread::msleep(pausaFechamento.count());
+    if (closingPause.count() > 0)
+        QThread::msleep(closingPause.count());
     close();
 }
 
@@ -393,22 +386,20 @@ bool TKOR_Mobile::FormCloseQuery() {
 }
 
 void TKOR_Mobile::FormClose() {
-    try {
-        if (!FDTableTask)
-            throw Database::Error(QStringLiteral("O banco de dados não está aberto."));
-        const QString posicao = ComboBox2->currentText();
-        FDTableTask->updateSettings(
-            {{QStringLiteral("BT4n"), posicao.isEmpty() ? QStringLiteral("00") : posicao},
-             {QStringLiteral("Ultimo_evento"), journal_.Num_evento()}});
-    } catch (const std::exception& e) {
-        ShowMsg(QStringLiteral("As configurações não puderam ser gravadas: %1").arg(errorText(e)));
-    }
-    try {
-        SalvaRegistros(journal_, QStringLiteral("Salvo pelo fechamento do programa"),
+    dialogs::guarded(
+        [this] {
+            if (!app_.FDTableTask)
+                throw Database::Error(QStringLiteral("O banco de dados não está aberto."));
+            const QString posicao = ComboBox2->currentText();
+            app_.FDTableTask->updateSettings(
+                {{QStringLiteral("BT4n"), posicao.isEmpty() ? QStringLiteral("00") : posicao},
+                 {QStringLiteral("Ultimo_evento"), app_.journal.Num_evento()}});
+        },
+        QStringLiteral("As configurações não puderam ser gravadas: %1"));
+    dialogs::guarded([this] {
+        SalvaRegistros(app_.journal, QStringLiteral("Salvo pelo fechamento do programa"),
                        DataRoot::exportFolder(), QDateTime::currentDateTime());
-    } catch (const std::exception& e) {
-        ShowMsg(errorText(e));
-    }
+    });
 }
 
 void TKOR_Mobile::closeEvent(QCloseEvent* event) {
@@ -422,16 +413,11 @@ void TKOR_Mobile::closeEvent(QCloseEvent* event) {
     QCoreApplication::quit();
 }
 
-void TKOR_Mobile::keyReleaseEvent(QKeyEvent* event) {
-    FormKeyUp(event->key());
-    QWidget::keyReleaseEvent(event);
-}
-
 void TKOR_Mobile::FormKeyUp(int key) {
     if (key == Qt::Key_F1)
         EditRetorno->setVisible(!EditRetorno->isVisible());
     if (key == Qt::Key_F2)
-        Centraliza();
+        centreOnDesktop();
 }
 
 void TKOR_Mobile::EditRetornoClick() {

@@ -2,9 +2,9 @@
 #include <SQLiteCpp/Transaction.h>
 #include <benchmark/benchmark.h>
 
-#include "registry/Database.h"
 #include "journal/JournalModel.h"
 #include "journal/ReadThread.h"
+#include "registry/Database.h"
 #include "tests/support/TempDataRoot.h"
 
 namespace {
@@ -35,7 +35,7 @@ struct Store {
         // Grow the WAL file to its working size first, so that neither benchmark pays for it.
         for (int i = 0; i < 50; ++i) {
             journal.setSemaforoVerde(true);
-            thread.Turno();
+            thread.runTurn();
         }
     }
     static Store& instance() {
@@ -49,7 +49,7 @@ void BM_WriteCycle500(benchmark::State& state) {
     Store& store = Store::instance();
     for (auto _ : state) {
         store.journal.setSemaforoVerde(true);
-        store.thread.Turno();
+        store.thread.runTurn();
     }
 }
 BENCHMARK(BM_WriteCycle500)->Unit(benchmark::kMillisecond)->UseRealTime();

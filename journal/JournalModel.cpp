@@ -120,7 +120,7 @@ QString JournalModel::cell(int row, int column) const {
     return rows_[row][column];
 }
 
-void JournalModel::Carrega(const std::vector<JournalRow>& rows) {
+void JournalModel::loadRows(const std::vector<JournalRow>& rows) {
     beginResetModel();
     {
         QMutexLocker lock(&mutex_);
@@ -156,7 +156,7 @@ quint64 JournalModel::changeCount() const {
     return changes_;
 }
 
-void JournalModel::ConcluiGravacao(quint64 changes) {
+void JournalModel::completeWrite(quint64 changes) {
     int next;
     {
         QMutexLocker lock(&mutex_);

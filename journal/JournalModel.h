@@ -65,7 +65,7 @@ class JournalModel : public QAbstractTableModel {
 
     // Replaces the whole grid with the given rows from row 0 (at most 500), as the start-up load
     // does, and judges the value last given to setNum_evento against them.
-    void Carrega(const std::vector<JournalRow>& rows);
+    void loadRows(const std::vector<JournalRow>& rows);
 
     // The used rows, from row 0 up to the first empty Indice.
     std::vector<JournalRow> usedRows() const;
@@ -75,7 +75,7 @@ class JournalModel : public QAbstractTableModel {
     quint64 changeCount() const;
     // A write of the snapshot with the given change count has been committed: clears the flag
     // unless the journal changed since, and asks for the selection of the next slot.
-    void ConcluiGravacao(quint64 changes);
+    void completeWrite(quint64 changes);
 
   signals:
     void captionChanged(const QString& caption);

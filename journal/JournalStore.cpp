@@ -16,14 +16,25 @@ std::string columnList() {
     return quoted.join(", ").toStdString();
 }
 
+// A table created WITHOUT ROWID has no rowid to order by; its rows are read in the table's own
+// order instead.
+bool hasRowid(SQLite::Database& db) {
+    SQLite::Statement query(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?");
+    query.bind(1, "BD_Eventos");
+    if (!query.executeStep())
+        return true;
+    const QString sql = QString::fromUtf8(query.getColumn(0).getText()).simplified().toUpper();
+    return !sql.contains(QStringLiteral("WITHOUT ROWID"));
+}
+
 }  // namespace
 
 void CarregaRegistros(SQLite::Database& db, JournalModel& journal) {
     std::vector<JournalRow> rows;
     try {
-        SQLite::Statement query(db, "SELECT " + columnList() +
-                                        " FROM BD_Eventos ORDER BY rowid LIMIT " +
-                                        std::to_string(JournalModel::kSlots));
+        const std::string order = hasRowid(db) ? " ORDER BY rowid" : "";
+        SQLite::Statement query(db, "SELECT " + columnList() + " FROM BD_Eventos" + order +
+                                        " LIMIT " + std::to_string(JournalModel::kSlots));
         while (query.executeStep()) {
             JournalRow row;
             const SQLite::Column indice = query.getColumn(0);
@@ -41,11 +52,11 @@ void CarregaRegistros(SQLite::Database& db, JournalModel& journal) {
             QStringLiteral("Não foi possível ler o registro de eventos. ") +
             Database::errorFor(QString::fromStdString(db.getFilename()), e).message());
     }
-    journal.Carrega(rows);
+    journal.loadRows(rows);
 }
 
-void GravaRegistros(SQLite::Database& db, const std::vector<JournalRow>& rows,
-                    const std::function<void()>& beforeCommit) {
+void writeJournalTable(SQLite::Database& db, const std::vector<JournalRow>& rows,
+                       const std::function<void()>& beforeCommit) {
     static const std::string insert =
         "INSERT INTO BD_Eventos (" + columnList() + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);

@@ -8,7 +8,8 @@
 
 // The journal table BD_Eventos: its load at start and its rewrite by the persistence thread.
 
-// Loads the first 500 records in table order into the journal from row 0; NULL reads as empty
+// Loads the first 500 records in table order (rowid order; a table without rowid in its own
+// order) into the journal from row 0; NULL reads as empty
 // text, except a NULL Indice, which takes the row's slot number so the row still counts as used.
 // Throws Database::Error with a Portuguese message naming the file.
 void CarregaRegistros(SQLite::Database& db, JournalModel& journal);
@@ -17,5 +18,5 @@ void CarregaRegistros(SQLite::Database& db, JournalModel& journal);
 // the whole new journal is stored or the previous one stays. Throws SQLite::Exception.
 // `beforeCommit`, when set, runs inside the transaction after the rows are in (tests use it to
 // act while a write is under way).
-void GravaRegistros(SQLite::Database& db, const std::vector<JournalRow>& rows,
-                    const std::function<void()>& beforeCommit = {});
+void writeJournalTable(SQLite::Database& db, const std::vector<JournalRow>& rows,
+                       const std::function<void()>& beforeCommit = {});

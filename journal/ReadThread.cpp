@@ -1,7 +1,7 @@
 #include "journal/ReadThread.h"
 
-#include "registry/Database.h"
 #include "journal/JournalStore.h"
+#include "registry/Database.h"
 
 #include <algorithm>
 
@@ -22,14 +22,14 @@ TReadThread::TReadThread(std::unique_ptr<SQLite::Database> connection, JournalMo
     : QThread(parent), db_(std::move(connection)), journal_(journal) {}
 
 TReadThread::~TReadThread() {
-    Para();
+    stopLoop();
 }
 
-void TReadThread::Inicia() {
+void TReadThread::startLoop() {
     start(QThread::HighPriority);
 }
 
-void TReadThread::Para() {
+void TReadThread::stopLoop() {
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
@@ -47,16 +47,16 @@ void TReadThread::run() {
 }
 
 void TReadThread::Execute() {
-    if (!Dorme(2000ms))
+    if (!sleepFor(2000ms))
         return;
     for (;;) {
-        const bool wrote = Turno();
-        if (!Dorme(wrote ? 1000ms : 500ms))
+        const bool wrote = runTurn();
+        if (!sleepFor(wrote ? 1000ms : 500ms))
             return;
     }
 }
 
-bool TReadThread::Dorme(std::chrono::milliseconds duration) {
+bool TReadThread::sleepFor(std::chrono::milliseconds duration) {
     std::unique_lock lock(mutex_);
     changed_.wait_for(lock, duration, [this] { return stop_ || wake_; });
     wake_ = false;
@@ -68,7 +68,7 @@ void TReadThread::setColour(QRgb colour) {
     emit indicatorColour(QColor::fromRgba(colour));
 }
 
-bool TReadThread::Turno() {
+bool TReadThread::runTurn() {
     setColour(colour_ == kRoyalBlue ? kBlue : kRoyalBlue);
     const JournalSnapshot snap = journal_.snapshot();
     if (!snap.semaforoVerde)
@@ -76,7 +76,7 @@ bool TReadThread::Turno() {
 
     setColour(kWhite);
     try {
-        GravaRegistros(*db_, snap.rows, writeHook_);
+        writeJournalTable(*db_, snap.rows, writeHook_);
     } catch (const std::exception& e) {
         // The request stays pending and the next turn tries again; the operator hears of it once.
         {
@@ -93,7 +93,7 @@ bool TReadThread::Turno() {
         return true;
     }
     failing_ = false;
-    journal_.ConcluiGravacao(snap.changes);
+    journal_.completeWrite(snap.changes);
     {
         std::lock_guard lock(mutex_);
         written_ = std::max(written_, snap.changes);
@@ -102,7 +102,7 @@ bool TReadThread::Turno() {
     return true;
 }
 
-bool TReadThread::Aguarda_Gravacao(std::chrono::milliseconds limit) {
+bool TReadThread::waitForWrite(std::chrono::milliseconds limit) {
     const quint64 target = journal_.changeCount();
     const auto deadline = std::chrono::steady_clock::now() + limit;
     std::unique_lock lock(mutex_);

@@ -29,19 +29,19 @@ class TReadThread : public QThread {
     ~TReadThread() override;
 
     // Starts the thread one priority step above normal.
-    void Inicia();
+    void startLoop();
     // Asks the loop to end and waits for it. The program itself never calls it; destruction
     // and tests do.
-    void Para();
+    void stopLoop();
 
     // One turn of the loop, without its sleep: blink, and when SemaforoVerde is raised, rewrite
     // the table. Returns true when it did database work (the next pause is then the longer one).
-    bool Turno();
+    bool runTurn();
 
     // The exit wait: the caller has raised SemaforoVerde. Wakes the thread and waits, without
     // processing events, at most `limit`, until a write that covers everything journalled up to
     // this call has been committed. true = written; false = not in time, or that write failed.
-    bool Aguarda_Gravacao(std::chrono::milliseconds limit);
+    bool waitForWrite(std::chrono::milliseconds limit);
 
     // Runs inside each write transaction, after the rows are in and before the commit.
     void setWriteHook(std::function<void()> hook);
@@ -57,7 +57,7 @@ class TReadThread : public QThread {
   private:
     void Execute();
     // Sleeps up to `duration`; a wake request cuts it short. false when the loop is to end.
-    bool Dorme(std::chrono::milliseconds duration);
+    bool sleepFor(std::chrono::milliseconds duration);
     void setColour(QRgb colour);
 
     std::unique_ptr<SQLite::Database> db_;

@@ -16,9 +16,9 @@ constexpr int kMarkSize = 16;
 constexpr int kTextGap = 5;
 
 int itemIndex(ItemKind kind, int canal) {
-    if (canal < 1 || canal > 16)
+    if (canal < 1 || canal > kCanais)
         throw std::out_of_range("canal fora de 1..16");
-    return (kind == ItemKind::Entrada ? 0 : 16) + canal - 1;
+    return (kind == ItemKind::Entrada ? 0 : kCanais) + canal - 1;
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ PanelItem::PanelItem(const ItemPlace& place, QWidget* parent)
 
     const int led = panel_layout::kLedSize;
     led_->setGeometry(0, (height() - led) / 2, led, led);
-    led_->setPixmap(Led_Inicial());
+    led_->setPixmap(initialLed());
 
     text_->setFont(house_style::verdana(11, true));
     text_->setWordWrap(true);

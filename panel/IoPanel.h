@@ -49,7 +49,7 @@ class PanelItem : public QWidget {
     bool pressed_ = false;
 };
 
-// ListBoxComandoSaidas, the I/O panel of the CONTROLAR tab: a header strip and 16 input and 16
+// ListBoxComandoSaidas, the I/O panel of the CONTROLAR tab: a header strip and the input and
 // output items in four columns of eight. Fixed 865 x 335; place it at the top of its page without a
 // layout so the window can be narrower than the panel (the width selector cuts columns off that
 // way).
@@ -65,9 +65,12 @@ class IoPanel : public QWidget {
     // On: lit LED and steel-blue text; off: unlit LED and light steel-blue text.
     void setItemState(ItemKind kind, int canal, bool on);
     void setPulseMark(int saida, bool shown);
-    // Reads the two LED files now rather than at the first update; false (after the message)
-    // when one is missing.
-    bool loadLeds() { return leds_.load(); }
+    // Reads the two LED files now rather than at the first update. Returns what the operator
+    // should be told about them; empty when both are usable.
+    QString loadLeds() {
+        leds_.load();
+        return leds_.problem();
+    }
 
   signals:
     // A click on an item: an input (Entrada01..16) or an output (Saida01..16), channel 1..16.
@@ -80,6 +83,6 @@ class IoPanel : public QWidget {
   private:
     void fitHeader();
 
-    std::array<PanelItem*, 32> items_{};
+    std::array<PanelItem*, panel_layout::kItems> items_{};
     LedIcons leds_;
 };

@@ -5,7 +5,6 @@
 #include <QIcon>
 #include <QImageReader>
 
-#include "ui/Dialogs.h"
 #include "panel/PanelLayout.h"
 #include "panel/PanelResources.h"
 
@@ -13,6 +12,18 @@ bool LedIcons::load() {
     loadSlot(lit_, kLitFile);
     loadSlot(unlit_, kUnlitFile);
     return !lit_.pixmap.isNull() && !unlit_.pixmap.isNull();
+}
+
+QString LedIcons::problem() const {
+    QStringList lines;
+    for (const Slot* slot : {&lit_, &unlit_}) {
+        if (!slot->problem.isEmpty())
+            lines << slot->problem;
+    }
+    if (lines.isEmpty())
+        return QString();
+    lines << QStringLiteral("Os LEDs do painel não serão atualizados.");
+    return lines.join(QLatin1Char('\n'));
 }
 
 const QPixmap& LedIcons::led(bool lit) {
@@ -43,12 +54,11 @@ void LedIcons::loadSlot(Slot& slot, const QString& file) {
     const QString path = QDir::current().absoluteFilePath(file);
     const QString why = QFileInfo::exists(path) ? QStringLiteral("o arquivo não é um ícone válido")
                                                 : QStringLiteral("o arquivo não foi encontrado");
-    ShowMsg(QStringLiteral("Não foi possível carregar o ícone \"%1\" (%2): %3.\n"
-                           "Os LEDs do painel não serão atualizados.")
-                .arg(file, path, why));
+    slot.problem =
+        QStringLiteral("Não foi possível carregar o ícone \"%1\" (%2): %3.").arg(file, path, why);
 }
 
-QPixmap Led_Inicial() {
+QPixmap initialLed() {
     initPanelResources();
     const int size = panel_layout::kLedSize;
     return QPixmap(QStringLiteral(":/painel/led_cinza.png"))

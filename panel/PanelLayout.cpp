@@ -1,7 +1,5 @@
 #include "panel/PanelLayout.h"
 
-#include <algorithm>
-
 namespace panel_layout {
 
 namespace {
@@ -21,15 +19,15 @@ int columnRight(int column) {
     return columnLeft(column) + kItemWidth;
 }
 
-const std::array<ItemPlace, 32>& items() {
-    static const std::array<ItemPlace, 32> all = [] {
-        std::array<ItemPlace, 32> result;
-        for (int i = 0; i < 32; ++i) {
-            const ItemKind kind = i < 16 ? ItemKind::Entrada : ItemKind::Saida;
-            const int canal = i % 16 + 1;
+const std::array<ItemPlace, kItems>& items() {
+    static const std::array<ItemPlace, kItems> all = [] {
+        std::array<ItemPlace, kItems> result;
+        for (int i = 0; i < kItems; ++i) {
+            const ItemKind kind = i < kCanais ? ItemKind::Entrada : ItemKind::Saida;
+            const int canal = i % kCanais + 1;
             const int column = i / kRows + 1;
             const int row = i % kRows;
-            result[i] = {kind, canal, Nome_Item(kind, canal),
+            result[i] = {kind, canal, itemName(kind, canal),
                          QRect(columnLeft(column), kHeaderHeight + row * kItemHeight, kItemWidth,
                                kItemHeight)};
         }
@@ -50,27 +48,8 @@ const std::array<FillerPlace, 4>& fillers() {
 
 }  // namespace panel_layout
 
-QString Nome_Item(ItemKind kind, int canal) {
+QString itemName(ItemKind kind, int canal) {
     return QStringLiteral("%1%2")
         .arg(kind == ItemKind::Entrada ? QStringLiteral("Entrada") : QStringLiteral("Saida"))
         .arg(canal, 2, 10, QLatin1Char('0'));
-}
-
-int Largura_Posicao(int posicao) {
-    int largura = 416;
-    if (posicao > 0)
-        largura = 616;
-    if (posicao > 1)
-        largura = 816;
-    return largura;
-}
-
-int Largura_Cliente(int posicao, int moldura, int recuoPainel) {
-    using namespace panel_layout;
-    const int lastColumn = posicao > 1 ? 4 : posicao > 0 ? 3 : 2;
-    // Fully in view: the last column's right edge. Nothing of the next: one pixel short of its
-    // left edge. The fourth column has no neighbour, the panel's own edge bounds it.
-    const int least = recuoPainel + columnRight(lastColumn);
-    const int most = recuoPainel + (lastColumn < kColumns ? columnLeft(lastColumn + 1) : kWidth);
-    return std::clamp(Largura_Posicao(posicao) - std::max(moldura, 0), least, most);
 }

@@ -1,29 +1,20 @@
 #include "panel/SiteLoading.h"
 
+#include "registry/Channels.h"
 #include "registry/Database.h"
 #include "registry/SiteStore.h"
 
-namespace {
+using channel_columns::of;
 
-QString column(const char* family, int canal, const char* suffix) {
-    return QStringLiteral("%1%2%3")
-        .arg(QLatin1String(family))
-        .arg(canal)
-        .arg(QLatin1String(suffix));
-}
-
-}  // namespace
-
-void Carrega_Local(SiteStore& store, const QString& nome, CurrentSite& site, DeviceClient& client,
-                   SiteLoadView& view) {
+void loadSite(SiteStore& store, const QString& nome, CurrentSite& site, DeviceClient& client,
+              SiteLoadView& view) {
     const SiteRow row = store.selectSite(nome);
     if (row.isEmpty())
         throw Database::Error(QStringLiteral("Local \"%1\" não encontrado.").arg(nome));
-    Carrega_Linha(row, site, client, view);
+    loadSiteRow(row, site, client, view);
 }
 
-void Carrega_Linha(const SiteRow& row, CurrentSite& site, DeviceClient& client,
-                   SiteLoadView& view) {
+void loadSiteRow(const SiteRow& row, CurrentSite& site, DeviceClient& client, SiteLoadView& view) {
     const QString serie = Numero_Serie(row.text("Identificador"));
     site.NumeroSerie = serie;
 
@@ -33,26 +24,26 @@ void Carrega_Linha(const SiteRow& row, CurrentSite& site, DeviceClient& client,
     client.setHost(row.text("IP"));
     client.setPort(row.integer("Porta"));
 
-    for (int n = 1; n <= 16; ++n)
-        view.setInputName(n, row.text(column("E", n, "n")));
+    for (int n = 1; n <= kCanais; ++n)
+        view.setInputName(n, row.text(of(channel_columns::kInputName, n)));
 
-    for (int n = 1; n <= 16; ++n) {
+    for (int n = 1; n <= kCanais; ++n) {
         site.Entrada[n] = Texto_Entrada(n, false);
         site.Entrada_anterior[n] = site.Entrada[n];
     }
 
-    for (int n = 1; n <= 16; ++n)
-        site.Enf[n] = row.boolean(column("E", n, "nf"));
-    for (int n = 1; n <= 16; ++n)
-        site.Esom[n] = row.boolean(column("E", n, "som"));
-    for (int n = 1; n <= 16; ++n)
-        site.Bp_tmp[n] = row.integer(column("BT", n, "t"));
+    for (int n = 1; n <= kCanais; ++n)
+        site.Enf[n] = row.boolean(of(channel_columns::kInputNormallyClosed, n));
+    for (int n = 1; n <= kCanais; ++n)
+        site.Esom[n] = row.boolean(of(channel_columns::kInputSound, n));
+    for (int n = 1; n <= kCanais; ++n)
+        site.Bp_tmp[n] = row.integer(of(channel_columns::kOutputTime, n));
 
-    for (int n = 1; n <= 16; ++n)
-        view.setOutputName(n, row.text(column("BT", n, "n")));
+    for (int n = 1; n <= kCanais; ++n)
+        view.setOutputName(n, row.text(of(channel_columns::kOutputName, n)));
 
-    for (int n = 1; n <= 16; ++n) {
-        site.Bp[n] = row.boolean(column("BT", n, "p"));
+    for (int n = 1; n <= kCanais; ++n) {
+        site.Bp[n] = row.boolean(of(channel_columns::kOutputPulse, n));
         view.setPulseMark(n, site.Bp[n]);
     }
 

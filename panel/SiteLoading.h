@@ -4,17 +4,10 @@
 
 #include "link/CurrentSite.h"
 #include "link/DeviceClient.h"
+#include "registry/SiteFields.h"
 
 class SiteRow;
 class SiteStore;
-
-// What the configuration editor shows of a site once it is loaded.
-struct SiteFields {
-    QString local;
-    QString ip;
-    QString porta;  // as stored, for display
-    QString serie;  // NumeroSerie
-};
 
 // The screen side of a loading: the widgets a loading writes, called in the loading's order so
 // that a loading that stops at a bad column leaves the screen exactly as far as it got.
@@ -35,8 +28,8 @@ class SiteLoadView {
 // `client` and `view`, column by column. A Porta or a flag or time column that does not
 // convert raises Database::Error naming the column: what came before is loaded, the rest keeps
 // its previous value. Rele is never touched.
-void Carrega_Local(SiteStore& store, const QString& nome, CurrentSite& site, DeviceClient& client,
-                   SiteLoadView& view);
+void loadSite(SiteStore& store, const QString& nome, CurrentSite& site, DeviceClient& client,
+              SiteLoadView& view);
 
 // The same for a row already read.
-void Carrega_Linha(const SiteRow& row, CurrentSite& site, DeviceClient& client, SiteLoadView& view);
+void loadSiteRow(const SiteRow& row, CurrentSite& site, DeviceClient& client, SiteLoadView& view);

@@ -51,6 +51,11 @@ void information(const QString& text) {
     current->information(text);
 }
 
+void reportError(const std::exception& error, const QString& context) {
+    const QString text = QString::fromUtf8(error.what());
+    information(context.isEmpty() ? text : context.arg(text));
+}
+
 }  // namespace dialogs
 
 void ShowMsg(const QString& TheMessage) {

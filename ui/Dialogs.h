@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <exception>
+#include <utility>
 
 // The one seam through which every message reaches the operator. Production shows modal
 // QMessageBox boxes; tests install a recorder so that nothing ever blocks on a box.
@@ -22,6 +24,23 @@ void install(Presenter* presenter);
 void plain(const QString& text);
 Answer question(const QString& text);
 void information(const QString& text);
+
+// The application's general error report: an error that ends what the operator asked for is
+// shown with its text in the information box, and the program goes on. A `context` holds %1
+// where the error's text goes.
+void reportError(const std::exception& error, const QString& context = QString());
+
+// Runs `action`; an error it raises goes to reportError. True when it ran to its end.
+template <class Action>
+bool guarded(Action&& action, const QString& context = QString()) {
+    try {
+        std::forward<Action>(action)();
+        return true;
+    } catch (const std::exception& error) {
+        reportError(error, context);
+        return false;
+    }
+}
 
 }  // namespace dialogs
 

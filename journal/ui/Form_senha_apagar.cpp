@@ -1,16 +1,11 @@
 #include "journal/ui/Form_senha_apagar.h"
 
 #include <QCloseEvent>
-#include <QFont>
 #include <QKeyEvent>
 
-namespace {
+#include "ui/HouseStyle.h"
 
-QFont verdana(int pixels) {
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(pixels);
-    return font;
-}
+namespace {
 
 bool isEnter(const QKeyEvent* event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -20,7 +15,7 @@ bool isEnter(const QKeyEvent* event) {
 
 TForm_Senha_Apaga::TForm_Senha_Apaga(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      Edit1(new QLineEdit(this)),
+      Edit1(new PasswordEntry(this)),
       Button1(new QPushButton(QStringLiteral("Ok"), this)) {
     setObjectName(QStringLiteral("Form_Senha_Apaga"));
     setWindowTitle(QStringLiteral("SENHA"));
@@ -28,13 +23,10 @@ TForm_Senha_Apaga::TForm_Senha_Apaga(QWidget* parent)
     setCursor(Qt::PointingHandCursor);
 
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setEchoMode(QLineEdit::Password);
-    Edit1->setFont(verdana(14));
-    Edit1->setAlignment(Qt::AlignCenter);
     Edit1->setGeometry(42, 56, 140, 33);
 
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setFont(verdana(18));
+    Button1->setFont(house_style::verdana(18, false));
     Button1->setGeometry(80, 133, 60, 22);
     // Enter is handled on its release, like every other key here, not as a default button.
     Button1->setAutoDefault(false);

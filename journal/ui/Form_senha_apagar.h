@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QDialog>
-#include <QLineEdit>
 #include <QPushButton>
+
+#include "ui/PasswordEntry.h"
 
 // The password prompt before the journal is cleared. It can only be left through "Ok" or the
 // Enter key, and each use sets Confere again: whether the text typed is exactly the password.
@@ -12,7 +13,7 @@ class TForm_Senha_Apaga : public QDialog {
   public:
     explicit TForm_Senha_Apaga(QWidget* parent = nullptr);
 
-    QLineEdit* Edit1;
+    PasswordEntry* Edit1;
     QPushButton* Button1;
 
     QString Senha;         // the access password to compare against, set by the opener

@@ -5,23 +5,17 @@
 #include <QHeaderView>
 #include <QScreen>
 
+#include "journal/Export.h"
 #include "registry/DataRoot.h"
 #include "ui/Dialogs.h"
-#include "journal/Export.h"
+#include "ui/HouseStyle.h"
 
 namespace {
-
-QFont buttonFont() {
-    QFont font(QStringLiteral("Verdana"));
-    font.setPixelSize(16);
-    font.setBold(true);
-    return font;
-}
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text, int x) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setFont(buttonFont());
+    b->setFont(house_style::verdana(16, true));
     b->setGeometry(x, 522, 120, 30);
     return b;
 }
@@ -35,7 +29,7 @@ TForm_Registros::TForm_Registros(JournalModel& journal, std::function<QString()>
       Button1(button(this, "Button1", QStringLiteral("Apagar"), 322)),
       Button2(button(this, "Button2", QStringLiteral("Salvar"), 126)),
       Button3(button(this, "Button3", QStringLiteral("Fechar"), 518)),
-      ExecutaSenha([](TForm_Senha_Apaga& p) { p.exec(); }),
+      runPrompt([](TForm_Senha_Apaga& p) { p.exec(); }),
       journal_(journal),
       senha_(std::move(senha)),
       prompt_(std::move(prompt)) {
@@ -65,7 +59,7 @@ TForm_Registros::TForm_Registros(JournalModel& journal, std::function<QString()>
     for (int c = 0; c < JournalModel::kColumns; ++c)
         StringGrid1->setColumnWidth(c, widths[c]);
 
-    connect(&journal_, &JournalModel::selectionRequested, this, &TForm_Registros::SelecionaLinha);
+    connect(&journal_, &JournalModel::selectionRequested, this, &TForm_Registros::selectRow);
     connect(Button1, &QPushButton::clicked, this, &TForm_Registros::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm_Registros::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm_Registros::Button3Click);
@@ -75,7 +69,7 @@ void TForm_Registros::Button1Click() {
     TForm_Senha_Apaga& prompt = prompt_();
     prompt.Senha = senha_ ? senha_() : QString();
     prompt.move(geometry().center() - prompt.rect().center());
-    ExecutaSenha(prompt);
+    runPrompt(prompt);
     Apagar = prompt.Confere;
     if (Apagar)
         journal_.ApagaRegistros();
@@ -94,7 +88,7 @@ void TForm_Registros::Button3Click() {
     close();
 }
 
-void TForm_Registros::SelecionaLinha(int row) {
+void TForm_Registros::selectRow(int row) {
     const QModelIndex current = StringGrid1->currentIndex();
     if (current.isValid())
         column_ = current.column();
@@ -116,5 +110,5 @@ void TForm_Registros::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     activateWindow();
     StringGrid1->setFocus();
-    SelecionaLinha(journal_.Num_evento() - 2);
+    selectRow(journal_.Num_evento() - 2);
 }

@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "journal/ui/Form_senha_apagar.h"
 #include "journal/JournalModel.h"
+#include "journal/ui/Form_senha_apagar.h"
 
 // The event-log window: the journal grid and the buttons "Salvar" (export), "Apagar" (clear
 // after the password) and "Fechar". Created once, shown non-modal and hidden again.
@@ -26,7 +26,7 @@ class TForm_Registros : public QWidget {
     bool Apagar = false;
 
     // How the prompt is run; exec() by default. Tests replace it so that no modal loop starts.
-    std::function<void(TForm_Senha_Apaga&)> ExecutaSenha;
+    std::function<void(TForm_Senha_Apaga&)> runPrompt;
 
     void Button1Click();
     void Button2Click();
@@ -34,7 +34,7 @@ class TForm_Registros : public QWidget {
 
     // Selects `row` in the current column and scrolls it into view; -1 (or any row outside the
     // grid) leaves no row selected.
-    void SelecionaLinha(int row);
+    void selectRow(int row);
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -1,29 +1,27 @@
 #include "registry/ui/NovaSenha.h"
 
-#include <QFont>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 
 #include "registry/Database.h"
-#include "ui/Dialogs.h"
 #include "registry/SiteStore.h"
+#include "ui/Dialogs.h"
+#include "ui/HouseStyle.h"
+#include "ui/PasswordEntry.h"
 
 namespace {
 
 template <typename Widget>
-Widget* place(Widget* widget, const char* name, int pointSize, const QRect& geometry) {
+Widget* place(Widget* widget, const char* name, int pixels, const QRect& geometry) {
     widget->setObjectName(QString::fromLatin1(name));
-    widget->setFont(QFont(QStringLiteral("Verdana"), pointSize));
+    widget->setFont(house_style::verdana(pixels, false));
     widget->setGeometry(geometry);
     return widget;
 }
 
-QLineEdit* passwordEntry(QWidget* parent, const char* name, int top) {
-    auto* edit = place(new QLineEdit(parent), name, 14, QRect(60, top, 160, 33));
-    edit->setEchoMode(QLineEdit::Password);
+PasswordEntry* passwordEntry(QWidget* parent, const char* name, int top) {
+    auto* edit = place(new PasswordEntry(parent), name, 14, QRect(60, top, 160, 33));
     edit->setMaxLength(kMaxSenha);
-    edit->setAlignment(Qt::AlignCenter);
     return edit;
 }
 
@@ -48,27 +46,27 @@ TNovaSenha::TNovaSenha(SiteStore& store, QWidget* parent) : QDialog(parent), sto
                     QRect(150, 190, 80, 28));
     Button1->setDefault(true);  // Enter in either entry confirms
 
-    connect(Button1, &QPushButton::clicked, this, [this] { Confirma(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { confirm(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool TNovaSenha::Falta_Senha(const SiteRow& settings) {
+bool TNovaSenha::needsPassword(const SiteRow& settings) {
     return settings.text(QStringLiteral("Senha")).isEmpty();
 }
 
-bool TNovaSenha::Confirma() {
+bool TNovaSenha::confirm() {
     const QString senha = Edit1->text();
     try {
         Valida_Nova_Senha(senha);
         if (Edit2->text() != senha) {
             ShowMsg(QStringLiteral(
                 "As senhas digitadas não conferem. Digite a nova senha nos dois campos."));
-            recomeca();
+            startOver();
             return false;
         }
     } catch (const Database::Error& e) {
         ShowMsg(e.message());
-        recomeca();
+        startOver();
         return false;
     }
     try {
@@ -84,11 +82,11 @@ bool TNovaSenha::Confirma() {
 }
 
 void TNovaSenha::showEvent(QShowEvent* event) {
-    recomeca();
+    startOver();
     QDialog::showEvent(event);
 }
 
-void TNovaSenha::recomeca() {
+void TNovaSenha::startOver() {
     Edit1->clear();
     Edit2->clear();
     Edit1->setFocus();

@@ -2,8 +2,9 @@
 
 #include <QDialog>
 
+#include "ui/PasswordEntry.h"
+
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class SiteRow;
 class SiteStore;
@@ -19,19 +20,19 @@ class TNovaSenha : public QDialog {
     explicit TNovaSenha(SiteStore& store, QWidget* parent = nullptr);
 
     // True when the settings row holds no access password, so this prompt is due.
-    static bool Falta_Senha(const SiteRow& settings);
+    static bool needsPassword(const SiteRow& settings);
 
     // The "Ok" logic: checks both entries, stores the password and accepts the dialog. Returns
     // false, with the dialog still open, when the input is refused or the store fails.
-    bool Confirma();
+    bool confirm();
 
-    // The password stored by the last successful Confirma(); empty before.
+    // The password stored by the last successful confirm(); empty before.
     QString senhaGravada() const { return gravada_; }
 
     QLabel* Label1;
-    QLineEdit* Edit1;
+    PasswordEntry* Edit1;
     QLabel* Label2;
-    QLineEdit* Edit2;
+    PasswordEntry* Edit2;
     QPushButton* Button1;
     QPushButton* Button2;
 
@@ -39,7 +40,7 @@ class TNovaSenha : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
-    void recomeca();
+    void startOver();
 
     SiteStore& store_;
     QString gravada_;

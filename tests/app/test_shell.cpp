@@ -3,15 +3,18 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
+#include <initializer_list>
 
 #include <SQLiteCpp/Statement.h>
 
 #include "app/Aplicacao.h"
+#include "app/Tela_Abertura.h"
+#include "journal/ReadThread.h"
 #include "registry/DataRoot.h"
 #include "tests/support/DialogsRecorder.h"
-#include "journal/ReadThread.h"
-#include "app/Tela_Abertura.h"
 #include "tests/support/TempDataRoot.h"
 
 namespace {
@@ -21,8 +24,8 @@ class Shell : public ::testing::Test {
   protected:
     void start() {
         app = std::make_unique<Aplicacao>(/*iniciaThread=*/false);
-        window().pausaFechamento = std::chrono::milliseconds(0);
-        window().limiteGravacao = std::chrono::milliseconds(50);
+        window().closingPause = std::chrono::milliseconds(0);
+        window().writeWaitLimit = std::chrono::milliseconds(50);
         window().show();
     }
     TKOR_Mobile& window() { return *app->KOR_Mobile; }
@@ -86,8 +89,8 @@ TEST_F(Shell, StoredSelectorPositionSetsTheWidth) {
         presetSettings({{"BT4n", c.stored}}, {"UM"});
         start();
         EXPECT_EQ(window().ComboBox2->currentIndex(), c.index) << c.stored;
-        EXPECT_EQ(window().Largura_Atual(), c.width) << c.stored;
-        EXPECT_EQ(window().Largura_form, c.width) << c.stored;
+        EXPECT_EQ(window().currentWidth(), c.width) << c.stored;
+        EXPECT_EQ(app->Largura_form, c.width) << c.stored;
         // A bad position never costs the operator the site list.
         EXPECT_EQ(window().ListBox1->count(), 1) << c.stored;
         EXPECT_TRUE(dialogs.shown.isEmpty()) << c.stored;
@@ -124,7 +127,7 @@ TEST_F(Shell, ConfirmedExitWritesJournalSettingsAndExport) {
     EXPECT_FALSE(app->Form_Registros->isVisible());
     EXPECT_TRUE(app->Fechando->isVisible());
 
-    window().ReadThread->Turno();  // the writer's turn that the exit asked for
+    app->ReadThread->runTurn();  // the writer's turn that the exit asked for
     window().Timer2Timer();
     EXPECT_FALSE(window().isVisible());
     EXPECT_FALSE(app->Fechando->isVisible());
@@ -155,7 +158,7 @@ TEST_F(Shell, EmptySelectorTextIsStoredAsDoubleZero) {
     window().ComboBox2->setCurrentIndex(-1);
     dialogs.answers = {dialogs::Answer::Yes};
     window().Image1Click();
-    window().ReadThread->Turno();
+    app->ReadThread->runTurn();
     window().Timer2Timer();
     EXPECT_EQ(settings().text("BT4n"), "00");
 }
@@ -213,16 +216,16 @@ namespace {
 TEST_F(Shell, SelectorChangesTheWidthAndControlarTakesIt) {
     presetSettings({}, {"UM"});
     start();
-    ASSERT_EQ(window().Largura_form, 416);
+    ASSERT_EQ(app->Largura_form, 416);
     const int widths[] = {416, 616, 816};
     for (int position : {2, 0, 1}) {
         window().ComboBox2->setCurrentIndex(position);
         window().ComboBox2Change();
-        EXPECT_EQ(window().Largura_Atual(), widths[position]);
+        EXPECT_EQ(window().currentWidth(), widths[position]);
     }
-    EXPECT_EQ(window().Largura_form, 416);  // only the CONTROLAR click takes the width
+    EXPECT_EQ(app->Largura_form, 416);  // only the CONTROLAR click takes the width
     window().ControlarClick();
-    EXPECT_EQ(window().Largura_form, 616);
+    EXPECT_EQ(app->Largura_form, 616);
     EXPECT_TRUE(window().ComboBox2->isEnabled());
 }
 
@@ -292,6 +295,123 @@ TEST(Fechando, ShowsItsNoticeWhiteOnSteelBlueWithoutButtons) {
     EXPECT_EQ(notice.palette().color(QPalette::Window), QColor::fromRgba(0xFF4682B4));
     EXPECT_TRUE(notice.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(notice.findChildren<QAbstractButton*>().isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// Damages the page of BD_Eventos in the closed database file, so that reading the journal fails
+// while the rest of the file still opens; returns the damaged page as it now is.
+QByteArray damageJournalPage() {
+    int page = 0;
+    int pageSize = 0;
+    {
+        auto opened = Database::open(DataRoot::databaseFile());
+        opened.db->exec(
+            "INSERT INTO BD_Eventos (Indice, Tipo_evento) VALUES (1, 'A'), (2, 'B'), (3, 'C')");
+        page = opened.db->execAndGet("SELECT rootpage FROM sqlite_master WHERE name = 'BD_Eventos'")
+                   .getInt();
+        pageSize = opened.db->execAndGet("PRAGMA page_size").getInt();
+    }
+    QFile file(DataRoot::databaseFile());
+    EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(qint64(page - 1) * pageSize);
+    file.write(QByteArray(16, '\x7f'));  // no valid b-tree page begins so
+    file.seek(qint64(page - 1) * pageSize);
+    return file.read(pageSize);
+}
+
+QByteArray journalPage(int size, qint64 offset) {
+    QFile file(DataRoot::databaseFile());
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    file.seek(offset);
+    return file.read(size);
+}
+
+// A journal table the start cannot read keeps what it holds: the operator is told once that
+// this run's events will not be stored, no writer ever rewrites the table, and the exit still
+// exports what this run recorded.
+TEST_F(Shell, AJournalThatCannotBeLoadedIsNeverRewritten) {
+    presetSettings({}, {"UM"});
+    const QByteArray damaged = damageJournalPage();
+    int page = 0;
+    {
+        auto opened = Database::open(DataRoot::databaseFile());
+        page = opened.db->execAndGet("SELECT rootpage FROM sqlite_master WHERE name = 'BD_Eventos'")
+                   .getInt();
+    }
+    const qint64 offset = qint64(page - 1) * damaged.size();
+    start();
+    ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join('\n').toStdString();
+    EXPECT_TRUE(dialogs.texts()[0].contains("não serão gravados"));
+    EXPECT_EQ(window().ListBox1->count(), 1);  // the rest of the window is usable
+    EXPECT_EQ(app->ReadThread, nullptr);
+
+    app->journal.RegistraEvento("Conexão", "Conectado", "- - - - -");
+    dialogs.answers = {dialogs::Answer::Yes};
+    window().Image1Click();
+    window().Timer2Timer();
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_EQ(dialogs.texts().size(), 2);  // the question only: nothing more to tell
+    app.reset();
+    EXPECT_EQ(journalPage(damaged.size(), offset), damaged);
+
+    const QStringList exports = QDir(DataRoot::exportFolder()).entryList({"Reg_*.txt"});
+    ASSERT_EQ(exports.size(), 1);
+    QFile file(DataRoot::exportFolder() + "/" + exports.first());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("Conectado"));
+}
+
+// F1 and F2 act on every key release of the main window, whatever widget has the focus, an
+// edit field included; each release acts once.
+TEST_F(Shell, F1AndF2ActWhileAnEditFieldHasTheFocus) {
+    start();
+    window().TabControl1->setCurrentIndex(1);
+    for (QWidget* focused :
+         std::initializer_list<QWidget*>{window().Editor->Edit1, window().ListBox1}) {
+        focused->setFocus();
+        QTest::keyRelease(focused, Qt::Key_F1);
+        EXPECT_TRUE(window().EditRetorno->isVisible()) << focused->objectName().toStdString();
+        QTest::keyRelease(focused, Qt::Key_F1);
+        EXPECT_FALSE(window().EditRetorno->isVisible()) << focused->objectName().toStdString();
+    }
+    const QRect area = window().screen()->geometry();
+    window().move(area.topLeft());
+    QTest::keyRelease(window().Editor->Edit1, Qt::Key_F2);
+    const QRect frame = window().frameGeometry();
+    EXPECT_EQ(frame.left(), area.x() + (area.width() - frame.width()) / 2);
+}
+
+// Ultimo_evento that is not a number still starts the journal at slot 1, and the operator is
+// told, as for any settings-row value that does not convert.
+TEST_F(Shell, AnUltimoEventoThatIsNotANumberIsTold) {
+    presetSettings({{"Ultimo_evento", "abc"}}, {"UM"});
+    start();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].contains("Ultimo_evento"));
+    EXPECT_TRUE(dialogs.texts()[0].contains("\"abc\""));
+    EXPECT_EQ(app->journal.cell(0, 1), "Programa");
+    EXPECT_EQ(app->journal.Num_evento(), 2);
+    EXPECT_EQ(window().ListBox1->count(), 1);
+}
+
+// Missing LED files are told once, in one box, and only after the main window is shown.
+TEST_F(Shell, MissingLedFilesAreToldOnceAfterTheWindowIsShown) {
+    const QString previous = QDir::currentPath();
+    QTemporaryDir empty;
+    QDir::setCurrent(empty.path());
+    start();
+    EXPECT_TRUE(dialogs.shown.isEmpty());  // nothing before the window is on screen
+    QCoreApplication::processEvents();
+    QDir::setCurrent(previous);
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].contains("\"Ledliga.ico\""));
+    EXPECT_TRUE(dialogs.texts()[0].contains("\"Leddesl.ico\""));
+    window().ListBoxComandoSaidas->setItemState(ItemKind::Entrada, 1, true);
+    window().ListBoxComandoSaidas->setItemState(ItemKind::Saida, 1, false);
+    EXPECT_EQ(dialogs.texts().size(), 1);
 }
 
 }  // namespace

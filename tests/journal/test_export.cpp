@@ -61,7 +61,7 @@ TEST_F(ExportFixture, WritesTheExactBytes) {
         {"all 500 slots", fixedRows(500), "Salvo pelo fechamento do programa", full},
     };
     for (const Case& c : cases) {
-        journal.Carrega(c.rows);
+        journal.loadRows(c.rows);
         EXPECT_EQ(exported(c.footer), c.expected) << c.name;
     }
 }
@@ -92,9 +92,9 @@ TEST_F(ExportFixture, AccentedLettersTakeOneByteOfTheAnsiCodePage) {
 }
 
 TEST_F(ExportFixture, ASecondExportInTheSameMinuteReplacesTheFirst) {
-    journal.Carrega(fixedRows(3));
+    journal.loadRows(fixedRows(3));
     exported("primeiro");
-    journal.Carrega(fixedRows(1));
+    journal.loadRows(fixedRows(1));
     SalvaRegistros(journal, "segundo", folder, kWhen.addSecs(20));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"Reg_07_11_18_14_05.txt"});
     const QByteArray bytes = readAll(folder + "/Reg_07_11_18_14_05.txt");

@@ -102,7 +102,7 @@ TEST(JournalModel, StartSlotComesFromTheStoredCounterWithinTheLoadedRows) {
             JournalModel journal;
             if (counterFirst)
                 journal.setNum_evento(c.stored);
-            journal.Carrega(fixedRows(c.loadedRows));
+            journal.loadRows(fixedRows(c.loadedRows));
             if (!counterFirst)
                 journal.setNum_evento(c.stored);
             EXPECT_EQ(journal.Num_evento(), c.expected)
@@ -114,7 +114,7 @@ TEST(JournalModel, StartSlotComesFromTheStoredCounterWithinTheLoadedRows) {
 TEST(JournalModel, StartRowAfterAnOrderlyCloseGoesToTheStoredSlot) {
     JournalModel journal;
     journal.setNum_evento(42);
-    journal.Carrega(fixedRows(60));
+    journal.loadRows(fixedRows(60));
     journal.RegistraEvento("Programa", "Iniciado", "- - - - -");
     EXPECT_EQ(journal.cell(41, 0), "42");
     EXPECT_EQ(journal.cell(41, 1), "Programa");

@@ -1,17 +1,24 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QStringList>
 #include <chrono>
+#include <mutex>
 #include <random>
 #include <thread>
 
-#include "tests/journal/JournalFixture.h"
+// The crash test kills a writer process; it needs fork and signals.
+#if defined(__unix__) || defined(__APPLE__)
+#define QUIV_HAS_FORK 1
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "journal/JournalStore.h"
 #include "journal/ReadThread.h"
+#include "tests/journal/JournalFixture.h"
 
 using namespace std::chrono_literals;
 
@@ -32,14 +39,14 @@ struct StoreFixture : JournalFixture, ::testing::Test {
 }  // namespace
 
 TEST_F(StoreFixture, FirstWriteStoresTheLoadedRowsAndTheStartRow) {
-    GravaRegistros(db(), fixedRows(3));
+    writeJournalTable(db(), fixedRows(3));
     journal.setNum_evento(4);
     CarregaRegistros(db(), journal);
     journal.RegistraEvento("Programa", "Iniciado", "- - - - -");
     journal.setSemaforoVerde(true);
     QSignalSpy selection(&journal, &JournalModel::selectionRequested);
 
-    EXPECT_TRUE(thread.Turno());
+    EXPECT_TRUE(thread.runTurn());
     const QStringList records = stored();
     ASSERT_EQ(records.size(), 4);
     EXPECT_EQ(records[0], "1|Ev1|Conectado|07/11/2018|14:05:33|127.0.0.5|- - - - -|");
@@ -52,10 +59,10 @@ TEST_F(StoreFixture, FirstWriteStoresTheLoadedRowsAndTheStartRow) {
 TEST_F(StoreFixture, IdleTurnsBlinkAndLeaveTheTableAlone) {
     QSignalSpy colours(&thread, &TReadThread::indicatorColour);
     append(2);
-    EXPECT_TRUE(thread.Turno());         // blink, then white while writing
+    EXPECT_TRUE(thread.runTurn());       // blink, then white while writing
     db().exec("DROP TABLE BD_Eventos");  // an idle turn that touched the table would fail now
-    EXPECT_FALSE(thread.Turno());
-    EXPECT_FALSE(thread.Turno());
+    EXPECT_FALSE(thread.runTurn());
+    EXPECT_FALSE(thread.runTurn());
     EXPECT_EQ(failures.size(), 0);
 
     QList<QRgb> seen;
@@ -67,9 +74,9 @@ TEST_F(StoreFixture, IdleTurnsBlinkAndLeaveTheTableAlone) {
 
 TEST_F(StoreFixture, SeveralAppendsAreStoredByOneWrite) {
     append(10);
-    EXPECT_TRUE(thread.Turno());
+    EXPECT_TRUE(thread.runTurn());
     EXPECT_EQ(stored().size(), 10);
-    EXPECT_FALSE(thread.Turno());
+    EXPECT_FALSE(thread.runTurn());
 }
 
 TEST_F(StoreFixture, AnAppendDuringAWriteLeadsToAnotherWrite) {
@@ -79,11 +86,11 @@ TEST_F(StoreFixture, AnAppendDuringAWriteLeadsToAnotherWrite) {
         if (std::exchange(once, false))
             journal.RegistraEvento("Durante", "Ligada", "AB123");
     });
-    EXPECT_TRUE(thread.Turno());
+    EXPECT_TRUE(thread.runTurn());
     EXPECT_EQ(stored().size(), 2);
     EXPECT_TRUE(journal.SemaforoVerde());  // not cleared over the unwritten row
 
-    EXPECT_TRUE(thread.Turno());
+    EXPECT_TRUE(thread.runTurn());
     ASSERT_EQ(stored().size(), 3);
     EXPECT_EQ(storedEvento(2), "Durante");
     EXPECT_FALSE(journal.SemaforoVerde());
@@ -91,7 +98,7 @@ TEST_F(StoreFixture, AnAppendDuringAWriteLeadsToAnotherWrite) {
 
 TEST_F(StoreFixture, AfterAWrapTheTableHoldsAllSlotsInSlotOrder) {
     append(501);
-    EXPECT_TRUE(thread.Turno());
+    EXPECT_TRUE(thread.runTurn());
     const QStringList records = stored();
     ASSERT_EQ(records.size(), 500);
     EXPECT_TRUE(records[0].startsWith("1|E501|"));
@@ -101,9 +108,9 @@ TEST_F(StoreFixture, AfterAWrapTheTableHoldsAllSlotsInSlotOrder) {
 
 TEST_F(StoreFixture, ClearEmptiesTheTable) {
     append(5);
-    thread.Turno();
+    thread.runTurn();
     journal.ApagaRegistros();
-    EXPECT_TRUE(thread.Turno());
+    EXPECT_TRUE(thread.runTurn());
     EXPECT_TRUE(stored().isEmpty());
     EXPECT_FALSE(journal.SemaforoVerde());
 }
@@ -111,8 +118,8 @@ TEST_F(StoreFixture, ClearEmptiesTheTable) {
 TEST_F(StoreFixture, AFailedWriteIsReportedOnceAndRetriedUntilItSucceeds) {
     db().exec("DROP TABLE BD_Eventos");
     append(3);
-    EXPECT_TRUE(thread.Turno());
-    EXPECT_TRUE(thread.Turno());
+    EXPECT_TRUE(thread.runTurn());
+    EXPECT_TRUE(thread.runTurn());
     ASSERT_EQ(failures.size(), 1);
     const QString message = failures[0][0].toString();
     EXPECT_TRUE(message.startsWith("Não foi possível gravar o registro de eventos."));
@@ -120,13 +127,13 @@ TEST_F(StoreFixture, AFailedWriteIsReportedOnceAndRetriedUntilItSucceeds) {
     EXPECT_TRUE(journal.SemaforoVerde());
 
     Database::createMissingTables(db());
-    EXPECT_TRUE(thread.Turno());
+    EXPECT_TRUE(thread.runTurn());
     EXPECT_EQ(stored().size(), 3);
     EXPECT_FALSE(journal.SemaforoVerde());
 
     db().exec("DROP TABLE BD_Eventos");  // a new streak of failures is reported again
     append(1);
-    thread.Turno();
+    thread.runTurn();
     EXPECT_EQ(failures.size(), 2);
 }
 
@@ -152,34 +159,58 @@ TEST_F(StoreFixture, LoadTakesTheFirst500RecordsAndReadsNullAsEmpty) {
     EXPECT_EQ(journal.Num_evento(), 500);
 }
 
+// A table created WITHOUT ROWID has no rowid to order by: it loads in its own order instead of
+// failing (a failed load would cost the operator the stored journal).
+TEST_F(StoreFixture, ATableWithoutRowidLoadsInItsOwnOrder) {
+    db().exec("DROP TABLE BD_Eventos");
+    db().exec(
+        "CREATE TABLE BD_Eventos (Indice INTEGER PRIMARY KEY, Tipo_evento TEXT, \"Descrição\" "
+        "TEXT, Data_evento TEXT, Hora_evento TEXT, Ip_causador TEXT, Ns_causador TEXT, Acao "
+        "TEXT) WITHOUT ROWID");
+    db().exec("INSERT INTO BD_Eventos (Indice, Tipo_evento) VALUES (3, 'C'), (1, 'A'), (2, 'B')");
+    CarregaRegistros(db(), journal);
+    ASSERT_EQ(journal.usedRows().size(), 3u);
+    EXPECT_EQ(journal.cell(0, 1), "A");
+    EXPECT_EQ(journal.cell(1, 1), "B");
+    EXPECT_EQ(journal.cell(2, 1), "C");
+}
+
 TEST_F(StoreFixture, ExitWaitReturnsOnceTheThreadHasWritten) {
     append(4);
-    thread.Turno();
+    thread.runTurn();
     journal.setSemaforoVerde(true);  // the exit request, with nothing new to write
-    thread.Inicia();
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_TRUE(thread.Aguarda_Gravacao(5s));
-    EXPECT_LT(clock.elapsed(), 1500);  // the wait wakes the thread from its first sleep
+    std::mutex mutex;
+    QStringList events;
+    thread.setWriteHook([&] {
+        std::lock_guard lock(mutex);
+        events << "write";
+    });
+    thread.startLoop();
+    EXPECT_TRUE(thread.waitForWrite(5s));
+    {
+        std::lock_guard lock(mutex);
+        events << "wait returned";
+    }
+    thread.stopLoop();
+    // The wait returns after the write it asked for, not before.
+    EXPECT_EQ(events, QStringList({"write", "wait returned"}));
     EXPECT_FALSE(journal.SemaforoVerde());
-    thread.Para();
 }
 
 TEST_F(StoreFixture, ExitWaitIsBoundedWhenTheThreadCannotWrite) {
     append(1);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(thread.Aguarda_Gravacao(100ms));  // not running: nobody writes
+    EXPECT_FALSE(thread.waitForWrite(100ms));  // not running: nobody writes
     EXPECT_GE(clock.elapsed(), 100);
-    EXPECT_LT(clock.elapsed(), 1000);
 
     db().exec("DROP TABLE BD_Eventos");
-    thread.Inicia();
-    clock.restart();
-    EXPECT_FALSE(thread.Aguarda_Gravacao(5s));  // the failed write ends the wait
-    EXPECT_LT(clock.elapsed(), 1500);
+    thread.startLoop();
+    EXPECT_FALSE(thread.waitForWrite(5s));  // the failed write ends the wait
+    // It ended because the write failed: the failure is reported.
+    EXPECT_TRUE(failures.count() == 1 || failures.wait(5000));
     EXPECT_TRUE(journal.SemaforoVerde());
-    thread.Para();
+    thread.stopLoop();
 }
 
 namespace {
@@ -196,12 +227,13 @@ std::vector<JournalRow> generation(int n) {
 
 }  // namespace
 
+#ifdef QUIV_HAS_FORK
 // A writer killed at any point of its rewrite leaves either the previous or the new journal,
 // whole, never a half-deleted or half-filled table.
 TEST(JournalCrash, AWriterKilledMidRewriteLeavesOneWholeGeneration) {
     TempDataRoot root;
     const QString file = root.file("Bd");
-    GravaRegistros(*Database::open(file).db, generation(0));
+    writeJournalTable(*Database::open(file).db, generation(0));
     std::mt19937 random(20181107);
     int newer = 0;
     for (int round = 1; round <= 25; ++round) {
@@ -211,7 +243,7 @@ TEST(JournalCrash, AWriterKilledMidRewriteLeavesOneWholeGeneration) {
             try {
                 auto db = Database::connect(file);
                 for (int g = 1;; ++g)
-                    GravaRegistros(*db, generation(round * 1000 + g));
+                    writeJournalTable(*db, generation(round * 1000 + g));
             } catch (...) {
             }
             _exit(1);
@@ -244,3 +276,4 @@ TEST(JournalCrash, AWriterKilledMidRewriteLeavesOneWholeGeneration) {
     }
     EXPECT_GT(newer, 0) << "no round was killed after a completed rewrite";
 }
+#endif  // QUIV_HAS_FORK

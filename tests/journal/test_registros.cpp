@@ -4,9 +4,9 @@
 #include <QHeaderView>
 #include <QTest>
 
+#include "journal/ui/Registros.h"
 #include "registry/DataRoot.h"
 #include "tests/support/DialogsRecorder.h"
-#include "journal/ui/Registros.h"
 #include "tests/support/TempDataRoot.h"
 
 namespace {
@@ -92,7 +92,7 @@ TEST_F(RegistrosFixture, ApagarClearsOnlyAfterTheRightPassword) {
     append(journal, 5);
     for (const auto& [typed, clears] :
          {std::pair{QString("errada"), false}, std::pair{QString("Abc123"), true}}) {
-        form.ExecutaSenha = [&](TForm_Senha_Apaga& p) {
+        form.runPrompt = [&](TForm_Senha_Apaga& p) {
             p.show();
             QTest::keyClicks(p.Edit1, typed);
             QTest::keyClick(p.Edit1, Qt::Key_Return);
@@ -158,7 +158,7 @@ TEST_F(RegistrosFixture, SelectionFollowsTheJournalInTheCurrentColumn) {
     append(journal, 1);
     EXPECT_EQ(form.StringGrid1->currentIndex(), journal.index(3, 4));
 
-    journal.ConcluiGravacao(journal.changeCount());  // a write moves it to the next slot
+    journal.completeWrite(journal.changeCount());  // a write moves it to the next slot
     EXPECT_EQ(form.StringGrid1->currentIndex(), journal.index(4, 4));
 
     append(journal, 496);  // the 500th event wraps: no row selected
@@ -167,7 +167,7 @@ TEST_F(RegistrosFixture, SelectionFollowsTheJournalInTheCurrentColumn) {
     form.show();
     EXPECT_FALSE(form.StringGrid1->selectionModel()->hasSelection());
 
-    journal.ConcluiGravacao(journal.changeCount());
+    journal.completeWrite(journal.changeCount());
     EXPECT_EQ(form.StringGrid1->currentIndex(), journal.index(0, 4));
 
     QTest::mouseClick(form.Button3, Qt::LeftButton);

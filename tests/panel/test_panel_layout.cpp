@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "panel/PanelLayout.h"
+#include "panel/WidthRule.h"
 
 using namespace panel_layout;
 
@@ -28,10 +29,10 @@ TEST(PanelLayout, WidthRuleShowsExactlyTheChosenColumns) {
         int design;  // frame included, as drawn for a 16-pixel frame
     } positions[] = {{0, 2, 416}, {1, 3, 616}, {2, 4, 816}};
     for (const auto& p : positions) {
-        EXPECT_EQ(Largura_Posicao(p.posicao), p.design);
+        EXPECT_EQ(drawnWindowWidth(p.posicao), p.design);
         for (int moldura : {0, 8, 16, 24, 40}) {
             for (int recuo : {0, 1, 3}) {
-                const int client = Largura_Cliente(p.posicao, moldura, recuo);
+                const int client = clientWidthFor(p.posicao, moldura, recuo);
                 SCOPED_TRACE(testing::Message() << "position " << p.posicao << " frame " << moldura
                                                 << " panel at " << recuo);
                 EXPECT_GE(client, recuo + columnRight(p.lastColumn));
@@ -45,10 +46,10 @@ TEST(PanelLayout, WidthRuleShowsExactlyTheChosenColumns) {
             }
         }
     }
-    EXPECT_EQ(Largura_Cliente(0, 0), 416);
-    EXPECT_EQ(Largura_Cliente(0, 16), 400);
-    EXPECT_EQ(Largura_Cliente(1, 16), 600);
-    EXPECT_EQ(Largura_Cliente(2, 16), 800);
-    EXPECT_EQ(Largura_Cliente(2, 0), 816);
-    EXPECT_EQ(Largura_Cliente(0, 24), 400);  // a wide frame would cut column 2
+    EXPECT_EQ(clientWidthFor(0, 0), 416);
+    EXPECT_EQ(clientWidthFor(0, 16), 400);
+    EXPECT_EQ(clientWidthFor(1, 16), 600);
+    EXPECT_EQ(clientWidthFor(2, 16), 800);
+    EXPECT_EQ(clientWidthFor(2, 0), 816);
+    EXPECT_EQ(clientWidthFor(0, 24), 400);  // a wide frame would cut column 2
 }

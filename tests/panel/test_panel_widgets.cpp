@@ -1,15 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QListWidget>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "panel/ConfigEditor.h"
-#include "tests/support/DialogsRecorder.h"
 #include "panel/IoPanel.h"
-#include "panel/SelecionaLocal.h"
+#include "panel/PanelScreen.h"
+#include "registry/ui/ConfigEditor.h"
 #include "tests/panel/SiteFixture.h"
+#include "tests/support/DialogsRecorder.h"
 
 namespace {
 
@@ -27,17 +29,30 @@ class EmptyWorkingDir {
     QString previous_;
 };
 
-// The widgets a loading writes, as the main window holds them.
+// The widgets a loading writes, as the main window holds them, and the screen object over them.
 struct Screen {
+    Screen() {
+        TabControl1.addTab(new QWidget, QStringLiteral("CONTROLAR"));
+        TabControl1.addTab(new QWidget, QStringLiteral("CONFIGURAR"));
+    }
+
+    // Selects `name` in the site list and loads it with the given tab current.
+    bool select(SiteStore& store, const QString& name, bool configurar) {
+        TabControl1.setCurrentIndex(configurar ? 1 : 0);
+        ListBox1.clear();
+        ListBox1.addItem(name);
+        ListBox1.setCurrentRow(0);
+        return screen.SelecionaLocal(store, site, client);
+    }
+
     IoPanel panel;
     ConfigEditor editor;
     QLabel LabelIp{QStringLiteral("LOCAIS CADASTRADOS")};
+    QListWidget ListBox1;
+    QTabWidget TabControl1;
+    PanelScreen screen{panel, editor, LabelIp, ListBox1, TabControl1};
     CurrentSite site;
     DeviceClient client;
-
-    bool select(SiteStore& store, const QString& name, bool configurar) {
-        return SelecionaLocal(store, name, site, client, panel, editor, LabelIp, configurar);
-    }
 };
 
 }  // namespace
@@ -106,116 +121,24 @@ TEST(PanelWidget, ShowsStatesMarksAndReportsClicks) {
     EXPECT_EQ(clicks.size(), 2);
 }
 
-TEST(PanelWidget, MissingLedFilesAreReportedOnceByName) {
+// The panel never opens a box itself: it describes both missing files in one text, and the
+// window decides when to show it.
+TEST(PanelWidget, MissingLedFilesAreDescribedByNameWithoutABox) {
     DialogsRecorder dialogs;
     EmptyWorkingDir empty;
     IoPanel panel;
     const QImage grey = panel.item(ItemKind::Entrada, 1)->led().toImage();
-    EXPECT_FALSE(panel.loadLeds());
+    const QString problem = panel.loadLeds();
+    EXPECT_TRUE(problem.contains("\"Ledliga.ico\""));
+    EXPECT_TRUE(problem.contains("\"Leddesl.ico\""));
+    EXPECT_TRUE(problem.contains("não foi encontrado"));
+    // The state still shows by colour; the picture stays the grey LED.
     panel.setItemState(ItemKind::Entrada, 1, true);
     panel.setItemState(ItemKind::Entrada, 1, false);
-    ASSERT_EQ(dialogs.texts().size(), 2);
-    EXPECT_TRUE(dialogs.texts()[0].contains("\"Ledliga.ico\""));
-    EXPECT_TRUE(dialogs.texts()[1].contains("\"Leddesl.ico\""));
-    EXPECT_TRUE(dialogs.texts()[0].contains("não foi encontrado"));
-    // The state still shows by colour; the picture stays the grey LED.
     panel.setItemState(ItemKind::Entrada, 1, true);
     EXPECT_EQ(panel.item(ItemKind::Entrada, 1)->textColour().rgba(), kOn);
     EXPECT_EQ(panel.item(ItemKind::Entrada, 1)->led().toImage(), grey);
-    EXPECT_EQ(dialogs.texts().size(), 2);
-}
-
-TEST(ConfigEditorWidget, ControlsCarryTheirNamesLimitsAndCaptions) {
-    ConfigEditor editor;
-    const struct {
-        const char* name;
-        QRect rect;
-        int maxLength;
-    } edits[] = {{"Edit1", {206, 29, 300, 32}, 20},  {"Edit2", {206, 69, 188, 32}, 32},
-                 {"Edit6", {410, 69, 97, 32}, 6},    {"Edit3", {206, 109, 100, 32}, 5},
-                 {"Edit4", {206, 195, 300, 32}, 22}, {"Edit5", {434, 235, 72, 32}, 4}};
-    for (const auto& e : edits) {
-        auto* field = editor.findChild<QLineEdit*>(e.name);
-        ASSERT_NE(field, nullptr) << e.name;
-        EXPECT_EQ(field->geometry(), e.rect) << e.name;
-        EXPECT_EQ(field->maxLength(), e.maxLength) << e.name;
-    }
-    const struct {
-        const char* name;
-        const char* caption;
-    } labels[] = {{"Label7", "Local:"},     {"Label8", "IP / Dom - Porta:"},
-                  {"Label9", "Ns Módulo:"}, {"LabelSel", "Selecione E/S:"},
-                  {"LabelNome", "Nome:"},   {"LabelTempo", "Tempo:"},
-                  {"Labelms", "ms"}};
-    for (const auto& l : labels) {
-        auto* label = editor.findChild<QLabel*>(l.name);
-        ASSERT_NE(label, nullptr) << l.name;
-        EXPECT_EQ(label->text(), QString::fromUtf8(l.caption));
-    }
-    ASSERT_EQ(editor.ComboBox1->count(), 33);
-    EXPECT_EQ(editor.ComboBox1->itemText(0), " ");
-    EXPECT_EQ(editor.ComboBox1->itemText(1), "Entrada 01");
-    EXPECT_EQ(editor.ComboBox1->itemText(16), "Entrada 16");
-    EXPECT_EQ(editor.ComboBox1->itemText(17), "Saída 01");
-    EXPECT_EQ(editor.ComboBox1->itemText(32), "Saída 16");
-    for (QCheckBox* box : {editor.ChkPulsoNF, editor.ChkSom})
-        EXPECT_FALSE(box->focusPolicy() & Qt::TabFocus) << box->objectName().toStdString();
-
-    editor.show();
-    const struct {
-        QPushButton* button;
-        const char* name;
-        const char* caption;
-    } buttons[] = {{editor.BtApagarLocal, "BtApagarLocal", "APAGAR LOCAL"},
-                   {editor.BtInserirNovo, "BtInserirNovo", "INSERIR NOVO"},
-                   {editor.BtGravarNovo, "BtGravarNovo", "GRAVAR NOVO"},
-                   {editor.BtGravarValor, "BtGravarValor", "GRAVAR VALOR"}};
-    int left = -1;
-    for (const auto& b : buttons) {
-        EXPECT_EQ(b.button->objectName(), b.name);
-        EXPECT_EQ(b.button->text(), b.caption);
-        EXPECT_EQ(b.button->size(), QSize(215, 36)) << b.name;
-        EXPECT_FALSE(b.button->icon().isNull());
-        EXPECT_GT(b.button->x(), left);  // left to right in the order given
-        left = b.button->x();
-    }
-    EXPECT_EQ(editor.ButtonBar->geometry(), QRect(0, 341 - 42, 865, 42));
-
-    // Narrowed to the configuration width, the whole bar still fits in the window.
-    editor.resize(615, 341);
-    QCoreApplication::processEvents();
-    EXPECT_LE(editor.BtGravarValor->geometry().right(), 615);
-    EXPECT_GE(editor.BtGravarValor->width(), 140);
-}
-
-TEST(ConfigEditorWidget, RestingStateAndLeavingForControlar) {
-    ConfigEditor editor;
-    Habilita_Botao(editor.BtGravarValor, false);
-    Habilita_Botao(editor.BtInserirNovo, false);
-    editor.Estado_Repouso();
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             editor.ComboBox1, editor.Edit4, editor.Edit5, editor.ChkPulsoNF, editor.ChkSom,
-             editor.LabelSel, editor.LabelNome, editor.LabelTempo, editor.Labelms})
-        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
-    EXPECT_FALSE(editor.Edit1->isHidden());
-    EXPECT_TRUE(editor.BtGravarValor->isEnabled());
-    EXPECT_TRUE(editor.BtInserirNovo->isEnabled());
-    EXPECT_TRUE(editor.BtGravarValor->focusPolicy() & Qt::TabFocus);
-
-    for (QWidget* w : editor.findChildren<QWidget*>())
-        w->show();
-    for (QLineEdit* e : {editor.Edit1, editor.Edit2, editor.Edit6, editor.Edit3, editor.Edit4})
-        e->setText("x");
-    editor.ComboBox1->setCurrentIndex(20);
-    editor.Limpa_Controlar();
-    for (QLineEdit* e : {editor.Edit1, editor.Edit2, editor.Edit6, editor.Edit3})
-        EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             editor.Edit4, editor.Edit5, editor.ChkPulsoNF, editor.ChkSom, editor.LabelTempo,
-             editor.Labelms, editor.LabelNome, editor.LabelSel, editor.ComboBox1})
-        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
-    EXPECT_EQ(editor.ComboBox1->currentIndex(), 0);
-    EXPECT_FALSE(editor.Edit1->isHidden());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 TEST(SelecionaLocalScreen, ControlarTabSetsNamesMarksAndLocksOnlyTheChannelControls) {
@@ -299,11 +222,16 @@ TEST(SelecionaLocalScreen, ABadPortStopsTheLoadingWithAMessageNamingTheColumn) {
 
 TEST(WidthRule, ResizesTheWindowAroundThePanel) {
     QWidget window;
-    IoPanel panel(&window);
+    auto* panel = new IoPanel(&window);
+    ConfigEditor editor;
+    QLabel labelIp;
+    QListWidget siteList;
+    QTabWidget tabs;
+    const PanelScreen screen(*panel, editor, labelIp, siteList, tabs);
     window.resize(865, 720);
     // Offscreen there is no frame: the drawn widths are the client widths.
     for (const auto& [posicao, width] : {std::pair{0, 416}, {2, 816}, {1, 616}}) {
-        EXPECT_EQ(Aplica_Largura(window, panel, posicao), width);
+        EXPECT_EQ(screen.applyWidthRule(window, posicao), width);
         EXPECT_EQ(window.width(), width);
     }
 }

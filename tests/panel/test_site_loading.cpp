@@ -3,9 +3,9 @@
 #include <QStringList>
 
 #include "link/CurrentSite.h"
+#include "panel/SiteLoading.h"
 #include "registry/Database.h"
 #include "tests/panel/SiteFixture.h"
-#include "panel/SiteLoading.h"
 
 namespace {
 
@@ -53,9 +53,7 @@ struct Loading {
     CurrentSite site;
     DeviceClient client;
     RecordingView view;
-    void load(SiteStore& store, const QString& name) {
-        Carrega_Local(store, name, site, client, view);
-    }
+    void load(SiteStore& store, const QString& name) { loadSite(store, name, site, client, view); }
     // Loads `name` expecting it to stop with an error naming `column`.
     void loadStoppingAt(SiteStore& store, const QString& name, const QString& column) {
         view.locked = false;

@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "tests/support/DialogsRecorder.h"
 #include "registry/ui/NovaSenha.h"
 #include "tests/registry/StoreFixture.h"
+#include "tests/support/DialogsRecorder.h"
 
 class NovaSenhaTest : public StoreFixture {
   protected:
@@ -40,7 +40,7 @@ TEST_F(NovaSenhaTest, BadInputIsExplainedAndNothingIsStored) {
         SCOPED_TRACE((first + "|" + second).toStdString());
         dialogs.shown.clear();
         type(first, second);
-        EXPECT_FALSE(prompt.Confirma());
+        EXPECT_FALSE(prompt.confirm());
         EXPECT_EQ(dialogs.texts(), QStringList{message});
         EXPECT_EQ(prompt.result(), QDialog::Rejected);
         EXPECT_TRUE(prompt.Edit1->text().isEmpty() && prompt.Edit2->text().isEmpty());
@@ -51,19 +51,19 @@ TEST_F(NovaSenhaTest, BadInputIsExplainedAndNothingIsStored) {
 TEST_F(NovaSenhaTest, EqualEntriesAreStoredInTheSettingsRow) {
     addSite("A");
     type("Senha 12345!", "Senha 12345!");
-    EXPECT_TRUE(prompt.Confirma());
+    EXPECT_TRUE(prompt.confirm());
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_EQ(prompt.result(), QDialog::Accepted);
     EXPECT_EQ(prompt.senhaGravada(), "Senha 12345!");
     EXPECT_EQ(stored(), "Senha 12345!");
     EXPECT_EQ(store.selectSite("A").text("Senha"), "");
-    EXPECT_FALSE(TNovaSenha::Falta_Senha(store.readSettings()));
+    EXPECT_FALSE(TNovaSenha::needsPassword(store.readSettings()));
 }
 
 TEST_F(NovaSenhaTest, StoreFailureIsShownAndKeepsTheEntries) {
     exec("DROP TABLE Bd_Valores");
     type("1234", "1234");
-    EXPECT_FALSE(prompt.Confirma());
+    EXPECT_FALSE(prompt.confirm());
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(dialogs.shown[0].text.contains("Bd_Valores"));
     EXPECT_EQ(prompt.Edit1->text(), "1234");
@@ -89,7 +89,7 @@ TEST_F(NovaSenhaTest, EnterConfirmsAndSairStoresNothing) {
 }
 
 TEST_F(NovaSenhaTest, PromptIsDueWhileNoPasswordIsStored) {
-    EXPECT_TRUE(TNovaSenha::Falta_Senha(store.readSettings()));
+    EXPECT_TRUE(TNovaSenha::needsPassword(store.readSettings()));
     store.deleteAll();
-    EXPECT_TRUE(TNovaSenha::Falta_Senha(store.readSettings()));
+    EXPECT_TRUE(TNovaSenha::needsPassword(store.readSettings()));
 }

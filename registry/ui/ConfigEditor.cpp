@@ -1,13 +1,22 @@
-#include "panel/ConfigEditor.h"
+#include "registry/ui/ConfigEditor.h"
 
 #include <QHBoxLayout>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <initializer_list>
 
-#include "panel/PanelResources.h"
+#include "registry/Channels.h"
 #include "ui/HouseStyle.h"
-#include "panel/SiteLoading.h"
+
+// The button icons compiled in from resources/config.qrc. A static library's resources are only
+// linked in when something asks for them.
+static void initConfigResources() {
+    static const bool done = [] {
+        Q_INIT_RESOURCE(config);
+        return true;
+    }();
+    (void)done;
+}
 
 namespace {
 
@@ -55,7 +64,7 @@ void hideAll(std::initializer_list<QWidget*> widgets) {
 BarButton::BarButton(const QString& name, const QString& caption, const QString& icon,
                      QWidget* parent)
     : QPushButton(caption, parent) {
-    initPanelResources();
+    initConfigResources();
     setObjectName(name);
     setIcon(QIcon(icon));
     setIconSize(QSize(kIconSize, kIconSize));
@@ -95,12 +104,12 @@ ConfigEditor::ConfigEditor(QWidget* parent) : QWidget(parent) {
     house_style::fillWhite(this);
 
     Label7 = label(this, "Label7", QStringLiteral("Local:"), {94, 32, 100, 26});
-    Edit1 = edit(this, "Edit1", {206, 29, 300, 32}, 20);
+    Edit1 = edit(this, "Edit1", {206, 29, 300, 32}, field_limits::kLocal);
     Label8 = label(this, "Label8", QStringLiteral("IP / Dom - Porta:"), {45, 72, 149, 25});
-    Edit2 = edit(this, "Edit2", {206, 69, 188, 32}, 32);
-    Edit6 = edit(this, "Edit6", {410, 69, 97, 32}, 6);
+    Edit2 = edit(this, "Edit2", {206, 69, 188, 32}, field_limits::kIp);
+    Edit6 = edit(this, "Edit6", {410, 69, 97, 32}, field_limits::kPorta);
     Label9 = label(this, "Label9", QStringLiteral("Ns Módulo:"), {94, 112, 100, 25});
-    Edit3 = edit(this, "Edit3", {206, 109, 100, 32}, 5);
+    Edit3 = edit(this, "Edit3", {206, 109, 100, 32}, field_limits::kSerie);
     LabelSel = label(this, "LabelSel", QStringLiteral("Selecione E/S:"), {72, 158, 122, 25});
 
     ComboBox1 = new QComboBox(this);
@@ -108,17 +117,17 @@ ConfigEditor::ConfigEditor(QWidget* parent) : QWidget(parent) {
     ComboBox1->setGeometry(206, 155, 300, 32);
     ComboBox1->setFont(verdana(18, false));
     ComboBox1->addItem(QStringLiteral(" "));
-    for (int n = 1; n <= 16; ++n)
+    for (int n = 1; n <= kCanais; ++n)
         ComboBox1->addItem(QStringLiteral("Entrada %1").arg(n, 2, 10, QLatin1Char('0')));
-    for (int n = 1; n <= 16; ++n)
+    for (int n = 1; n <= kCanais; ++n)
         ComboBox1->addItem(QStringLiteral("Saída %1").arg(n, 2, 10, QLatin1Char('0')));
 
     LabelNome = label(this, "LabelNome", QStringLiteral("Nome:"), {94, 197, 100, 26});
-    Edit4 = edit(this, "Edit4", {206, 195, 300, 32}, 22);
+    Edit4 = edit(this, "Edit4", {206, 195, 300, 32}, field_limits::kNomeCanal);
     ChkPulsoNF = check(this, "ChkPulsoNF", QStringLiteral("Pulso"), {206, 238, 84, 28});
     ChkSom = check(this, "ChkSom", QStringLiteral("Som"), {288, 238, 74, 28});
     LabelTempo = label(this, "LabelTempo", QStringLiteral("Tempo:"), {356, 238, 74, 27});
-    Edit5 = edit(this, "Edit5", {434, 235, 72, 32}, 4);
+    Edit5 = edit(this, "Edit5", {434, 235, 72, 32}, field_limits::kTempo);
     Edit5->setAlignment(Qt::AlignCenter);
     Labelms = label(this, "Labelms", QStringLiteral("ms"), {513, 238, 33, 23});
 
@@ -130,13 +139,13 @@ ConfigEditor::ConfigEditor(QWidget* parent) : QWidget(parent) {
                             (kBarHeight - kButtonHeight) / 2);
     row->setSpacing(0);
     BtApagarLocal = new BarButton(QStringLiteral("BtApagarLocal"), QStringLiteral("APAGAR LOCAL"),
-                                  QStringLiteral(":/painel/bt_apagar.png"), ButtonBar);
+                                  QStringLiteral(":/configurar/bt_apagar.png"), ButtonBar);
     BtInserirNovo = new BarButton(QStringLiteral("BtInserirNovo"), QStringLiteral("INSERIR NOVO"),
-                                  QStringLiteral(":/painel/bt_inserir.png"), ButtonBar);
+                                  QStringLiteral(":/configurar/bt_inserir.png"), ButtonBar);
     BtGravarNovo = new BarButton(QStringLiteral("BtGravarNovo"), QStringLiteral("GRAVAR NOVO"),
-                                 QStringLiteral(":/painel/bt_gravar_novo.png"), ButtonBar);
+                                 QStringLiteral(":/configurar/bt_gravar_novo.png"), ButtonBar);
     BtGravarValor = new BarButton(QStringLiteral("BtGravarValor"), QStringLiteral("GRAVAR VALOR"),
-                                  QStringLiteral(":/painel/bt_gravar_valor.png"), ButtonBar);
+                                  QStringLiteral(":/configurar/bt_gravar_valor.png"), ButtonBar);
     for (BarButton* button : {BtApagarLocal, BtInserirNovo, BtGravarNovo, BtGravarValor})
         row->addWidget(button);
 
@@ -154,14 +163,14 @@ void ConfigEditor::resizeEvent(QResizeEvent* event) {
     placeBar();
 }
 
-void ConfigEditor::Estado_Repouso() {
+void ConfigEditor::showRestingState() {
     hideAll(
         {ComboBox1, Edit4, Edit5, ChkPulsoNF, ChkSom, LabelSel, LabelNome, LabelTempo, Labelms});
-    Habilita_Botao(BtGravarValor, true);
-    Habilita_Botao(BtInserirNovo, true);
+    setButtonUsable(BtGravarValor, true);
+    setButtonUsable(BtInserirNovo, true);
 }
 
-void ConfigEditor::Limpa_Controlar() {
+void ConfigEditor::clearForControlar() {
     for (QLineEdit* field : {Edit1, Edit2, Edit6, Edit3})
         field->clear();
     hideAll({Edit4, Edit5, ChkPulsoNF, ChkSom, LabelTempo, Labelms, LabelNome, LabelSel});
@@ -169,7 +178,7 @@ void ConfigEditor::Limpa_Controlar() {
     ComboBox1->setCurrentIndex(0);
 }
 
-void ConfigEditor::Mostra_Local(const SiteFields& fields) {
+void ConfigEditor::showSite(const SiteFields& fields) {
     ComboBox1->show();
     ComboBox1->setCurrentIndex(0);
     LabelSel->show();
@@ -183,14 +192,14 @@ void ConfigEditor::Mostra_Local(const SiteFields& fields) {
         field->setEnabled(false);
 }
 
-void ConfigEditor::Bloqueia_Canal() {
-    Habilita_Botao(BtGravarNovo, false);
-    Habilita_Botao(BtGravarValor, false);
+void ConfigEditor::lockChannelControls() {
+    setButtonUsable(BtGravarNovo, false);
+    setButtonUsable(BtGravarValor, false);
     for (QWidget* control : std::initializer_list<QWidget*>{Edit4, Edit5, ChkPulsoNF, ChkSom})
         control->setEnabled(false);
 }
 
-void Habilita_Botao(QPushButton* botao, bool habilitado) {
-    botao->setEnabled(habilitado);
-    botao->setFocusPolicy(habilitado ? Qt::StrongFocus : Qt::NoFocus);
+void setButtonUsable(QPushButton* button, bool usable) {
+    button->setEnabled(usable);
+    button->setFocusPolicy(usable ? Qt::StrongFocus : Qt::NoFocus);
 }

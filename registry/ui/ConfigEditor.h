@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-struct SiteFields;
+#include "registry/SiteFields.h"
 
 // A button of the configuration bar: 36 x 36 icon on the left and a word-wrapped caption, so
 // the four captions still fit when the window is narrowed to the configuration width.
@@ -56,16 +56,16 @@ class ConfigEditor : public QWidget {
 
     // Show-time resting state: channel controls and their labels hidden, INSERIR NOVO and
     // GRAVAR VALOR usable.
-    void Estado_Repouso();
+    void showRestingState();
     // Leaving for CONTROLAR: site fields emptied, channel controls and their labels hidden,
     // selector hidden and back on its blank entry.
-    void Limpa_Controlar();
+    void clearForControlar();
     // A site loaded while this tab is current: selector on its blank entry, site fields
     // filled and locked, name and time emptied.
-    void Mostra_Local(const SiteFields& fields);
+    void showSite(const SiteFields& fields);
     // A site loaded on either tab: both save buttons and the channel controls locked until a
     // channel is chosen.
-    void Bloqueia_Canal();
+    void lockChannelControls();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -75,4 +75,4 @@ class ConfigEditor : public QWidget {
 };
 
 // A save button is enabled and selectable together: a disabled one takes no focus either.
-void Habilita_Botao(QPushButton* botao, bool habilitado);
+void setButtonUsable(QPushButton* button, bool usable);

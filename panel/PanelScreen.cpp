@@ -1,0 +1,79 @@
+#include "panel/PanelScreen.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QTabWidget>
+#include <exception>
+
+#include "panel/IoPanel.h"
+#include "panel/PanelLayout.h"
+#include "panel/WidthRule.h"
+#include "registry/Database.h"
+#include "registry/ui/ConfigEditor.h"
+#include "ui/Dialogs.h"
+
+namespace {
+
+constexpr int kConfigurarTab = 1;
+
+}  // namespace
+
+PanelScreen::PanelScreen(IoPanel& panel, ConfigEditor& editor, QLabel& labelIp,
+                         QListWidget& siteList, QTabWidget& tabs)
+    : panel_(panel), editor_(editor), labelIp_(labelIp), siteList_(siteList), tabs_(tabs) {}
+
+void PanelScreen::showSiteName(const QString& local) {
+    labelIp_.setText(local);
+}
+
+void PanelScreen::setInputName(int canal, const QString& name) {
+    panel_.setItemText(ItemKind::Entrada, canal, name);
+}
+
+void PanelScreen::setOutputName(int canal, const QString& name) {
+    panel_.setItemText(ItemKind::Saida, canal, name);
+}
+
+void PanelScreen::setPulseMark(int canal, bool pulse) {
+    panel_.setPulseMark(canal, pulse);
+}
+
+bool PanelScreen::configuring() const {
+    return tabs_.currentIndex() == kConfigurarTab;
+}
+
+void PanelScreen::showSiteInEditor(const SiteFields& fields) {
+    editor_.showSite(fields);
+}
+
+void PanelScreen::lockSaveAndChannelControls() {
+    editor_.lockChannelControls();
+}
+
+QString PanelScreen::selectedSite() const {
+    const QListWidgetItem* selected = siteList_.currentItem();
+    return selected && selected->isSelected() ? selected->text() : QString();
+}
+
+bool PanelScreen::SelecionaLocal(SiteStore& store, CurrentSite& site, DeviceClient& client) {
+    const QString nome = selectedSite();
+    if (nome.isEmpty())
+        return false;
+    try {
+        loadSite(store, nome, site, client, *this);
+        return true;
+    } catch (const Database::Error& error) {
+        dialogs::reportError(error);
+    } catch (const std::exception& error) {
+        dialogs::reportError(
+            error, QStringLiteral("Erro ao ler o local \"") + nome + QStringLiteral("\": %1"));
+    }
+    return false;
+}
+
+int PanelScreen::applyWidthRule(QWidget& window, int posicao) const {
+    const int moldura = window.frameGeometry().width() - window.width();
+    const int recuo = panel_.mapTo(&window, QPoint(0, 0)).x();
+    window.resize(clientWidthFor(posicao, moldura, recuo), window.height());
+    return window.width() + moldura;
+}
