@@ -13,6 +13,7 @@
 #include "app/Aplicacao.h"
 #include "app/Tela_Abertura.h"
 #include "journal/ReadThread.h"
+#include "registry/Channels.h"
 #include "registry/DataRoot.h"
 #include "tests/support/DialogsRecorder.h"
 #include "tests/support/TempDataRoot.h"
@@ -41,6 +42,17 @@ class Shell : public ::testing::Test {
         for (const QString& name : sites) {
             store.appendSite({name, "127.0.0.1", "5000", "KOR:00001"});
         }
+    }
+
+    // The content of the one export file written; empty (and a failure) unless exactly one.
+    QByteArray onlyExport() {
+        const QStringList exports = QDir(DataRoot::exportFolder()).entryList({"Reg_*.txt"});
+        EXPECT_EQ(exports.size(), 1);
+        if (exports.size() != 1)
+            return {};
+        QFile file(DataRoot::exportFolder() + "/" + exports.first());
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
     }
 
     TempDataRoot root;
@@ -136,11 +148,7 @@ TEST_F(Shell, ConfirmedExitWritesJournalSettingsAndExport) {
     const SiteRow stored = settings();
     EXPECT_EQ(stored.text("BT4n"), "2");
     EXPECT_EQ(stored.integer("Ultimo_evento"), 2);
-    const QStringList exports = QDir(DataRoot::exportFolder()).entryList({"Reg_*.txt"});
-    ASSERT_EQ(exports.size(), 1);
-    QFile file(DataRoot::exportFolder() + "/" + exports.first());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().contains("Salvo pelo fechamento do programa"));
+    EXPECT_TRUE(onlyExport().contains("Salvo pelo fechamento do programa"));
 }
 
 TEST_F(Shell, ExitStillClosesWhenTheJournalCannotBeWritten) {
@@ -252,7 +260,7 @@ TEST_F(Shell, ClickingASiteLoadsItIntoThePanel) {
         store.appendSite({"DEMONSTRAÇÃO", "127.0.0.1", "5000", "KOR:00001"});
         store.selectSite("DEMONSTRAÇÃO");
         store.updateChannel(1, "PORTÃO", true, true);
-        store.updateChannel(16 + 3, "SIRENE", true, 250);
+        store.updateChannel(kCanais + 3, "SIRENE", true, 250);
     }
     start();
     window().ListBox1->setCurrentRow(0);  // sorted: DEMONSTRAÇÃO first
@@ -357,11 +365,7 @@ TEST_F(Shell, AJournalThatCannotBeLoadedIsNeverRewritten) {
     app.reset();
     EXPECT_EQ(journalPage(damaged.size(), offset), damaged);
 
-    const QStringList exports = QDir(DataRoot::exportFolder()).entryList({"Reg_*.txt"});
-    ASSERT_EQ(exports.size(), 1);
-    QFile file(DataRoot::exportFolder() + "/" + exports.first());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().contains("Conectado"));
+    EXPECT_TRUE(onlyExport().contains("Conectado"));
 }
 
 // F1 and F2 act on every key release of the main window, whatever widget has the focus, an

@@ -18,6 +18,7 @@
 
 #include "journal/JournalStore.h"
 #include "journal/ReadThread.h"
+#include "registry/Channels.h"
 #include "tests/journal/JournalFixture.h"
 
 using namespace std::chrono_literals;
@@ -221,7 +222,7 @@ std::vector<JournalRow> generation(int n) {
     const int count = 1 + (n * 37) % 500;
     for (int i = 1; i <= count; ++i)
         rows.push_back(
-            fixedRow(i, QStringLiteral("Saída S%1").arg(i % 16 + 1), QString::number(n)));
+            fixedRow(i, QStringLiteral("Saída S%1").arg(i % kCanais + 1), QString::number(n)));
     return rows;
 }
 

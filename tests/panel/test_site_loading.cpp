@@ -4,6 +4,7 @@
 
 #include "link/CurrentSite.h"
 #include "panel/SiteLoading.h"
+#include "registry/Channels.h"
 #include "registry/Database.h"
 #include "tests/panel/SiteFixture.h"
 
@@ -95,7 +96,7 @@ TEST(SiteLoading, LoadsStateHostNamesAndMarksInOrder) {
     EXPECT_TRUE(l.site.Bp[1]);
     EXPECT_EQ(l.site.Bp_tmp[1], 250);
     EXPECT_FALSE(l.site.Bp[16]);
-    for (int n = 1; n <= 16; ++n) {
+    for (int n = 1; n <= kCanais; ++n) {
         EXPECT_EQ(l.site.Entrada[n], QString("E%1-OFF").arg(n));
         EXPECT_EQ(l.site.Entrada_anterior[n], QString("E%1-OFF").arg(n));
     }

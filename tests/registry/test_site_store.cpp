@@ -2,6 +2,7 @@
 
 #include <QVariant>
 
+#include "registry/Channels.h"
 #include "tests/registry/StoreFixture.h"
 
 using SiteStoreTest = StoreFixture;
@@ -42,7 +43,7 @@ TEST_F(SiteStoreTest, AppendedSiteHoldsTheCreationValues) {
     EXPECT_EQ(row.integer("Porta"), 5000);
     EXPECT_EQ(row.text("Porta"), "5000");
     EXPECT_EQ(row.text("Identificador"), "KOR:00042");
-    for (int n = 1; n <= 16; ++n) {
+    for (int n = 1; n <= kCanais; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(row.text(QString("E%1n").arg(n)), " ");
         EXPECT_EQ(row.text(QString("BT%1n").arg(n)), " ");
