@@ -24,8 +24,8 @@ class ConnectionManager : public QObject {
     // The watchdog drops the link on this tick without a complete status frame.
     static constexpr int kTimeoutTicks = 7;
 
-    ConnectionManager(DeviceClient& client, CurrentSite& site, JournalModel& journal, LinkView& view,
-                      QObject* parent = nullptr);
+    ConnectionManager(DeviceClient& client, CurrentSite& site, JournalModel& journal,
+                      LinkView& view, QObject* parent = nullptr);
     ~ConnectionManager() override;
 
     // Mouse release over ListBox1, any button, on either tab.

@@ -115,6 +115,10 @@ bool DeviceClient::read(char* out, qint64 count, int ms) {
     return whole;
 }
 
+bool DeviceClient::takeArrived() {
+    return isConnected() && socket_->waitForReadyRead(0);
+}
+
 QByteArray DeviceClient::peekAll() const {
     return socket_->peek(socket_->bytesAvailable());
 }

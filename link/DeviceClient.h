@@ -51,6 +51,9 @@ class DeviceClient : public QObject {
     // Reads exactly `count` bytes into `out`, waiting up to `ms` in all for those that have not
     // arrived yet. False (and nothing consumed) when they do not come in time or the link fails.
     bool read(char* out, qint64 count, int ms);
+    // Takes in what the network has already delivered beyond what the socket holds, without
+    // waiting. False when nothing more came (or the link is down).
+    bool takeArrived();
     // Copies what is waiting without consuming it.
     QByteArray peekAll() const;
     // Consumes and forgets `count` waiting bytes.
@@ -81,8 +84,8 @@ class DeviceClient : public QObject {
     QString host_;
     int port_ = kDefaultPort;
     int connectTimeoutMs_ = kConnectTimeoutMs;
-    bool up_ = false;         // a link is up: its end is still to be reported
-    bool aborting_ = false;   // inside drop(): the socket is being torn down
-    qint64 newBytes_ = 0;     // delivered by readyRead since the last look
-    qint64 seen_ = 0;         // bytes waiting when readyRead or a read last looked
+    bool up_ = false;        // a link is up: its end is still to be reported
+    bool aborting_ = false;  // inside drop(): the socket is being torn down
+    qint64 newBytes_ = 0;    // delivered by readyRead since the last look
+    qint64 seen_ = 0;        // bytes waiting when readyRead or a read last looked
 };

@@ -124,21 +124,27 @@ void StatusReceiver::readFailed() {
 
 void StatusReceiver::dropOlderFrames() {
     // Keep the newest complete frame (a "<" with a ">" 34 bytes on); without one, the bytes
-    // from the last "<" on. Everything before it is older than what the device says now.
-    const QByteArray waiting = client_.peekAll();
-    const qsizetype size = waiting.size();
-    qsizetype keep = -1;
-    for (qsizetype p = size - Tamanho_Quadro_Status; p >= 0; --p) {
-        if (waiting[p] == '<' && waiting[p + Pos_Fim] == '>') {
-            keep = p;
-            break;
+    // from the last "<" on. Everything before it is older than what the device says now, and
+    // so is what the network still holds for us: take that in too, a bounded number of times,
+    // so that the frame read is at most a tick old.
+    for (int round = 0; round < kDrainRounds; ++round) {
+        const QByteArray waiting = client_.peekAll();
+        const qsizetype size = waiting.size();
+        qsizetype keep = -1;
+        for (qsizetype p = size - Tamanho_Quadro_Status; p >= 0; --p) {
+            if (waiting[p] == '<' && waiting[p + Pos_Fim] == '>') {
+                keep = p;
+                break;
+            }
         }
+        if (keep < 0)
+            keep = waiting.lastIndexOf('<');
+        if (keep < 0)
+            keep = size;
+        client_.skip(keep);
+        if (!client_.takeArrived())
+            break;
     }
-    if (keep < 0)
-        keep = waiting.lastIndexOf('<');
-    if (keep < 0)
-        keep = size;
-    client_.skip(keep);
 }
 
 void StatusReceiver::decodeInputs(const Resultado_Quadro& quadro) {
@@ -152,8 +158,7 @@ void StatusReceiver::decodeInputs(const Resultado_Quadro& quadro) {
     for (int n = 1; n <= 16; ++n) {
         if (site_.Entrada[n] != site_.Entrada_anterior[n]) {
             site_.Entrada_anterior[n] = site_.Entrada[n];
-            journal_.RegistraEvento(QStringLiteral("Entrada"), site_.Entrada[n],
-                                    site_.NumeroSerie);
+            journal_.RegistraEvento(QStringLiteral("Entrada"), site_.Entrada[n], site_.NumeroSerie);
         }
     }
 }

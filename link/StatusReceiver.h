@@ -32,6 +32,8 @@ class StatusReceiver : public QObject {
     static constexpr int kRestOfFrameMs = 300;
     static constexpr int kMaxWaitingFrames = 3;
     static constexpr int kTimerPedeSaidasMs = 5000;
+    // How many times a tick that drops older frames takes in more from the network.
+    static constexpr int kDrainRounds = 32;
 
     // Wires itself to the manager's Timer1 and TimerPedeSaidas.
     StatusReceiver(DeviceClient& client, CurrentSite& site, JournalModel& journal, LinkView& view,
