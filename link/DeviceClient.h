@@ -1,18 +1,91 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QObject>
 #include <QString>
 
-// The device client IdTCPClient1: where it connects to. Port 5000 until a site is loaded.
-class DeviceClient {
+class QTcpSocket;
+
+// The device client IdTCPClient1: one TCP connection to a QUIV-16E at a time, used
+// synchronously on the user-interface thread. Every wait is bounded. Port 5000 until a site is
+// loaded.
+//
+// connected() is emitted once when a connect succeeds, before Connect() returns; disconnected()
+// once when a link that was up ends, whoever ends it (drop, the device closing its side, a
+// socket error). A drop emits it before drop() returns.
+class DeviceClient : public QObject {
+    Q_OBJECT
+
   public:
     static constexpr int kDefaultPort = 5000;
+    // The connect limit, name resolution included.
+    static constexpr int kConnectTimeoutMs = 2000;
+    // What the socket may hold unread: a device that sends faster than the panel reads is
+    // held back by TCP instead of growing memory (about 1800 status frames).
+    static constexpr qint64 kReadBufferBytes = 64 * 1024;
+
+    explicit DeviceClient(QObject* parent = nullptr);
+    ~DeviceClient() override;
 
     const QString& host() const { return host_; }
     int port() const { return port_; }
     void setHost(const QString& host) { host_ = host; }
     void setPort(int port) { port_ = port; }
 
+    // The connect limit; tests shorten it.
+    void setConnectTimeout(int ms) { connectTimeoutMs_ = ms; }
+    int connectTimeout() const { return connectTimeoutMs_; }
+
+    // Connects to host():port() over IPv4 within connectTimeout(), name resolution included.
+    // True when the link is up; connected() has then already been emitted. A client that is
+    // already connected is left alone and false is returned.
+    bool Connect();
+    bool isConnected() const;
+
+    // Bytes that arrived since the last call (or since the last read, discard or connect).
+    // When none have, waits up to `ms` for some. 0 when nothing arrived or the link is down.
+    qint64 waitForNewBytes(int ms);
+    // Bytes received and not read yet.
+    qint64 bytesAvailable() const;
+    // Reads exactly `count` bytes into `out`, waiting up to `ms` in all for those that have not
+    // arrived yet. False (and nothing consumed) when they do not come in time or the link fails.
+    bool read(char* out, qint64 count, int ms);
+    // Takes in what the network has already delivered beyond what the socket holds, without
+    // waiting. False when nothing more came (or the link is down).
+    bool takeArrived();
+    // Copies what is waiting without consuming it.
+    QByteArray peekAll() const;
+    // Consumes and forgets `count` waiting bytes.
+    void skip(qint64 count);
+    // Forgets every byte received and not read.
+    void discardInput();
+
+    // Hands one frame to the connection in one write; Nagle is off, so it goes out at once.
+    // False when the link is down or the socket refused it.
+    bool write(QByteArrayView frame);
+
+    // Drop the link: forget unread bytes, abort the connection and close the socket. When a link
+    // was up, disconnected() is emitted once before this returns. Safe to call from a handler
+    // of disconnected() and when nothing is connected.
+    void drop();
+
+  signals:
+    void connected();
+    void disconnected();
+
   private:
+    void onReadyRead();
+    void onSocketDisconnected();
+    void linkEnded();
+    bool connectTo(const QString& address, qint64 remainingMs);
+
+    QTcpSocket* socket_;
     QString host_;
     int port_ = kDefaultPort;
+    int connectTimeoutMs_ = kConnectTimeoutMs;
+    bool up_ = false;        // a link is up: its end is still to be reported
+    bool aborting_ = false;  // inside drop(): the socket is being torn down
+    qint64 newBytes_ = 0;    // delivered by readyRead since the last look
+    qint64 seen_ = 0;        // bytes waiting when readyRead or a read last looked
 };

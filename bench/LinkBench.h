@@ -1,0 +1,32 @@
+#pragma once
+
+#include "link/LinkView.h"
+#include "panel/AlertTone.h"
+
+// The screen as cheap as it gets, with the tone as a recorder: what is left is the link's own
+// work.
+class CountingView : public LinkView {
+  public:
+    void setStatusText(const QString& text) override { status = text; }
+    bool hasSelectedSite() const override { return true; }
+    void clearSiteSelection() override {}
+    bool configuring() const override { return false; }
+    bool SelecionaLocal() override { return load ? load() : false; }
+    void showChannelSelector() override {}
+    void setPanelEnabled(bool) override {}
+    void showInput(int, bool on) override { items += on; }
+    void showOutput(int, bool on) override { items += on; }
+    quint32 editRetornoColour() const override { return colour; }
+    void setEditRetornoColour(quint32 argb) override { colour = argb; }
+    void setEditRetornoText(const QString& text) override { retorno = text; }
+    void showPlainMessage(const QString&) override {}
+    void showError(const QString&) override {}
+    void TocarSom() override { tone.TocarSom(); }
+
+    QString status;
+    QString retorno;
+    quint32 colour = 0;
+    long items = 0;
+    ToneRecorder tone;
+    std::function<bool()> load;
+};

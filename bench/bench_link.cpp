@@ -1,0 +1,111 @@
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <functional>
+#include <memory>
+
+#include "bench/LinkBench.h"
+#include "journal/JournalModel.h"
+#include "link/ConnectionManager.h"
+#include "link/CurrentSite.h"
+#include "link/DeviceClient.h"
+#include "link/StatusReceiver.h"
+
+namespace {
+
+// An input frame with every input on or every input off, so that each frame changes all 16
+// inputs and journals 16 rows: the heaviest frame there is.
+QByteArray inputFrame(bool on) {
+    QByteArray f = "<E00000003 " + QByteArray(16, on ? '1' : '0') + " 000001>";
+    Q_ASSERT(f.size() == Tamanho_Quadro_Status);
+    return f;
+}
+
+// The link connected to a plain loopback peer that the benchmark drives by hand.
+struct Rig {
+    QTcpServer server;
+    QTcpSocket* peer = nullptr;
+    JournalModel journal;
+    CurrentSite site;
+    CountingView view;
+    DeviceClient client;
+    ConnectionManager manager{client, site, journal, view};
+    StatusReceiver receiver{client, site, journal, view, manager};
+
+    Rig() {
+        server.listen(QHostAddress::LocalHost, 0);
+        journal.setHostSource([this] { return client.host(); });
+        view.load = [this] {
+            site.Local_Selecionado = QStringLiteral("Sede");
+            site.NumeroSerie = QStringLiteral("00001");
+            for (int n = 1; n <= 16; ++n) {
+                site.Entrada[n] = Texto_Entrada(n, false);
+                site.Entrada_anterior[n] = site.Entrada[n];
+                site.Esom[n] = n % 4 == 0;  // four alerting inputs
+            }
+            client.setHost(QStringLiteral("127.0.0.1"));
+            client.setPort(server.serverPort());
+            return true;
+        };
+        manager.ListBox1MouseUp();
+        server.waitForNewConnection(1000);
+        peer = server.nextPendingConnection();
+        peer->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        // Only the ticks the benchmark calls run.
+        manager.Timer1.stop();
+        manager.TimeOut.stop();
+        manager.TimerPedeSaidas.stop();
+    }
+};
+
+// The user-interface thread's work for one processed status frame: wait for and read the
+// frame, check it, decode it (16 items, the tones as a recorder, 16 journal rows) and write the
+// poll. The device's side (sending the frame, taking the poll) is outside the timing.
+void BM_ProcessedFrame(benchmark::State& state) {
+    Rig rig;
+    const bool changing = state.range(0) != 0;
+    bool on = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        on = changing ? !on : true;
+        rig.peer->write(inputFrame(on));
+        rig.peer->flush();
+        state.ResumeTiming();
+        rig.receiver.Timer1Timer();
+        state.PauseTiming();
+        if (rig.peer->bytesAvailable() < Tamanho_Quadro_Pedido)
+            rig.peer->waitForReadyRead(100);
+        rig.peer->readAll();
+        state.ResumeTiming();
+    }
+    state.counters["tones"] = double(rig.view.tone.count) / double(state.iterations());
+    state.SetLabel(changing ? "16 changes, 16 rows" : "no change");
+}
+BENCHMARK(BM_ProcessedFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// Decoding alone: the check and the decoding of the same frames, without the socket.
+void BM_DecodeOnly(benchmark::State& state) {
+    Rig rig;
+    const bool changing = state.range(0) != 0;
+    const QByteArray allOff = inputFrame(false);
+    const QByteArray allOn = inputFrame(true);
+    bool on = false;
+    for (auto _ : state) {
+        on = changing ? !on : true;
+        rig.receiver.decodeInputs(Verifica_Quadro(on ? allOn : allOff));
+    }
+    state.SetLabel(changing ? "16 changes, 16 rows" : "no change");
+}
+BENCHMARK(BM_DecodeOnly)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

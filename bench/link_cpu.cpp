@@ -1,0 +1,116 @@
+// The panel's processor time on the user-interface thread, idle and in a steady exchange with
+// the simulator, which runs on a thread of its own so that its work is not counted. The link's
+// real timers run; the screen is a counting view and the tone a recorder.
+//
+//   link_cpu [seconds]   (default 10 for each of the two phases)
+
+#include <sys/resource.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <cstdio>
+
+#include "bench/LinkBench.h"
+#include "journal/JournalModel.h"
+#include "link/ConnectionManager.h"
+#include "link/CurrentSite.h"
+#include "link/DeviceClient.h"
+#include "link/StatusReceiver.h"
+#include "sim/DeviceSimulator.h"
+
+namespace {
+
+double threadCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+class SimulatorThread : public QThread {
+  public:
+    std::atomic<int> port{0};
+    std::atomic<bool> toggle{false};
+
+  protected:
+    void run() override {
+        DeviceSimulator sim;
+        sim.listen(QHostAddress::LocalHost, 0);
+        // An input that changes every second, so that the panel journals as it would live.
+        QTimer change;
+        int n = 0;
+        QObject::connect(&change, &QTimer::timeout, [&] { sim.setInput(1, ++n % 2); });
+        change.start(1000);
+        port = sim.port();
+        exec();
+    }
+};
+
+// Runs the event loop for `seconds` and returns the user-interface thread's share of a core.
+double measure(QCoreApplication& app, int seconds) {
+    QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
+    QElapsedTimer wall;
+    wall.start();
+    const double before = threadCpuSeconds();
+    app.exec();
+    return (threadCpuSeconds() - before) / (double(wall.elapsed()) / 1000.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+
+    SimulatorThread simThread;
+    simThread.start();
+    while (simThread.port == 0)
+        QThread::msleep(5);
+
+    JournalModel journal;
+    CurrentSite site;
+    CountingView view;
+    DeviceClient client;
+    ConnectionManager manager{client, site, journal, view};
+    StatusReceiver receiver{client, site, journal, view, manager};
+    journal.setHostSource([&] { return client.host(); });
+    view.load = [&] {
+        site.Local_Selecionado = QStringLiteral("Sede");
+        site.NumeroSerie = QStringLiteral("00001");
+        for (int n = 1; n <= 16; ++n) {
+            site.Entrada[n] = Texto_Entrada(n, false);
+            site.Entrada_anterior[n] = site.Entrada[n];
+        }
+        client.setHost(QStringLiteral("127.0.0.1"));
+        client.setPort(simThread.port);
+        return true;
+    };
+
+    const double idle = measure(app, seconds);
+    manager.ListBox1MouseUp();
+    if (!client.isConnected()) {
+        std::fprintf(stderr, "no connection to the simulator\n");
+        return 1;
+    }
+    int frames = 0;
+    QObject::connect(&manager.Timer1, &QTimer::timeout, [&] {
+        if (receiver.SemaforoTimer1)
+            ++frames;
+    });
+    const double steady = measure(app, seconds);
+    const bool stillConnected = client.isConnected();
+    manager.dropLink();
+    simThread.quit();
+    simThread.wait();
+
+    std::printf("idle:   %.3f %% of a core over %d s\n", idle * 100, seconds);
+    std::printf(
+        "steady: %.3f %% of a core over %d s, %d frames processed (%.1f/s), %d journal "
+        "rows, link %s\n",
+        steady * 100, seconds, frames, frames / double(seconds), journal.Num_evento() - 1,
+        stillConnected ? "up" : "DROPPED");
+    return stillConnected ? 0 : 1;
+}

@@ -1,0 +1,103 @@
+#include "link/ConnectionManager.h"
+
+#include "journal/JournalModel.h"
+#include "link/CurrentSite.h"
+#include "link/DeviceClient.h"
+#include "link/LinkView.h"
+
+namespace {
+const QString Evento_Conexao = QStringLiteral("Conexão");
+const QString Sem_Serie = QStringLiteral("- - - - -");
+}  // namespace
+
+ConnectionManager::ConnectionManager(DeviceClient& client, CurrentSite& site, JournalModel& journal,
+                                     LinkView& view, QObject* parent)
+    : QObject(parent), client_(client), site_(site), journal_(journal), view_(view) {
+    Timer1.setInterval(kTimer1Ms);
+    TimeOut.setInterval(kTimeOutMs);
+    TimerPedeSaidas.setInterval(kTimerPedeSaidasFirstMs);
+    connect(&TimeOut, &QTimer::timeout, this, &ConnectionManager::TimeOutTimer);
+    connect(&client_, &DeviceClient::connected, this, &ConnectionManager::IdTCPClient1Connected);
+    connect(&client_, &DeviceClient::disconnected, this,
+            &ConnectionManager::IdTCPClient1Disconnected);
+}
+
+ConnectionManager::~ConnectionManager() {
+    // The client may outlive us: its end must not reach a handler that is gone.
+    client_.disconnect(this);
+}
+
+bool ConnectionManager::isConnected() const {
+    return client_.isConnected();
+}
+
+void ConnectionManager::ListBox1MouseUp() {
+    const bool configuring = view_.configuring();
+    if (!view_.hasSelectedSite()) {
+        if (!configuring)
+            view_.setStatusText(QStringLiteral("LOCAIS CADASTRADOS"));
+        return;
+    }
+    if (!configuring)
+        view_.setStatusText(QStringLiteral("Conectando ..."));
+    // A click on any site while connected only disconnects; a further click connects.
+    if (client_.isConnected()) {
+        dropLink();
+        return;
+    }
+    if (!view_.SelecionaLocal())
+        return;
+    if (view_.configuring())
+        return;  // loaded for editing only
+    if (!client_.Connect()) {
+        view_.clearSiteSelection();
+        view_.setStatusText(QStringLiteral("Falha de conexão com este local"));
+    }
+}
+
+void ConnectionManager::ListBox1ItemClick() {
+    if (view_.configuring())
+        view_.showChannelSelector();
+}
+
+void ConnectionManager::ListBoxHeader1Click() {
+    if (!view_.configuring() && client_.isConnected())
+        dropLink();
+}
+
+void ConnectionManager::dropLink() {
+    client_.drop();
+}
+
+void ConnectionManager::IdTCPClient1Connected() {
+    view_.setStatusText(QStringLiteral("CONECTADO a ") + site_.Local_Selecionado);
+    Timer1.start();
+    TimeOut.start();
+    ContTimeout = 0;
+    journal_.RegistraEvento(Evento_Conexao, QStringLiteral("Conectado"), Sem_Serie);
+    TimerPedeSaidas.start();
+}
+
+void ConnectionManager::IdTCPClient1Disconnected() {
+    view_.setStatusText(QStringLiteral("DESCONECTADO de ") + site_.Local_Selecionado);
+    Timer1.stop();
+    TimeOut.stop();
+    TimerPedeSaidas.stop();
+    journal_.RegistraEvento(Evento_Conexao, QStringLiteral("Desconectado"), Sem_Serie);
+    client_.drop();  // close the socket; the end has been reported, so nothing runs twice
+    view_.clearSiteSelection();
+}
+
+void ConnectionManager::TimeOutTimer() {
+    ++ContTimeout;
+    if (ContTimeout < kTimeoutTicks)
+        return;
+    ContTimeout = 0;
+    TimeOut.stop();
+    dropLink();
+    view_.setStatusText(QStringLiteral("DESCONECTADO (TIMEOUT)"));
+    view_.clearSiteSelection();
+    view_.setPanelEnabled(true);
+    Timer1.stop();
+    TimerPedeSaidas.stop();
+}

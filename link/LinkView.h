@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// House colours as ARGB values: an active input or an output that is on, one that is off, and
+// the second colour of the last-frame line.
+inline constexpr quint32 Cor_Ligado = 0xFF4682B4;     // steel blue
+inline constexpr quint32 Cor_Desligado = 0xFFB0C4DE;  // light steel blue
+inline constexpr quint32 Cor_Verde = 0xFF008000;      // green
+
+// The screen as the device link sees it: the main window's site list, I/O panel and last-frame
+// line, its messages and its tone. The link owns this interface and never touches a widget;
+// the panel implements it over the widgets. Every call comes on the user-interface thread.
+class LinkView {
+  public:
+    virtual ~LinkView() = default;
+
+    // --- Site list (ListBox1 and its header) -------------------------------------------------
+    // The status line LabelIp in the site list's header.
+    virtual void setStatusText(const QString& text) = 0;
+    // Whether an item of ListBox1 is selected, and clearing that selection.
+    virtual bool hasSelectedSite() const = 0;
+    virtual void clearSiteSelection() = 0;
+    // The CONFIGURAR tab (index 1 of TabControl1) is the current one.
+    virtual bool configuring() const = 0;
+    // Loads the site selected in ListBox1 into the panel, the current-site state and the device
+    // client's host and port (SelecionaLocal). False when the loading stopped; the operator has
+    // then been told why.
+    virtual bool SelecionaLocal() = 0;
+    // An item click on CONFIGURAR: the channel selector ComboBox1 on its first item, shown with
+    // its label LabelSel.
+    virtual void showChannelSelector() = 0;
+
+    // --- I/O panel (ListBoxComandoSaidas) ----------------------------------------------------
+    virtual void setPanelEnabled(bool enabled) = 0;
+    // Item EntradaNN / SaidaNN (channel 1..16) shown on (steel blue text, "Ledliga.ico") or
+    // off (light steel blue text, "Leddesl.ico"). A failure to show it (an icon that cannot be
+    // loaded) is thrown as std::exception; the receiver then ends its tick and reports it.
+    virtual void showInput(int canal, bool on) = 0;
+    virtual void showOutput(int canal, bool on) = 0;
+
+    // --- Last-frame line (EditRetorno) -------------------------------------------------------
+    virtual quint32 editRetornoColour() const = 0;
+    virtual void setEditRetornoColour(quint32 argb) = 0;
+    virtual void setEditRetornoText(const QString& text) = 0;
+
+    // --- Operator ----------------------------------------------------------------------------
+    // A plain modal box with OK (the serial-number and model notices). The link never calls it
+    // from inside a tick: it may run a nested event loop in which later ticks run.
+    virtual void showPlainMessage(const QString& text) = 0;
+    // The application's general error report, for an error that ended a tick.
+    virtual void showError(const QString& text) = 0;
+    // One 1000 Hz tone of 100 ms; returns when it has ended.
+    virtual void TocarSom() = 0;
+};

@@ -1,0 +1,202 @@
+#include "link/StatusReceiver.h"
+
+#include <QMetaObject>
+#include <exception>
+
+#include "journal/JournalModel.h"
+#include "link/ConnectionManager.h"
+#include "link/CurrentSite.h"
+#include "link/DeviceClient.h"
+#include "link/LinkView.h"
+
+namespace {
+
+const QString Texto_Erro_Serie = QStringLiteral("Número de série incorreto");
+const QString Texto_Modelo =
+    QStringLiteral("Este software  se comunica apenas com o modelo QUIV-16E/Exp ! ");
+
+// Clears a flag when a tick ends, however it ends.
+struct Running {
+    explicit Running(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Running() { flag_ = false; }
+    bool& flag_;
+};
+
+}  // namespace
+
+StatusReceiver::StatusReceiver(DeviceClient& client, CurrentSite& site, JournalModel& journal,
+                               LinkView& view, ConnectionManager& manager, QObject* parent)
+    : QObject(parent),
+      client_(client),
+      site_(site),
+      journal_(journal),
+      view_(view),
+      manager_(manager) {
+    connect(&manager_.Timer1, &QTimer::timeout, this, &StatusReceiver::Timer1Timer);
+    connect(&manager_.TimerPedeSaidas, &QTimer::timeout, this,
+            &StatusReceiver::TimerPedeSaidasTimer);
+}
+
+void StatusReceiver::Timer1Timer() {
+    if (ticking_)
+        return;
+    Running running(ticking_);
+    try {
+        tick();
+    } catch (const std::exception& e) {
+        // An item that could not be shown ends the tick: no further items, rows or poll.
+        showLater(QString::fromLocal8Bit(e.what()), Notice::Error);
+    }
+}
+
+void StatusReceiver::tick() {
+    SemaforoTimer1 = true;
+
+    const qint64 arrived = client_.waitForNewBytes(kNewBytesWaitMs);
+    if (!client_.isConnected() && arrived == 0 && client_.bytesAvailable() == 0) {
+        readFailed();
+        return;
+    }
+    if (arrived == 0) {
+        client_.discardInput();
+        SemaforoTimer1 = false;
+        return;
+    }
+    if (client_.bytesAvailable() > kMaxWaitingFrames * Tamanho_Quadro_Status)
+        dropOlderFrames();
+
+    view_.setEditRetornoColour(view_.editRetornoColour() == Cor_Ligado ? Cor_Verde : Cor_Ligado);
+
+    char quadro[Tamanho_Quadro_Status];
+    if (!client_.read(quadro, 1, kRestOfFrameMs)) {
+        readFailed();
+        return;
+    }
+    if (quadro[0] != '<') {
+        SemaforoTimer1 = false;
+        return;
+    }
+    if (!client_.read(quadro + 1, Tamanho_Quadro_Status - 1, kRestOfFrameMs)) {
+        readFailed();
+        return;
+    }
+
+    manager_.resetWatchdog();
+    view_.setPanelEnabled(true);
+    const QByteArrayView bytes(quadro, Tamanho_Quadro_Status);
+    view_.setEditRetornoText(QString::fromLatin1(bytes));
+
+    const Resultado_Quadro resultado = Verifica_Quadro(bytes);
+    switch (resultado.veredito) {
+        case Veredito::Erro_Serie:
+            // The link stays up and SemaforoTimer1 stays set; no poll.
+            showLater(Texto_Erro_Serie, Notice::Serial);
+            return;
+        case Veredito::Modelo_Invalido:
+            manager_.Timer1.stop();
+            manager_.dropLink();
+            view_.setStatusText(QStringLiteral("DESCONECTADO"));
+            showLater(Texto_Modelo, Notice::Model);
+            SemaforoTimer1 = false;
+            return;
+        case Veredito::Descartado:
+            SemaforoTimer1 = false;
+            return;
+        case Veredito::Entradas:
+            decodeInputs(resultado);
+            break;
+        case Veredito::Saidas:
+            decodeOutputs(resultado);
+            break;
+        case Veredito::Sem_Estados:
+            break;
+    }
+    client_.write(Monta_Pedido_Status(site_.NumeroSerie).bytes());
+}
+
+void StatusReceiver::readFailed() {
+    manager_.Timer1.stop();
+    manager_.dropLink();
+    view_.setStatusText(QStringLiteral("DESCONECTADO"));
+    view_.clearSiteSelection();
+    SemaforoTimer1 = false;
+}
+
+void StatusReceiver::dropOlderFrames() {
+    // Keep the newest complete frame (a "<" with a ">" 34 bytes on); without one, the bytes
+    // from the last "<" on. Everything before it is older than what the device says now, and
+    // so is what the network still holds for us: take that in too, a bounded number of times,
+    // so that the frame read is at most a tick old.
+    for (int round = 0; round < kDrainRounds; ++round) {
+        const QByteArray waiting = client_.peekAll();
+        const qsizetype size = waiting.size();
+        qsizetype keep = -1;
+        for (qsizetype p = size - Tamanho_Quadro_Status; p >= 0; --p) {
+            if (waiting[p] == '<' && waiting[p + Pos_Fim] == '>') {
+                keep = p;
+                break;
+            }
+        }
+        if (keep < 0)
+            keep = waiting.lastIndexOf('<');
+        if (keep < 0)
+            keep = size;
+        client_.skip(keep);
+        if (!client_.takeArrived())
+            break;
+    }
+}
+
+void StatusReceiver::decodeInputs(const Resultado_Quadro& quadro) {
+    for (int n = 1; n <= 16; ++n) {
+        const bool ligada = quadro.ativo(n) != site_.Enf[n];
+        site_.Entrada[n] = Texto_Entrada(n, ligada);
+        view_.showInput(n, ligada);
+        if (ligada && site_.Esom[n])
+            view_.TocarSom();
+    }
+    for (int n = 1; n <= 16; ++n) {
+        if (site_.Entrada[n] != site_.Entrada_anterior[n]) {
+            site_.Entrada_anterior[n] = site_.Entrada[n];
+            journal_.RegistraEvento(QStringLiteral("Entrada"), site_.Entrada[n], site_.NumeroSerie);
+        }
+    }
+}
+
+void StatusReceiver::decodeOutputs(const Resultado_Quadro& quadro) {
+    for (int n = 1; n <= 16; ++n) {
+        const bool ligada = quadro.ativo(n);
+        view_.showOutput(n, ligada);
+        site_.Rele[n] = ligada;
+    }
+}
+
+void StatusReceiver::TimerPedeSaidasTimer() {
+    if (SemaforoTimer1 || ticking_)
+        return;
+    if (client_.isConnected())
+        client_.write(Monta_Pedido_Saidas(site_.NumeroSerie).bytes());
+    manager_.TimerPedeSaidas.setInterval(kTimerPedeSaidasMs);
+}
+
+void StatusReceiver::showLater(const QString& text, Notice kind) {
+    // A box runs its own event loop, in which later ticks go on running: open it after this
+    // tick has ended, and never a second serial-number box on top of one still open.
+    if (kind == Notice::Serial) {
+        if (serialBoxOpen_)
+            return;
+        serialBoxOpen_ = true;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, text, kind] {
+            if (kind == Notice::Error) {
+                view_.showError(text);
+                return;
+            }
+            view_.showPlainMessage(text);
+            if (kind == Notice::Serial)
+                serialBoxOpen_ = false;
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "link/Frames.h"
+
+class ConnectionManager;
+struct CurrentSite;
+class DeviceClient;
+class JournalModel;
+class LinkView;
+
+// Keeps the I/O panel in step with the device while a link is up. The receive tick Timer1
+// takes at most one 35-byte status frame, checks it, shows the 16 inputs or outputs, journals
+// the input changes, sounds the alert for marked inputs and answers with a status poll;
+// TimerPedeSaidas asks for the output states when the exchange has gone quiet.
+//
+// Beyond the plain exchange:
+// - the rest of a frame must come within kRestOfFrameMs, else the tick handles it as a failed
+//   read and drops the link;
+// - when more than kMaxWaitingFrames frames wait at the start of a tick (a flooding device),
+//   the older ones are dropped and the newest complete one is read;
+// - messages are shown after the tick has ended, never from inside it, and a second
+//   "Número de série incorreto" box is not opened while one is still open; a tick never runs
+//   inside another tick.
+class StatusReceiver : public QObject {
+    Q_OBJECT
+
+  public:
+    static constexpr int kNewBytesWaitMs = 10;
+    static constexpr int kRestOfFrameMs = 300;
+    static constexpr int kMaxWaitingFrames = 3;
+    static constexpr int kTimerPedeSaidasMs = 5000;
+    // How many times a tick that drops older frames takes in more from the network.
+    static constexpr int kDrainRounds = 32;
+
+    // Wires itself to the manager's Timer1 and TimerPedeSaidas.
+    StatusReceiver(DeviceClient& client, CurrentSite& site, JournalModel& journal, LinkView& view,
+                   ConnectionManager& manager, QObject* parent = nullptr);
+
+    // The receive tick.
+    void Timer1Timer();
+    // The output-state request tick.
+    void TimerPedeSaidasTimer();
+
+    // Set while the last receive tick processed a frame (or met a serial-number error): the
+    // output-state request is then not sent.
+    bool SemaforoTimer1 = false;
+
+    // One frame's decoding into the current-site state, the panel and the journal; what the
+    // receive tick does with a checked frame of kind "E" or "S".
+    void decodeInputs(const Resultado_Quadro& quadro);
+    void decodeOutputs(const Resultado_Quadro& quadro);
+
+  private:
+    void tick();
+    void readFailed();
+    void dropOlderFrames();
+    enum class Notice { Serial, Model, Error };
+    void showLater(const QString& text, Notice kind);
+
+    DeviceClient& client_;
+    CurrentSite& site_;
+    JournalModel& journal_;
+    LinkView& view_;
+    ConnectionManager& manager_;
+    bool ticking_ = false;
+    bool serialBoxOpen_ = false;
+};

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <qtestsupport_core.h>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+#include "journal/JournalModel.h"
+#include "link/ConnectionManager.h"
+#include "link/CurrentSite.h"
+#include "link/DeviceClient.h"
+#include "link/LinkView.h"
+#include "link/StatusReceiver.h"
+#include "sim/DeviceSimulator.h"
+#include "tests/support/QtPrinters.h"
+
+// The screen as a record: what the link last showed, and the order of the calls that matter
+// for the order of effects (items, tones).
+class FakeView : public LinkView {
+  public:
+    void setStatusText(const QString& text) override { status = text; }
+    bool hasSelectedSite() const override { return selected; }
+    void clearSiteSelection() override {
+        selected = false;
+        ++selectionClears;
+    }
+    bool configuring() const override { return configurar; }
+    bool SelecionaLocal() override {
+        ++loads;
+        return load ? load() : true;
+    }
+    void showChannelSelector() override { ++channelSelectorShown; }
+    void setPanelEnabled(bool enabled) override { panelEnabled = enabled; }
+    void showInput(int canal, bool on) override {
+        inputs[canal] = on;
+        calls << QStringLiteral("E%1:%2").arg(canal).arg(on ? "on" : "off");
+    }
+    void showOutput(int canal, bool on) override {
+        outputs[canal] = on;
+        calls << QStringLiteral("S%1:%2").arg(canal).arg(on ? "on" : "off");
+    }
+    quint32 editRetornoColour() const override { return retornoColour; }
+    void setEditRetornoColour(quint32 argb) override { retornoColour = argb; }
+    void setEditRetornoText(const QString& text) override { retorno = text; }
+    void showPlainMessage(const QString& text) override {
+        messages << text;
+        if (duringMessage)
+            duringMessage();
+    }
+    void showError(const QString& text) override { errors << text; }
+    void TocarSom() override { calls << QStringLiteral("tone"); }
+
+    QString status;
+    bool selected = true;
+    int selectionClears = 0;
+    bool configurar = false;
+    int loads = 0;
+    std::function<bool()> load;
+    int channelSelectorShown = 0;
+    bool panelEnabled = false;
+    std::array<int, 17> inputs{};  // channel 1..16; 0 never shown
+    std::array<int, 17> outputs{};
+    quint32 retornoColour = Cor_Desligado;
+    QString retorno;
+    QStringList messages;
+    QStringList errors;
+    QStringList calls;
+    // Runs inside a plain message box, as the ticks that the box's event loop lets run.
+    std::function<void()> duringMessage;
+};
+
+// The link as the main window puts it together, a fake screen, and the simulator on an
+// OS-chosen loopback port. The timers' intervals are stretched so that only the ticks a test
+// calls run; waits are a few milliseconds of the event loop, in which the simulator answers.
+class LinkFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(sim.listen(QHostAddress::LocalHost, 0)) << sim.errorString().toStdString();
+        journal.setHostSource([this] { return client.host(); });
+        view.load = [this] {
+            site.Local_Selecionado = QStringLiteral("Sede");
+            site.NumeroSerie = QStringLiteral("00001");
+            for (int n = 1; n <= 16; ++n) {
+                site.Entrada[n] = Texto_Entrada(n, false);
+                site.Entrada_anterior[n] = site.Entrada[n];
+            }
+            client.setHost(QStringLiteral("127.0.0.1"));
+            client.setPort(sim.port());
+            return true;
+        };
+        for (QTimer* t : {&manager.Timer1, &manager.TimeOut, &manager.TimerPedeSaidas})
+            t->setInterval(3600 * 1000);
+    }
+
+    // The operator clicks the selected site on CONTROLAR.
+    void connectSite() {
+        view.selected = true;
+        manager.ListBox1MouseUp();
+        ASSERT_TRUE(client.isConnected()) << view.status.toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sim.hasClient(); }, 1000));
+    }
+
+    // Lets the simulator answer: pumps the event loop until `count` bytes wait for the panel.
+    bool awaitBytes(qint64 count = Tamanho_Quadro_Status) {
+        return QTest::qWaitFor([&] { return client.bytesAvailable() >= count; }, 1000);
+    }
+
+    // The output-state request goes out (no frame processed yet) and its answer is taken.
+    void requestAndReceive() {
+        receiver.SemaforoTimer1 = false;
+        receiver.TimerPedeSaidasTimer();
+        ASSERT_TRUE(awaitBytes(1));
+        QTest::qWait(5);  // the rest of what the simulator wrote in the same answer
+        receiver.Timer1Timer();
+    }
+
+    // The processed frame's poll is answered and the answer is taken.
+    void nextFrame() {
+        ASSERT_TRUE(awaitBytes());
+        receiver.Timer1Timer();
+    }
+
+    int rows(const QString& evento, const QString& estado) const {
+        int found = 0;
+        for (const JournalRow& row : journal.usedRows())
+            found += row[1] == evento && row[2] == estado;
+        return found;
+    }
+    QStringList estados(const QString& evento) const {
+        QStringList found;
+        for (const JournalRow& row : journal.usedRows())
+            if (row[1] == evento)
+                found << row[2];
+        return found;
+    }
+
+    DeviceSimulator sim;
+    JournalModel journal;
+    CurrentSite site;
+    FakeView view;
+    DeviceClient client;
+    ConnectionManager manager{client, site, journal, view};
+    StatusReceiver receiver{client, site, journal, view, manager};
+};

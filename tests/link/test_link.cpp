@@ -1,0 +1,512 @@
+#include <QElapsedTimer>
+#include <QTcpServer>
+
+#include "tests/link/LinkFixture.h"
+
+#ifdef Q_OS_LINUX
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using Fault = DeviceSimulator::Fault;
+
+const QString Conexao = QStringLiteral("Conexão");
+const QString Texto_Modelo =
+    QStringLiteral("Este software  se comunica apenas com o modelo QUIV-16E/Exp ! ");
+
+// --- Connection manager ----------------------------------------------------------------------
+
+using Connection = LinkFixture;
+
+TEST_F(Connection, ConnectsStartsTheTimersAndJournalsOneRow) {
+    connectSite();
+    EXPECT_EQ(view.status, "CONECTADO a Sede");
+    EXPECT_TRUE(manager.Timer1.isActive());
+    EXPECT_TRUE(manager.TimeOut.isActive());
+    EXPECT_TRUE(manager.TimerPedeSaidas.isActive());
+    EXPECT_EQ(manager.ContTimeout, 0);
+    ASSERT_EQ(journal.usedRows().size(), 1u);
+    const JournalRow row = journal.usedRows()[0];
+    EXPECT_EQ(row[1], Conexao);
+    EXPECT_EQ(row[2], "Conectado");
+    EXPECT_EQ(row[5], "127.0.0.1");
+    EXPECT_EQ(row[6], "- - - - -");
+}
+
+TEST_F(Connection, TimerIntervalsAreTheSystemsOwn) {
+    DeviceClient c;
+    ConnectionManager m{c, site, journal, view};
+    EXPECT_EQ(m.Timer1.interval(), 300);
+    EXPECT_EQ(m.TimeOut.interval(), 1000);
+    EXPECT_EQ(m.TimerPedeSaidas.interval(), 1000);
+    EXPECT_FALSE(m.Timer1.isActive() || m.TimeOut.isActive() || m.TimerPedeSaidas.isActive());
+}
+
+TEST_F(Connection, RefusedPortFailsWithoutRow) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    view.load = [&] {
+        site.Local_Selecionado = QStringLiteral("Sede");
+        client.setHost(QStringLiteral("127.0.0.1"));
+        client.setPort(port);
+        return true;
+    };
+    manager.ListBox1MouseUp();
+    EXPECT_FALSE(client.isConnected());
+    EXPECT_EQ(view.status, "Falha de conexão com este local");
+    EXPECT_FALSE(view.selected);
+    EXPECT_TRUE(journal.usedRows().empty());
+    EXPECT_FALSE(manager.Timer1.isActive() || manager.TimeOut.isActive());
+}
+
+TEST_F(Connection, HostNameIsResolvedToIpv4) {
+    view.load = [&] {
+        site.Local_Selecionado = QStringLiteral("Sede");
+        client.setHost(QStringLiteral("localhost"));
+        client.setPort(sim.port());
+        return true;
+    };
+    connectSite();
+    EXPECT_EQ(view.status, "CONECTADO a Sede");
+}
+
+#ifdef Q_OS_LINUX
+// A loopback listener whose accept queue is full drops further connection requests, so a
+// connect to it neither succeeds nor is refused: the time limit must end it.
+TEST_F(Connection, ConnectGivesUpAtTheTimeLimit) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const quint16 port = ntohs(address.sin_port);
+    // Fill the queue: these connections are never accepted.
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        fillers.push_back(s);
+    }
+    QTest::qWait(20);
+
+    view.load = [&] {
+        site.Local_Selecionado = QStringLiteral("Sede");
+        client.setHost(QStringLiteral("127.0.0.1"));
+        client.setPort(port);
+        return true;
+    };
+    client.setConnectTimeout(250);
+    QElapsedTimer clock;
+    clock.start();
+    manager.ListBox1MouseUp();
+    const qint64 took = clock.elapsed();
+    for (int s : fillers)
+        ::close(s);
+    ::close(listener);
+
+    EXPECT_FALSE(client.isConnected());
+    EXPECT_EQ(view.status, "Falha de conexão com este local");
+    EXPECT_TRUE(journal.usedRows().empty());
+    EXPECT_GE(took, 200);
+    EXPECT_LT(took, 1000);
+}
+#endif
+
+TEST_F(Connection, ClickWhileConnectedOnlyDisconnects) {
+    connectSite();
+    view.selected = true;  // the operator picks another site
+    manager.ListBox1MouseUp();
+    EXPECT_FALSE(client.isConnected());
+    EXPECT_EQ(view.loads, 1);  // the clicked site is not loaded
+    EXPECT_EQ(view.status, "DESCONECTADO de Sede");
+    EXPECT_FALSE(view.selected);
+    EXPECT_EQ(rows(Conexao, "Desconectado"), 1);
+    EXPECT_FALSE(manager.Timer1.isActive() || manager.TimeOut.isActive() ||
+                 manager.TimerPedeSaidas.isActive());
+}
+
+TEST_F(Connection, ClicksOnEachTab) {
+    struct Case {
+        const char* name;
+        bool configurar;
+        bool connectedBefore;
+        bool header;  // a header click instead of a site click
+        bool connectedAfter;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"header on CONTROLAR drops", false, true, true, false, "DESCONECTADO de Sede"},
+        {"header on CONFIGURAR keeps", true, true, true, true, "CONECTADO a Sede"},
+        {"header while idle does nothing", false, false, true, false, ""},
+        {"site on CONFIGURAR only loads", true, false, false, false, ""},
+        {"site on CONFIGURAR while connected drops", true, true, false, false,
+         "DESCONECTADO de Sede"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.connectedBefore)
+            connectSite();
+        view.status.clear();
+        if (c.connectedBefore)
+            view.status = QStringLiteral("CONECTADO a Sede");
+        const int loads = view.loads;
+        view.configurar = c.configurar;
+        view.selected = true;
+        if (c.header)
+            manager.ListBoxHeader1Click();
+        else
+            manager.ListBox1MouseUp();
+        EXPECT_EQ(client.isConnected(), c.connectedAfter);
+        EXPECT_EQ(view.status, c.status);
+        if (!c.header && !c.connectedBefore) {
+            EXPECT_EQ(view.loads, loads + 1);
+        }
+        client.drop();
+        view.configurar = false;
+    }
+}
+
+TEST_F(Connection, MouseUpWithoutSelection) {
+    view.selected = false;
+    view.status = QStringLiteral("x");
+    manager.ListBox1MouseUp();
+    EXPECT_EQ(view.status, "LOCAIS CADASTRADOS");
+    EXPECT_EQ(view.loads, 0);
+    view.configurar = true;
+    view.status = QStringLiteral("x");
+    manager.ListBox1MouseUp();
+    EXPECT_EQ(view.status, "x");
+    manager.ListBox1ItemClick();
+    EXPECT_EQ(view.channelSelectorShown, 1);
+    view.configurar = false;
+    manager.ListBox1ItemClick();
+    EXPECT_EQ(view.channelSelectorShown, 1);
+}
+
+TEST_F(Connection, WatchdogDropsOnTheSeventhTick) {
+    connectSite();
+    for (int i = 0; i < 6; ++i)
+        manager.TimeOutTimer();
+    EXPECT_TRUE(client.isConnected());
+    EXPECT_EQ(manager.ContTimeout, 6);
+    view.panelEnabled = false;  // as after an output command
+    manager.TimeOutTimer();
+    EXPECT_FALSE(client.isConnected());
+    EXPECT_EQ(view.status, "DESCONECTADO (TIMEOUT)");
+    EXPECT_EQ(manager.ContTimeout, 0);
+    EXPECT_TRUE(view.panelEnabled);
+    EXPECT_FALSE(view.selected);
+    EXPECT_EQ(rows(Conexao, "Desconectado"), 1);
+    EXPECT_FALSE(manager.Timer1.isActive() || manager.TimeOut.isActive() ||
+                 manager.TimerPedeSaidas.isActive());
+}
+
+TEST_F(Connection, CompleteFrameRestartsTheWatchdog) {
+    connectSite();
+    for (int i = 0; i < 6; ++i)
+        manager.TimeOutTimer();
+    requestAndReceive();
+    EXPECT_EQ(manager.ContTimeout, 0);
+    manager.TimeOutTimer();
+    EXPECT_TRUE(client.isConnected());
+}
+
+// Whoever ends a connection first, its end is journalled once: a device that closes its side
+// and then the watchdog, the operator and the exit must not add a second row.
+TEST_F(Connection, DeviceCloseGivesOneRow) {
+    connectSite();
+    sim.setFault(Fault::Close, true);
+    receiver.TimerPedeSaidasTimer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !client.isConnected(); }, 1000));
+    EXPECT_TRUE(view.status.startsWith("DESCONECTADO"));
+    EXPECT_FALSE(manager.Timer1.isActive() || manager.TimeOut.isActive());
+    for (int i = 0; i < 7; ++i)
+        manager.TimeOutTimer();
+    manager.ListBoxHeader1Click();
+    receiver.Timer1Timer();
+    manager.dropLink();
+    EXPECT_EQ(rows(Conexao, "Desconectado"), 1);
+    EXPECT_EQ(rows(Conexao, "Conectado"), 1);
+}
+
+TEST_F(Connection, ExitDropGivesOneRowAndReconnectWorks) {
+    connectSite();
+    manager.dropLink();
+    manager.dropLink();
+    EXPECT_EQ(rows(Conexao, "Desconectado"), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sim.hasClient(); }, 1000));
+    connectSite();
+    requestAndReceive();
+    EXPECT_FALSE(view.retorno.isEmpty());
+    EXPECT_EQ(rows(Conexao, "Conectado"), 2);
+}
+
+// --- Status receiver -------------------------------------------------------------------------
+
+using Receiver = LinkFixture;
+
+TEST_F(Receiver, OutputStateRequestOnlyWhenQuiet) {
+    connectSite();
+    receiver.SemaforoTimer1 = true;
+    receiver.TimerPedeSaidasTimer();
+    QTest::qWait(20);
+    EXPECT_EQ(client.bytesAvailable(), 0);  // nothing was asked
+    EXPECT_EQ(manager.TimerPedeSaidas.interval(), 3600 * 1000);
+    receiver.SemaforoTimer1 = false;
+    receiver.TimerPedeSaidasTimer();
+    EXPECT_TRUE(awaitBytes());
+    EXPECT_EQ(manager.TimerPedeSaidas.interval(), 5000);
+}
+
+TEST_F(Receiver, QuietTickDiscardsAndClearsTheFlag) {
+    connectSite();
+    receiver.Timer1Timer();
+    EXPECT_FALSE(receiver.SemaforoTimer1);
+    EXPECT_TRUE(view.retorno.isEmpty());
+    EXPECT_EQ(view.retornoColour, Cor_Desligado);
+    EXPECT_TRUE(client.isConnected());
+}
+
+TEST_F(Receiver, FrameIsShownAndPolledAndTheColourSwaps) {
+    connectSite();
+    requestAndReceive();
+    EXPECT_TRUE(receiver.SemaforoTimer1);
+    EXPECT_EQ(view.retorno.size(), 35);
+    EXPECT_TRUE(view.retorno.startsWith("<S"));
+    EXPECT_EQ(view.retornoColour, Cor_Ligado);
+    EXPECT_TRUE(view.panelEnabled);
+    nextFrame();  // the poll's answer
+    EXPECT_TRUE(view.retorno.startsWith("<E"));
+    EXPECT_EQ(view.retornoColour, Cor_Verde);
+    nextFrame();
+    EXPECT_EQ(view.retornoColour, Cor_Ligado);
+}
+
+TEST_F(Receiver, InputsWithNormallyClosedAndRowsOnlyOnChange) {
+    connectSite();
+    site.Enf[1] = true;  // normally closed: "0" is on
+    sim.setInput(2, true);
+    sim.setInput(3, true);
+    site.Enf[3] = true;   // normally closed and "1": off
+    requestAndReceive();  // the outputs
+    nextFrame();          // the inputs
+    EXPECT_EQ(view.inputs[1], 1);
+    EXPECT_EQ(view.inputs[2], 1);
+    EXPECT_EQ(view.inputs[3], 0);
+    EXPECT_EQ(view.inputs[4], 0);
+    EXPECT_EQ(estados("Entrada"), (QStringList{"E1-ON", "E2-ON"}));
+    EXPECT_EQ(site.Entrada[1], "E1-ON");
+    EXPECT_EQ(site.Entrada[3], "E3-OFF");
+    const JournalRow row = journal.usedRows().back();
+    EXPECT_EQ(row[5], "127.0.0.1");
+    EXPECT_EQ(row[6], "00001");
+
+    nextFrame();  // the same states again
+    EXPECT_EQ(estados("Entrada"), (QStringList{"E1-ON", "E2-ON"}));
+
+    sim.setInput(1, true);  // normally closed: now off
+    sim.setInput(16, true);
+    nextFrame();
+    EXPECT_EQ(estados("Entrada"), (QStringList{"E1-ON", "E2-ON", "E1-OFF", "E16-ON"}));
+    EXPECT_EQ(view.inputs[1], 0);
+    EXPECT_EQ(view.inputs[16], 1);
+}
+
+TEST_F(Receiver, OutputsSetReleWithoutRows) {
+    connectSite();
+    site.Rele[3] = true;  // left over from another site
+    client.write(Monta_Quadro_Comando(Funcao_Liga, 16, 0, u"00001").bytes());
+    nextFrame();
+    EXPECT_TRUE(view.retorno.startsWith("<S"));
+    EXPECT_TRUE(site.Rele[16]);
+    EXPECT_FALSE(site.Rele[3]);
+    EXPECT_EQ(view.outputs[16], 1);
+    EXPECT_EQ(view.outputs[3], 0);
+    EXPECT_TRUE(estados("Entrada").isEmpty());
+}
+
+TEST_F(Receiver, ToneOncePerAlertingActiveInputInChannelOrder) {
+    connectSite();
+    site.Esom[3] = true;
+    site.Esom[4] = true;  // inactive: silent
+    site.Esom[9] = true;
+    site.Enf[9] = true;  // normally closed and "0": active
+    sim.setInput(3, true);
+    sim.setInput(5, true);  // active without sound
+    requestAndReceive();
+    for (int frame = 0; frame < 2; ++frame) {
+        view.calls.clear();
+        nextFrame();
+        QStringList tones;
+        for (int i = 0; i < view.calls.size(); ++i)
+            if (view.calls[i] == "tone")
+                tones << view.calls[i - 1];  // the item shown right before the tone
+        EXPECT_EQ(tones, (QStringList{"E3:on", "E9:on"}));
+    }
+}
+
+TEST_F(Receiver, TwoFramesInOneBurst) {
+    connectSite();
+    requestAndReceive();
+    ASSERT_TRUE(awaitBytes());  // the answer to the poll
+    receiver.SemaforoTimer1 = false;
+    receiver.TimerPedeSaidasTimer();  // a second request: a second frame
+    ASSERT_TRUE(awaitBytes(2 * Tamanho_Quadro_Status));
+    receiver.Timer1Timer();  // takes the first
+    EXPECT_TRUE(receiver.SemaforoTimer1);
+    // Its poll is not answered yet when the next tick looks: no new bytes, so the second frame
+    // that was already waiting is discarded.
+    receiver.Timer1Timer();
+    EXPECT_FALSE(receiver.SemaforoTimer1);
+    EXPECT_EQ(client.bytesAvailable(), 0);
+}
+
+TEST_F(Receiver, ItemThatCannotBeShownEndsTheTick) {
+    struct Failing : FakeView {
+        void showInput(int canal, bool on) override {
+            if (canal == 2)
+                throw std::runtime_error("Ledliga.ico não encontrado");
+            FakeView::showInput(canal, on);
+        }
+    };
+    Failing failing;
+    failing.load = view.load;
+    ConnectionManager m{client, site, journal, failing};
+    StatusReceiver r{client, site, journal, failing, m};
+    failing.selected = true;
+    m.ListBox1MouseUp();
+    ASSERT_TRUE(client.isConnected());
+    sim.setInput(1, true);
+    r.TimerPedeSaidasTimer();
+    ASSERT_TRUE(awaitBytes());
+    r.Timer1Timer();  // outputs
+    ASSERT_TRUE(awaitBytes());
+    r.Timer1Timer();  // inputs: stops at item 2
+    QTest::qWait(5);
+    EXPECT_EQ(failing.errors, QStringList{"Ledliga.ico não encontrado"});
+    EXPECT_EQ(failing.inputs[1], 1);
+    EXPECT_EQ(failing.inputs[3], 0);
+    EXPECT_TRUE(estados("Entrada").isEmpty());
+    QTest::qWait(20);
+    EXPECT_EQ(client.bytesAvailable(), 0);  // no poll went out
+}
+
+// Each misbehaviour of the device, and what the panel shows after one request and its answer.
+TEST_F(Receiver, DeviceFaults) {
+    struct Case {
+        Fault fault;
+        bool connected;
+        const char* status;  // status line afterwards
+        QStringList messages;
+        bool frameShown;  // EditRetorno got a frame
+        bool semaforo;    // SemaforoTimer1 afterwards
+    };
+    const Case cases[] = {
+        // Part of a frame and then nothing: the bounded wait ends it as a failed read.
+        {Fault::Stall, false, "DESCONECTADO", {}, false, false},
+        // One stray byte taken per tick; the frame behind it is not read by this tick.
+        {Fault::Stray, true, "CONECTADO a Sede", {}, false, false},
+        {Fault::WrongModel, false, "DESCONECTADO", {Texto_Modelo}, true, false},
+        {Fault::BadEnd, true, "CONECTADO a Sede", {}, true, false},
+        {Fault::SerialError, true, "CONECTADO a Sede", {"Número de série incorreto"}, true, true},
+        {Fault::Flood, true, "CONECTADO a Sede", {}, true, true},
+        {Fault::Silence, true, "CONECTADO a Sede", {}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(DeviceSimulator::faultName(c.fault).toStdString());
+        journal.ApagaRegistros();
+        view.messages.clear();
+        view.retorno.clear();
+        connectSite();
+        sim.setFault(c.fault, true);
+        receiver.SemaforoTimer1 = false;
+        receiver.TimerPedeSaidasTimer();
+        QTest::qWait(c.fault == Fault::Flood ? 100 : 20);
+        receiver.Timer1Timer();
+        QTest::qWait(5);  // the messages are shown after the tick
+
+        EXPECT_EQ(client.isConnected(), c.connected);
+        EXPECT_EQ(view.status, c.status);
+        EXPECT_EQ(view.messages, c.messages);
+        EXPECT_EQ(!view.retorno.isEmpty(), c.frameShown);
+        EXPECT_EQ(receiver.SemaforoTimer1, c.semaforo);
+        EXPECT_EQ(rows(Conexao, "Desconectado"), c.connected ? 0 : 1);
+        if (c.fault == Fault::BadEnd) {
+            EXPECT_TRUE(view.retorno.endsWith("]"));
+        }
+        if (c.fault == Fault::Flood) {
+            // The older frames were dropped: what is left is less than one frame plus what
+            // came during the tick, and never more than the bounded buffer.
+            EXPECT_LE(client.bytesAvailable(), DeviceClient::kReadBufferBytes);
+        }
+        if (c.connected) {
+            // A device that sends no acceptable frame is dropped by the watchdog.
+            sim.setFault(c.fault, false);
+            for (int i = 0; i < 7; ++i)
+                manager.TimeOutTimer();
+            EXPECT_EQ(view.status, "DESCONECTADO (TIMEOUT)");
+            EXPECT_EQ(rows(Conexao, "Desconectado"), 1);
+        } else {
+            sim.setFault(c.fault, false);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sim.hasClient(); }, 1000));
+    }
+}
+
+// A device stuck on the serial-number error: while its box waits, the receiver goes on, but no
+// second box is stacked on the first and no tick runs inside another.
+TEST_F(Receiver, SerialErrorNeverStacksBoxes) {
+    connectSite();
+    sim.setFault(Fault::SerialError, true);
+    int ticksInsideBox = 0;
+    view.duringMessage = [&] {
+        for (int i = 0; i < 3; ++i) {
+            receiver.SemaforoTimer1 = false;
+            receiver.TimerPedeSaidasTimer();
+            if (awaitBytes()) {
+                receiver.Timer1Timer();
+                ++ticksInsideBox;
+            }
+        }
+        QTest::qWait(5);
+    };
+    requestAndReceive();
+    QTest::qWait(5);  // the box opens after the tick
+    EXPECT_EQ(ticksInsideBox, 3);
+    EXPECT_EQ(view.messages, QStringList{"Número de série incorreto"});
+    EXPECT_TRUE(client.isConnected());
+    // Once the box is closed, the next refused frame opens a new one.
+    view.duringMessage = nullptr;
+    requestAndReceive();
+    QTest::qWait(5);
+    EXPECT_EQ(view.messages.size(), 2);
+}
+
+// A device that floods: whatever it sends, the panel keeps only the newest frame and its memory
+// stays bounded.
+TEST_F(Receiver, FloodKeepsTheNewestFrame) {
+    connectSite();
+    sim.setFault(Fault::Flood, true);
+    QTest::qWait(100);
+    EXPECT_LE(client.bytesAvailable(), DeviceClient::kReadBufferBytes);
+    sim.setInput(7, true);
+    QTest::qWait(100);
+    for (int i = 0; i < 3; ++i) {
+        QTest::qWait(20);
+        receiver.Timer1Timer();
+    }
+    EXPECT_EQ(view.inputs[7], 1);
+    sim.setFault(Fault::Flood, false);
+}
+
+}  // namespace
