@@ -43,7 +43,6 @@ class ConfigView {
     virtual void information(const QString& text) = 0;  // ShowMsg: information box, OK
     virtual void plain(const QString& text) = 0;        // plain box, OK
     virtual bool question(const QString& text) = 0;     // information box, Yes (true) / No
-    virtual void error(const QString& text) = 0;        // a failure's text, as the error report
 
     // Editor controls. text()/setText() cover line edits and captions (ChkPulsoNF's "Pulso" /
     // "NF"). setFocus() only moves the focus: the rules call the matching Enter handler
