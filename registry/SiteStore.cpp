@@ -6,6 +6,9 @@
 #include <sqlite3.h>
 
 #include <QLocale>
+#include <QRegularExpression>
+
+#include "registry/Channels.h"
 
 namespace {
 
@@ -219,14 +222,36 @@ SiteRow SiteStore::selectedRow() {
     return guarded(db_, [&] { return selected_ ? readRow(db_, *selected_) : SiteRow(); });
 }
 
+SiteRow SiteStore::selectedSite() {
+    return guarded(db_, [&] {
+        if (!selected_ || selected_ == firstRowId(db_))
+            return SiteRow();
+        return readRow(db_, *selected_);
+    });
+}
+
+SiteRow SiteStore::findSite(const QString& name) {
+    return guarded(db_, [&] {
+        SQLite::Statement query(
+            db_, "SELECT rowid, Local FROM Bd_Valores ORDER BY rowid LIMIT -1 OFFSET 1");
+        while (query.executeStep()) {
+            if (QString::fromUtf8(query.getColumn(1).getText()) == name) {
+                selected_ = query.getColumn(0).getInt64();
+                return readRow(db_, *selected_);
+            }
+        }
+        return SiteRow();
+    });
+}
+
 void SiteStore::appendSite(const NewSite& site) {
     return guarded(db_, [&] {
+        using namespace channel_columns;
         QStringList columns{"Local", "IP", "Porta", "Identificador"};
         QList<QVariant> values{site.local, site.ip, site.porta, site.identificador};
-        for (int n = 1; n <= 16; ++n) {
-            columns << QString("E%1n").arg(n) << QString("E%1nf").arg(n) << QString("E%1som").arg(n)
-                    << QString("BT%1n").arg(n) << QString("BT%1p").arg(n)
-                    << QString("BT%1t").arg(n);
+        for (int n = 1; n <= kCanais; ++n) {
+            columns << of(kInputName, n) << of(kInputNormallyClosed, n) << of(kInputSound, n)
+                    << of(kOutputName, n) << of(kOutputPulse, n) << of(kOutputTime, n);
             values << QString(" ") << false << false << QString(" ") << false << 0;
         }
         std::string names, marks;
@@ -247,15 +272,15 @@ void SiteStore::updateChannel(int position, const QString& name, bool pulseOrNf,
     return guarded(db_, [&] {
         if (!selected_)
             throw Database::Error(QStringLiteral("Nenhum local selecionado."));
-        if (position < 1 || position > 32) {
+        if (position < 1 || position > 2 * kCanais) {
             throw Database::Error(QStringLiteral("Canal inválido: %1").arg(position));
         }
-        const bool input = position <= 16;
-        const int n = input ? position : position - 16;
-        const QString prefix = (input ? QStringLiteral("E%1") : QStringLiteral("BT%1")).arg(n);
-        const QString nameColumn = prefix + "n";
-        const QString flagColumn = prefix + (input ? "nf" : "p");
-        const QString lastColumn = prefix + (input ? "som" : "t");
+        using namespace channel_columns;
+        const bool input = position <= kCanais;
+        const int n = input ? position : position - kCanais;
+        const QString nameColumn = of(input ? kInputName : kOutputName, n);
+        const QString flagColumn = of(input ? kInputNormallyClosed : kOutputPulse, n);
+        const QString lastColumn = of(input ? kInputSound : kOutputTime, n);
         const std::string sql = "UPDATE Bd_Valores SET " + checkedColumn(nameColumn) + " = ?, " +
                                 checkedColumn(flagColumn) + " = ?, " + checkedColumn(lastColumn) +
                                 " = ? WHERE rowid = ?";
@@ -309,29 +334,79 @@ QString Maiusculas(const QString& text) {
     return QLocale().toUpper(text);
 }
 
+int Valida_Porta(const QString& porta) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+    const int number = digits.match(porta).hasMatch() ? porta.toInt() : 0;
+    if (number < 1 || number > 65535) {
+        throw Database::Error(QStringLiteral("A porta deve ser um número inteiro de 1 a 65535."));
+    }
+    return number;
+}
+
 QString Valida_Novo_Local(const QString& nome, const QString& ip, const QString& porta,
-                          const QString& serie, int rowsInTable) {
+                          const QString& serie, int rowsInTable, QString* serieNoCampo) {
     if (nome.isEmpty() || ip.isEmpty() || serie.isEmpty() || porta.isEmpty()) {
         throw Database::Error(
             QStringLiteral("Preencha todos os campos com as informações solicitadas."));
     }
     QString stored = serie;
-    if (stored.size() != 5) {
+    if (stored.size() != field_limits::kSerie) {
         bool ok = false;
         const qlonglong number = stored.toLongLong(&ok);
         if (!ok) {
             throw Database::Error(
                 QStringLiteral("'%1' não é um número inteiro válido.").arg(stored));
         }
-        stored = QStringLiteral("%1").arg(number, 5, 10, QLatin1Char('0')).left(5);
+        // The field keeps at most its first five characters of the zero-filled number.
+        stored = QStringLiteral("%1")
+                     .arg(number, field_limits::kSerie, 10, QLatin1Char('0'))
+                     .left(field_limits::kSerie);
+        if (serieNoCampo)
+            *serieNoCampo = stored;
     }
-    if (stored.size() != 5) {
+    if (stored.size() != field_limits::kSerie) {
         throw Database::Error(QStringLiteral("O número de série (ID) deve ter 5 dígitos."));
     }
-    if (rowsInTable >= 21) {
+    Valida_Porta(porta);
+    if (rowsInTable >= kMaxLinhas) {
         throw Database::Error(QStringLiteral("Esta versão permite apenas 20 cadastros."));
     }
     return stored;
+}
+
+PulsoZero::PulsoZero() : Database::Error(QStringLiteral("O tempo de pulso não pode ser zero.")) {}
+
+int Tempo_Inteiro(const QString& tempo) {
+    bool ok = false;
+    const int number = tempo.trimmed().toInt(&ok);
+    if (!ok) {
+        throw Database::Error(
+            QStringLiteral("Tempo inválido: '%1' não é um número inteiro de milissegundos.")
+                .arg(tempo));
+    }
+    return number;
+}
+
+QString Corrige_Tempo_Pulso(const QString& tempo) {
+    if (tempo.isEmpty() || tempo == QLatin1String("0"))
+        throw PulsoZero();
+    QString corrected = tempo;
+    if (Tempo_Inteiro(corrected) < kTempoMinimo)
+        corrected = QString::number(kTempoMinimo);
+    if (Tempo_Inteiro(corrected) > kTempoMaximo)
+        corrected = QString::number(kTempoMaximo);
+    return corrected;
+}
+
+void Grava_Canal(SiteStore& store, const ChannelEntry& entry) {
+    const bool output = entry.position > kCanais;
+    const QString name = Maiusculas(entry.name);
+    if (!output) {
+        store.updateChannel(entry.position, name, entry.pulseOrNf, entry.sound);
+        return;
+    }
+    const QString tempo = entry.pulseOrNf ? Corrige_Tempo_Pulso(entry.time) : entry.time;
+    store.updateChannel(entry.position, name, entry.pulseOrNf, Tempo_Inteiro(tempo));
 }
 
 void Valida_Nova_Senha(const QString& senha) {

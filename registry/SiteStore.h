@@ -58,6 +58,12 @@ class SiteStore {
     SiteRow selectSite(const QString& name);
     std::optional<qint64> selectedRowId() const { return selected_; }
     SiteRow selectedRow();  // re-read; empty when none is selected or it was deleted
+    // The selected row when it is a site: empty when none is selected, when it was deleted, or
+    // when the walk stopped on the settings row (a table without sites).
+    SiteRow selectedSite();
+    // Like selectSite, but only an exact match becomes the selected site's row; without one
+    // the selection stays as it was and the result is empty.
+    SiteRow findSite(const QString& name);
     void appendSite(const NewSite& site);
     // Input n (position 1..16): E<n>n, E<n>nf, E<n>som. Output n (position 17..32): BT<n>n,
     // BT<n>p, BT<n>t, with `timeOrSound` holding the time for outputs and the sound flag for
@@ -80,10 +86,57 @@ QString Numero_Serie(const QString& identificador);
 // Channel names are stored in the user's locale upper case ("portão" -> "PORTÃO").
 QString Maiusculas(const QString& text);
 
+// At most 20 sites: the settings row and 20 site rows.
+inline constexpr int kMaxLinhas = 21;
+
+// A TCP port: a whole number from 1 to 65535, digits only. Anything else raises Database::Error
+// "A porta deve ser um número inteiro de 1 a 65535."; a port stored as text could never be
+// loaded again. Returns the number.
+int Valida_Porta(const QString& porta);
+
 // The checks and serial zero-filling of GRAVAR NOVO, in order, with their Portuguese messages
-// (Database::Error). Returns the serial as it is stored (exactly five characters).
+// (Database::Error): fields filled, serial zero-filled to five characters, port, row limit.
+// Returns the serial as it is stored (exactly five characters). `serieNoCampo`, when given,
+// receives the zero-filled serial as soon as it is made, so the editor shows it even when a
+// later check refuses the site.
 QString Valida_Novo_Local(const QString& nome, const QString& ip, const QString& porta,
-                          const QString& serie, int rowsInTable);
+                          const QString& serie, int rowsInTable, QString* serieNoCampo = nullptr);
+
+// The pulse times of a pulsed output, in milliseconds.
+inline constexpr int kTempoMinimo = 100;
+inline constexpr int kTempoMaximo = 4000;
+
+// A pulsed output's time that is empty or exactly "0": the editor answers it by putting
+// kTempoMinimo into the field, so it is told apart from the other refusals.
+class PulsoZero : public Database::Error {
+  public:
+    PulsoZero();
+};
+
+// The pulse-time correction of GRAVAR VALOR for a pulsed output: empty or "0" raises PulsoZero
+// ("O tempo de pulso não pode ser zero."); a text that is not a whole number raises the
+// time's conversion message; below 100 gives "100", above 4000 gives "4000"; anything else is
+// returned as it is ("00" gives "100" without a message).
+QString Corrige_Tempo_Pulso(const QString& tempo);
+
+// A time field that is not a whole number: "Tempo inválido: '12a' não é um número inteiro de
+// milissegundos." Returns the number.
+int Tempo_Inteiro(const QString& tempo);
+
+// One channel as GRAVAR VALOR takes it from the editor (or quiv16e-db set-channel).
+struct ChannelEntry {
+    int position = 0;        // 1..16 input n, 17..32 output n - 16
+    QString name;            // as typed; stored in the locale's upper case
+    bool pulseOrNf = false;  // "NF" for an input, "Pulso" for an output
+    bool sound = false;      // "Som"; inputs only
+    QString time;            // ms as typed; outputs only, corrected when pulsed
+};
+
+// Stores one channel into the store's selected site with the rules of GRAVAR VALOR: the name in
+// upper case; for an output the pulse-time correction when pulsed, then the time as a whole
+// number (stored as typed when not pulsed); for an input the time is ignored. Raises
+// Database::Error (PulsoZero included) before anything is stored when a rule refuses.
+void Grava_Canal(SiteStore& store, const ChannelEntry& entry);
 
 // The access password prompt takes at most 12 characters, so a longer stored password could never
 // be entered; an empty one would leave configuration open to anyone.

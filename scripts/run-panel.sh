@@ -19,22 +19,53 @@ for program in quiv16e quiv16e-db; do
     fi
 done
 
+# Names and options of the demo sites' channels: gates, sensors and alarms on the inputs, lights,
+# a siren and a lock on the outputs, so the panel shows a plausible installation.
+nomeia_canais() {
+    local d="DEMONSTRAÇÃO" p="PORTARIA"
+    db set-channel "$d" E1 "portão principal" &&
+    db set-channel "$d" E2 "portão garagem" &&
+    db set-channel "$d" E3 "sensor porta" --nf &&
+    db set-channel "$d" E4 "sensor janela" &&
+    db set-channel "$d" E5 "alarme incêndio" --som &&
+    db set-channel "$d" E6 "alarme intrusão" &&
+    db set-channel "$d" S1 "luz entrada" &&
+    db set-channel "$d" S2 "luz pátio" &&
+    db set-channel "$d" S3 "sirene" &&
+    db set-channel "$d" S4 "fechadura" --pulso --tempo 500 &&
+    db set-channel "$p" E1 "portão" --som &&
+    db set-channel "$p" E2 "sensor cancela" --nf &&
+    db set-channel "$p" S1 "cancela" --pulso --tempo 1000 &&
+    db set-channel "$p" S2 "luz guarita"
+}
+# Written once the channels are named, so that later runs start at once.
+marca="canais-nomeados"
+
 # The demo root is made in a side folder and moved in place only when complete, so that an
 # interrupted first run is simply repeated by the next one.
 if [[ ! -e "$demo/Bd" ]]; then
     echo "Preparando os dados de demonstração em $demo"
     novo="$demo.novo"
     rm -rf "$novo"
-    db() { KOR_QUIV16E_DIR="$novo" "$bin/quiv16e-db" "$@"; }
-    if ! { db init --password "$senha" >/dev/null &&
+    db() { KOR_QUIV16E_DIR="$novo" "$bin/quiv16e-db" "$@" >/dev/null; }
+    if ! { db init --password "$senha" &&
         db add-site "DEMONSTRAÇÃO" 127.0.0.1 5000 00001 &&
-        db add-site "PORTARIA" 127.0.0.1 5001 00002; }; then
+        db add-site "PORTARIA" 127.0.0.1 5001 00002 &&
+        nomeia_canais && touch "$novo/$marca"; }; then
         rm -rf "$novo"
         echo "Não foi possível preparar os dados de demonstração." >&2
         exit 1
     fi
     rm -rf "$demo"
     mv "$novo" "$demo"
+elif [[ ! -e "$demo/$marca" ]]; then
+    # A demo root from before the channels had names: name them, once.
+    db() { KOR_QUIV16E_DIR="$demo" "$bin/quiv16e-db" "$@" >/dev/null; }
+    if nomeia_canais; then
+        touch "$demo/$marca"
+    else
+        echo "Não foi possível nomear os canais de demonstração; o painel abre sem eles." >&2
+    fi
 fi
 export KOR_QUIV16E_DIR="$demo"
 echo "Senha de demonstração: $senha"

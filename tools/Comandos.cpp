@@ -5,19 +5,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
+#include "registry/Channels.h"
 #include "registry/DataRoot.h"
 #include "registry/Database.h"
 #include "registry/SiteStore.h"
 
 namespace {
 
-// The limits the configuration editor's fields enforce while typing; a site the editor could
-// not have produced is refused here too.
-constexpr int kMaxNome = 20;
-constexpr int kMaxIp = 32;
-constexpr int kMaxPorta = 6;
-constexpr int kMaxPrefixo = 20;
+// The prefix ends up in the settings row's Local column, held to a site name's length.
+constexpr int kMaxPrefixo = field_limits::kLocal;
 
 [[noreturn]] void falha(const QString& message) {
     throw Database::Error(message);
@@ -110,9 +108,14 @@ int addSite(const QStringList& args, QTextStream& out) {
     const QString& nome = args[0];
     const QString& ip = args[1];
     const QString& porta = args[2];
-    limita(nome, kMaxNome, QStringLiteral("O nome do local pode ter no máximo %1 caracteres."));
-    limita(ip, kMaxIp, QStringLiteral("O endereço (IP / Dom) pode ter no máximo %1 caracteres."));
-    limita(porta, kMaxPorta, QStringLiteral("A porta pode ter no máximo %1 caracteres."));
+    // The limits the editor's fields enforce while typing: a site the editor could not have
+    // produced is refused here too.
+    limita(nome, field_limits::kLocal,
+           QStringLiteral("O nome do local pode ter no máximo %1 caracteres."));
+    limita(ip, field_limits::kIp,
+           QStringLiteral("O endereço (IP / Dom) pode ter no máximo %1 caracteres."));
+    limita(porta, field_limits::kPorta,
+           QStringLiteral("A porta pode ter no máximo %1 caracteres."));
 
     auto opened = abreExistente();
     SiteStore store(*opened.db);
@@ -131,6 +134,104 @@ int addSite(const QStringList& args, QTextStream& out) {
     store.appendSite({nome, ip, porta, prefixo + ':' + serie});
     transaction.commit();
     out << "Local \"" << nome << "\" cadastrado com o número de série " << serie << ".\n";
+    return 0;
+}
+
+// "E1".."E16" are the inputs, "S1".."S16" the outputs (any case, leading zeros allowed);
+// returns the editor's selector position (1..16 inputs, 17..32 outputs).
+int posicaoDoCanal(const QString& canal) {
+    const QString upper = canal.toUpper();
+    bool ok = false;
+    const int n = upper.mid(1).toInt(&ok);
+    const bool digits = upper.size() > 1 && !upper.mid(1).contains(QRegularExpression("[^0-9]"));
+    if (!ok || !digits || n < 1 || n > kCanais ||
+        (!upper.startsWith('E') && !upper.startsWith('S'))) {
+        falha(QStringLiteral("Canal inválido: %1. Use E1 a E%2 para as entradas e S1 a S%2 para "
+                             "as saídas.")
+                  .arg(canal)
+                  .arg(kCanais));
+    }
+    return upper.startsWith('E') ? n : n + kCanais;
+}
+
+int setChannel(const QStringList& args, QTextStream& out) {
+    const QString uso = QStringLiteral(
+        "set-channel LOCAL CANAL NOME [--nf] [--som] [--pulso] "
+        "[--tempo MS]");
+    if (args.size() < 3)
+        falha(QStringLiteral("Faltam argumentos. Uso: quiv16e-db %1").arg(uso));
+    ChannelEntry entry;
+    entry.position = posicaoDoCanal(args[1]);
+    entry.name = args[2];
+    const bool input = entry.position <= kCanais;
+    bool nf = false, som = false, pulso = false;
+    QString tempo = QStringLiteral("0");
+    for (qsizetype i = 3; i < args.size(); ++i) {
+        const QString& option = args[i];
+        const bool inputOption = option == "--nf" || option == "--som";
+        const bool outputOption = option == "--pulso" || option == "--tempo";
+        if (!inputOption && !outputOption)
+            falha(QStringLiteral("Opção desconhecida para set-channel: %1").arg(option));
+        if (inputOption && !input)
+            falha(QStringLiteral("A opção %1 vale só para entradas.").arg(option));
+        if (outputOption && input)
+            falha(QStringLiteral("A opção %1 vale só para saídas.").arg(option));
+        if (option == "--nf") {
+            nf = true;
+        } else if (option == "--som") {
+            som = true;
+        } else if (option == "--pulso") {
+            pulso = true;
+        } else {
+            if (i + 1 >= args.size())
+                falha(QStringLiteral("Falta o valor da opção --tempo."));
+            tempo = args[++i];
+        }
+    }
+    limita(entry.name, field_limits::kNomeCanal,
+           QStringLiteral("O nome do canal pode ter no máximo %1 caracteres."));
+    limita(tempo, field_limits::kTempo,
+           QStringLiteral("O tempo pode ter no máximo %1 caracteres."));
+    entry.pulseOrNf = input ? nf : pulso;
+    entry.sound = som;
+    entry.time = tempo;
+
+    auto opened = abreExistente();
+    SiteStore store(*opened.db);
+    SQLite::Transaction transaction(*opened.db, SQLite::TransactionBehavior::IMMEDIATE);
+    if (store.findSite(args[0]).isEmpty())
+        falha(QStringLiteral("Local não encontrado: %1").arg(args[0]));
+    Grava_Canal(store, entry);
+    transaction.commit();
+
+    using namespace channel_columns;
+    const SiteRow row = store.selectedRow();
+    const int n = input ? entry.position : entry.position - kCanais;
+    if (input) {
+        out << "Entrada " << n << " de \"" << args[0] << "\": " << row.text(of(kInputName, n))
+            << (row.boolean(of(kInputNormallyClosed, n)) ? ", NF" : "")
+            << (row.boolean(of(kInputSound, n)) ? ", som" : "") << ".\n";
+    } else {
+        out << "Saída " << n << " de \"" << args[0] << "\": " << row.text(of(kOutputName, n));
+        if (row.boolean(of(kOutputPulse, n)))
+            out << ", pulso de " << row.integer(of(kOutputTime, n)) << " ms";
+        out << ".\n";
+    }
+    return 0;
+}
+
+int deleteSite(const QStringList& args, QTextStream& out) {
+    exigeArgumentos(args, 1, QStringLiteral("delete-site NOME"));
+    auto opened = abreExistente();
+    SiteStore store(*opened.db);
+    SQLite::Transaction transaction(*opened.db, SQLite::TransactionBehavior::IMMEDIATE);
+    // Only a site row with exactly this name, the first one in table order as in the editor;
+    // the settings row is never a site.
+    if (store.findSite(args[0]).isEmpty())
+        falha(QStringLiteral("Local não encontrado: %1").arg(args[0]));
+    store.deleteSelected();
+    transaction.commit();
+    out << "Local \"" << args[0] << "\" apagado.\n";
     return 0;
 }
 
@@ -162,7 +263,14 @@ QString Uso_Comandos() {
                "        grava a senha de acesso (de 1 a 12 caracteres).\n"
                "  add-site NOME HOST PORTA SERIE\n"
                "        cadastra um local; a série com menos de 5 dígitos é completada com zeros.\n"
-               "        No máximo 20 locais.\n"
+               "        No máximo 20 locais. A porta é um número inteiro de 1 a 65535.\n"
+               "  set-channel LOCAL CANAL NOME [--nf] [--som] [--pulso] [--tempo MS]\n"
+               "        dá nome e opções a um canal do local: CANAL E1 a E16 (entradas, com\n"
+               "        --nf normalmente fechada e --som alerta sonoro) ou S1 a S16 (saídas,\n"
+               "        com --pulso saída pulsada de --tempo MS, corrigido para 100 a 4000).\n"
+               "        O nome é gravado em maiúsculas, como no GRAVAR VALOR do painel.\n"
+               "  delete-site NOME\n"
+               "        apaga o primeiro local com este nome.\n"
                "  list\n"
                "        um local por linha: nome, host, porta e série, separados por tabulação.\n"
                "  --help\n"
@@ -186,6 +294,10 @@ int Executa_Comando(const QStringList& args, QTextStream& out, QTextStream& err)
             status = setPassword(rest, out);
         } else if (command == "add-site") {
             status = addSite(rest, out);
+        } else if (command == "set-channel") {
+            status = setChannel(rest, out);
+        } else if (command == "delete-site") {
+            status = deleteSite(rest, out);
         } else if (command == "list") {
             status = list(rest, out);
         } else {

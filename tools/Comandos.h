@@ -9,6 +9,11 @@
 //                                                Registros; refused when the file already exists
 //   set-password SENHA                           1 to 12 characters
 //   add-site NOME HOST PORTA SERIE               the checks and messages of GRAVAR NOVO
+//   set-channel LOCAL CANAL NOME [--nf] [--som] [--pulso] [--tempo MS]
+//                                                one channel (E1..E16, S1..S16) with the rules
+//                                                of GRAVAR VALOR
+//   delete-site NOME                             the first site of that name, never the
+//                                                settings row
 //   list                                         one site per line: name, host, port, serial
 //   --help
 //

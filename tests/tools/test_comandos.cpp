@@ -4,11 +4,12 @@
 #include <QFileInfo>
 #include <QTextStream>
 
-#include "tools/Comandos.h"
 #include "registry/DataRoot.h"
 #include "registry/Database.h"
 #include "registry/SiteStore.h"
+#include "tests/registry/ConfigCases.h"
 #include "tests/support/TempDataRoot.h"
+#include "tools/Comandos.h"
 
 namespace {
 
@@ -174,9 +175,133 @@ TEST_F(Comandos, MissingOrWrongArgumentsAreRefused) {
     EXPECT_EQ(list(), "");
 }
 
+TEST_F(Comandos, AddSiteAppliesTheChecksOfGravarNovo) {
+    ok({"init"});
+    for (const NewSiteCase& c : newSiteCases()) {
+        SCOPED_TRACE((c.nome + "|" + c.porta + "|" + c.serie).toStdString());
+        {
+            auto opened = Database::open(DataRoot::databaseFile());
+            opened.db->exec(
+                "DELETE FROM Bd_Valores WHERE rowid > (SELECT min(rowid) FROM Bd_Valores)");
+        }
+        for (int n = 1; n <= c.sitesBefore; ++n)
+            ok({"add-site", QString("L%1").arg(n), "h", "1", "1"});
+        const QStringList args{"add-site", c.nome, c.ip, c.porta, c.serie};
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(fails(args), c.message);
+            EXPECT_EQ(list().count('\n'), c.sitesBefore);
+            continue;
+        }
+        EXPECT_TRUE(ok(args).contains(c.stored));
+        EXPECT_TRUE(list().endsWith(c.nome + '\t' + c.ip + '\t' + QString::number(c.porta.toInt()) +
+                                    '\t' + c.stored + '\n'));
+    }
+}
+
+TEST_F(Comandos, SetChannelAppliesTheRulesOfGravarValor) {
+    ok({"init"});
+    for (const ChannelCase& c : channelCases()) {
+        SCOPED_TRACE(QString("%1 %2 '%3'").arg(c.position).arg(c.name, c.time).toStdString());
+        {
+            auto opened = Database::open(DataRoot::databaseFile());
+            opened.db->exec(
+                "DELETE FROM Bd_Valores WHERE rowid > (SELECT min(rowid) FROM Bd_Valores)");
+        }
+        ok({"add-site", "OUTRO", "h", "1", "1"});
+        ok({"add-site", "A", "h", "1", "2"});
+        const bool input = c.position <= 16;
+        const int n = input ? c.position : c.position - 16;
+        QStringList args{"set-channel", "A", QString(input ? "E%1" : "S%1").arg(n), c.name};
+        if (input) {
+            if (c.flag)
+                args << "--nf";
+            if (c.sound)
+                args << "--som";
+        } else {
+            if (c.flag)
+                args << "--pulso";
+            args << "--tempo" << c.time;
+        }
+        auto opened = Database::open(DataRoot::databaseFile());
+        SiteStore store(*opened.db);
+        const QString prefix = input ? "E%1" : "BT%1";
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(fails(args), c.message);
+            EXPECT_EQ(store.selectSite("A").text(prefix.arg(n) + "n"), " ");
+            continue;
+        }
+        ok(args);
+        const SiteRow row = store.selectSite("A");
+        EXPECT_EQ(row.text(prefix.arg(n) + "n"), c.storedName);
+        if (input) {
+            EXPECT_EQ(row.boolean(QString("E%1nf").arg(n)), c.flag);
+            EXPECT_EQ(row.boolean(QString("E%1som").arg(n)), c.sound);
+        } else {
+            EXPECT_EQ(row.boolean(QString("BT%1p").arg(n)), c.flag);
+            EXPECT_EQ(row.integer(QString("BT%1t").arg(n)), c.storedTime);
+        }
+        EXPECT_EQ(store.selectSite("OUTRO").text(prefix.arg(n) + "n"), " ")
+            << "another site was changed";
+    }
+}
+
+TEST_F(Comandos, SetChannelRefusesWhatTheEditorCouldNotEnter) {
+    ok({"init"});
+    ok({"add-site", "A", "h", "1", "1"});
+    const QString canal =
+        "Canal inválido: %1. Use E1 a E16 para as entradas e S1 a S16 para as "
+        "saídas.";
+    const std::pair<QStringList, QString> cases[] = {
+        {{"B", "E1", "x"}, "Local não encontrado: B"},
+        {{"KOR", "E1", "x"}, "Local não encontrado: KOR"},  // the settings row is no site
+        {{"A", "E17", "x"}, canal.arg("E17")},
+        {{"A", "S0", "x"}, canal.arg("S0")},
+        {{"A", "X1", "x"}, canal.arg("X1")},
+        {{"A", "E+1", "x"}, canal.arg("E+1")},
+        {{"A", "E1", QString(23, 'x')}, "O nome do canal pode ter no máximo 22 caracteres."},
+        {{"A", "S1", "x", "--tempo", "10000"}, "O tempo pode ter no máximo 4 caracteres."},
+        {{"A", "S1", "x", "--tempo"}, "Falta o valor da opção --tempo."},
+        {{"A", "S1", "x", "--pulso"}, kPulsoZero},
+        {{"A", "E1", "x", "--pulso"}, "A opção --pulso vale só para saídas."},
+        {{"A", "S1", "x", "--som"}, "A opção --som vale só para entradas."},
+        {{"A", "S1", "x", "--cor"}, "Opção desconhecida para set-channel: --cor"},
+        {{"A", "E1"},
+         "Faltam argumentos. Uso: quiv16e-db set-channel LOCAL CANAL NOME [--nf] [--som] "
+         "[--pulso] [--tempo MS]"},
+    };
+    for (const auto& [args, message] : cases)
+        EXPECT_EQ(fails(QStringList{"set-channel"} + args), message);
+    auto opened = Database::open(DataRoot::databaseFile());
+    const SiteRow row = SiteStore(*opened.db).selectSite("A");
+    EXPECT_EQ(row.text("E1n"), " ");
+    EXPECT_EQ(row.text("BT1n"), " ");
+    // Leading zeros and lower case name the same channel.
+    EXPECT_EQ(ok({"set-channel", "A", "s01", "sirene", "--pulso", "--tempo", "300"}),
+              "Saída 1 de \"A\": SIRENE, pulso de 300 ms.\n");
+}
+
+TEST_F(Comandos, DeleteSiteRemovesTheFirstSiteOfThatNameOnly) {
+    ok({"init"});
+    ok({"add-site", "A", "h1", "1", "1"});
+    ok({"add-site", "B", "h2", "2", "2"});
+    ok({"add-site", "A", "h3", "3", "3"});
+    EXPECT_EQ(fails({"delete-site", "KOR"}), "Local não encontrado: KOR");
+    EXPECT_EQ(fails({"delete-site", "a"}), "Local não encontrado: a");
+    EXPECT_EQ(fails({"delete-site"}), "Faltam argumentos. Uso: quiv16e-db delete-site NOME");
+    EXPECT_EQ(ok({"delete-site", "A"}), "Local \"A\" apagado.\n");
+    EXPECT_EQ(list(), "B\th2\t2\t00002\nA\th3\t3\t00003\n");
+    ok({"delete-site", "A"});
+    ok({"delete-site", "B"});
+    EXPECT_EQ(list(), "");
+    EXPECT_EQ(fails({"delete-site", "B"}), "Local não encontrado: B");
+    EXPECT_EQ(settings().text("Local"), "KOR") << "the settings row stays";
+}
+
 TEST_F(Comandos, CommandsOtherThanInitNeedAnExistingDatabase) {
-    for (const QStringList& args : {QStringList{"list"}, QStringList{"set-password", "1"},
-                                    QStringList{"add-site", "A", "h", "1", "1"}}) {
+    for (const QStringList& args :
+         {QStringList{"list"}, QStringList{"set-password", "1"}, QStringList{"delete-site", "A"},
+          QStringList{"set-channel", "A", "E1", "x"},
+          QStringList{"add-site", "A", "h", "1", "1"}}) {
         EXPECT_TRUE(fails(args).contains("não existe")) << args.join(' ').toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(DataRoot::databaseFile()));
@@ -185,7 +310,8 @@ TEST_F(Comandos, CommandsOtherThanInitNeedAnExistingDatabase) {
 TEST_F(Comandos, HelpNamesEveryCommand) {
     const QString help = ok({"--help"});
     for (const char* command :
-         {"init", "--password", "--prefix", "set-password", "add-site", "list"}) {
+         {"init", "--password", "--prefix", "set-password", "add-site", "set-channel", "--nf",
+          "--som", "--pulso", "--tempo", "delete-site", "list"}) {
         EXPECT_TRUE(help.contains(command)) << command;
     }
 }

@@ -1,0 +1,456 @@
+#include "registry/ConfigTab.h"
+
+#include "registry/Channels.h"
+#include "registry/SiteStore.h"
+
+namespace {
+
+using C = Control;
+using E = EditorEvent;
+using B = ButtonRule;
+
+const QList<Control> kSiteFields{C::Edit1, C::Edit2, C::Edit6, C::Edit3};
+const QList<Control> kChannelControls{C::Edit4, C::Edit5, C::ChkPulsoNF, C::ChkSom};
+// Everything of one channel, with the selector and the labels.
+const QList<Control> kChannelGroup{C::LabelTempo, C::Labelms,    C::LabelSel,
+                                   C::LabelNome,  C::ComboBox1,  C::Edit4,
+                                   C::Edit5,      C::ChkPulsoNF, C::ChkSom};
+
+const QString kPulso = QStringLiteral("Pulso");
+const QString kNf = QStringLiteral("NF");
+
+}  // namespace
+
+const QList<EditorRule>& editorRules() {
+    static const QList<EditorRule> rules{
+        {.event = E::LeftTab,
+         .state = EditorState::Locked,
+         .empty = kSiteFields,
+         .selector = 0,
+         .hide = kChannelGroup},
+        {.event = E::AccessGranted,
+         .state = EditorState::Idle,
+         .empty = kSiteFields + QList<Control>{C::Edit4},
+         .texts = {{C::Edit5, QStringLiteral("0")}},
+         .untick = {C::ChkPulsoNF, C::ChkSom},
+         .hide = {C::ComboBox1},
+         .disable = kSiteFields,
+         .gravarNovo = B::Disabled,
+         .gravarValor = B::Disabled},
+        {.event = E::NewSitePrepared,
+         .state = EditorState::NewSite,
+         .empty = kSiteFields + QList<Control>{C::Edit4},
+         .texts = {{C::Edit5, QStringLiteral("0")}},
+         .untick = {C::ChkPulsoNF, C::ChkSom},
+         .hide = kChannelGroup,
+         .enable = kSiteFields,
+         .focus = C::Edit1},
+        {.event = E::SiteClicked,
+         .state = EditorState::SiteShown,
+         .empty = {C::Edit4, C::Edit5},
+         .selector = 0,
+         .show = {C::ComboBox1, C::LabelSel},
+         .disable = kSiteFields + kChannelControls,
+         .gravarNovo = B::Disabled,
+         .gravarValor = B::Disabled},
+        {.event = E::SerialFocused, .gravarNovo = B::Enabled, .gravarValor = B::Disabled},
+        {.event = E::ChannelTouched, .gravarNovo = B::Disabled, .gravarValor = B::Enabled},
+        {.event = E::BlankChannel,
+         .state = EditorState::SiteShown,
+         .empty = {C::Edit4, C::Edit5},
+         .untick = {C::ChkPulsoNF, C::ChkSom},
+         .gravarNovo = B::Disabled,
+         .gravarValor = B::Disabled},
+        {.event = E::InputLoaded,
+         .state = EditorState::ChannelOpen,
+         .texts = {{C::ChkPulsoNF, kNf}},
+         .show = {C::ChkPulsoNF, C::ChkSom, C::LabelNome, C::LabelSel},
+         .hide = {C::Edit5, C::LabelTempo, C::Labelms},
+         .enable = kChannelControls,
+         .focus = C::Edit4},
+        {.event = E::OutputLoaded,
+         .state = EditorState::ChannelOpen,
+         .texts = {{C::ChkPulsoNF, kPulso}},
+         .show = {C::ChkPulsoNF, C::Edit5, C::LabelTempo, C::Labelms, C::LabelNome, C::LabelSel},
+         .hide = {C::ChkSom},
+         .enable = kChannelControls,
+         .focus = C::Edit4},
+        // The new site's fields stay filled and locked until a site is picked in the list.
+        {.event = E::SiteSaved,
+         .state = EditorState::Idle,
+         .disable = kSiteFields,
+         .gravarNovo = B::Disabled,
+         .gravarValor = B::Disabled},
+        {.event = E::ChannelSaved,
+         .state = EditorState::SiteShown,
+         .empty = {C::Edit4, C::Edit5},
+         .untick = {C::ChkPulsoNF, C::ChkSom},
+         .selector = 0,
+         .focus = C::Edit4,
+         .disable = kChannelControls,
+         .gravarNovo = B::Disabled,
+         .gravarValor = B::Disabled},
+        {.event = E::SiteDeleted,
+         .state = EditorState::Idle,
+         .empty = kSiteFields,
+         .hide = kChannelGroup,
+         .gravarNovo = B::NotSelectable,
+         .gravarValor = B::NotSelectable},
+    };
+    return rules;
+}
+
+const char* controlName(Control control) {
+    switch (control) {
+        case C::Edit1:
+            return "Edit1";
+        case C::Edit2:
+            return "Edit2";
+        case C::Edit6:
+            return "Edit6";
+        case C::Edit3:
+            return "Edit3";
+        case C::LabelSel:
+            return "LabelSel";
+        case C::ComboBox1:
+            return "ComboBox1";
+        case C::LabelNome:
+            return "LabelNome";
+        case C::Edit4:
+            return "Edit4";
+        case C::ChkPulsoNF:
+            return "ChkPulsoNF";
+        case C::ChkSom:
+            return "ChkSom";
+        case C::LabelTempo:
+            return "LabelTempo";
+        case C::Edit5:
+            return "Edit5";
+        case C::Labelms:
+            return "Labelms";
+        case C::BtApagarLocal:
+            return "BtApagarLocal";
+        case C::BtInserirNovo:
+            return "BtInserirNovo";
+        case C::BtGravarNovo:
+            return "BtGravarNovo";
+        case C::BtGravarValor:
+            return "BtGravarValor";
+    }
+    return "";
+}
+
+namespace {
+
+// Every failure of a handler ends it with its text shown to the operator.
+template <typename Work>
+void guarded(ConfigView& view, Work&& work) {
+    try {
+        work();
+    } catch (const std::exception& e) {
+        view.information(QString::fromUtf8(e.what()));
+    }
+}
+
+void applyButton(ConfigView& view, Control button, ButtonRule rule) {
+    switch (rule) {
+        case ButtonRule::Keep:
+            break;
+        case ButtonRule::Enabled:
+        case ButtonRule::Disabled:
+            view.setEnabled(button, rule == ButtonRule::Enabled);
+            view.setSelectable(button, rule == ButtonRule::Enabled);
+            break;
+        case ButtonRule::NotSelectable:
+            view.setSelectable(button, false);
+            break;
+    }
+}
+
+// APAGAR LOCAL with no site to delete: none picked since the tab was entered, or the one
+// picked is already deleted.
+const QString kNenhumLocal =
+    QStringLiteral("Nenhum local selecionado. Selecione na lista o local que deseja apagar.");
+// GRAVAR NOVO after a reset emptied the table: the new row would take the settings row's place
+// and never be listed.
+const QString kCadastroApagado = QStringLiteral(
+    "O cadastro local foi apagado. Para reinicializar o aplicativo digite reset "
+    "no campo Local e clique em INSERIR NOVO.");
+
+}  // namespace
+
+void ConfigTab::Aplica(EditorEvent event) {
+    for (const EditorRule& rule : editorRules()) {
+        if (rule.event != event)
+            continue;
+        for (Control c : rule.empty)
+            view_.setText(c, QString());
+        for (const auto& [c, text] : rule.texts)
+            view_.setText(c, text);
+        for (Control c : rule.untick)
+            view_.setChecked(c, false);
+        if (rule.selector >= 0)
+            view_.setSelectorPosition(rule.selector);
+        for (Control c : rule.show)
+            view_.setVisible(c, true);
+        for (Control c : rule.hide)
+            view_.setVisible(c, false);
+        for (Control c : rule.enable)
+            view_.setEnabled(c, true);
+        if (rule.focus) {
+            view_.setFocus(*rule.focus);
+            if (*rule.focus == C::Edit3)
+                Edit3Enter();
+            else if (*rule.focus == C::Edit4)
+                Edit4Enter();
+            else if (*rule.focus == C::Edit5)
+                Edit5Enter();
+        }
+        for (Control c : rule.disable)
+            view_.setEnabled(c, false);
+        applyButton(view_, C::BtGravarNovo, rule.gravarNovo);
+        applyButton(view_, C::BtGravarValor, rule.gravarValor);
+        if (rule.state)
+            state_ = *rule.state;
+        return;
+    }
+}
+
+void ConfigTab::ConfigurarClick() {
+    if (view_.windowWidth() == kLarguraConfig)
+        return;
+    if (view_.widthSelectorEnabled())
+        view_.setLargura_form(view_.windowWidth());
+    view_.setWindowWidth(kLarguraConfig);
+    view_.clearSiteSelection();
+    view_.showPasswordPrompt();
+}
+
+void ConfigTab::DigitarSenhaOk(const QString& entrada, PromptKey key) {
+    const QString granted = QStringLiteral(
+        "Selecione um local na lista abaixo ou clique em INSERIR NOVO para cadastrar um novo "
+        "local.");
+    if (entrada != view_.Senha()) {
+        view_.setWindowWidth(view_.Largura_form());
+        view_.slideToPreviousTab();
+        view_.hidePasswordPrompt();
+        view_.closePasswordPrompt();
+        state_ = EditorState::Locked;
+        view_.plain(QStringLiteral("Senha INCORRETA !"));
+        return;
+    }
+    view_.setWidthSelectorEnabled(false);
+    Aplica(EditorEvent::AccessGranted);
+    view_.clearSiteSelection();
+    view_.setListHeader(QStringLiteral("Selecione um local abaixo"));
+    view_.dropLink();
+    // From the entry's Enter the message comes while the prompt is still up; from "Ok" after
+    // it has closed.
+    if (key == PromptKey::Enter) {
+        view_.plain(granted);
+        view_.closePasswordPrompt();
+    } else {
+        view_.closePasswordPrompt();
+        view_.plain(granted);
+    }
+}
+
+void ConfigTab::DigitarSenhaSair() {
+    view_.setWindowWidth(view_.Largura_form());
+    view_.slideToPreviousTab();
+    view_.clearSiteSelection();
+    view_.closePasswordPrompt();
+    state_ = EditorState::Locked;
+}
+
+void ConfigTab::Local_Mostrado(const QString& local, const QString& ip, const QString& porta,
+                               const QString& serie) {
+    view_.setText(C::Edit1, local);
+    view_.setText(C::Edit2, ip);
+    view_.setText(C::Edit6, porta);
+    view_.setText(C::Edit3, serie);
+    Aplica(EditorEvent::SiteClicked);
+}
+
+void ConfigTab::ControlarClick() {
+    Aplica(EditorEvent::LeftTab);
+}
+
+void ConfigTab::ComboBox1ClosePopup() {
+    guarded(view_, [&] {
+        const int position = view_.selectorPosition();
+        if (position <= 0) {
+            Aplica(EditorEvent::BlankChannel);
+            return;
+        }
+        carregaCanal(position);
+    });
+}
+
+void ConfigTab::carregaCanal(int position) {
+    const SiteRow row = store_.selectedSite();
+    if (row.isEmpty()) {
+        view_.information(QStringLiteral("Nenhum local selecionado."));
+        return;
+    }
+    using namespace channel_columns;
+    view_.setVisible(C::Edit4, true);
+    view_.setVisible(C::LabelSel, true);
+    // Column by column: a value that does not convert stops the loading there, and what was
+    // loaded before stays on the screen.
+    if (position <= kCanais) {
+        const int n = position;
+        view_.setText(C::Edit4, row.text(of(kInputName, n)));
+        view_.setChecked(C::ChkPulsoNF, row.boolean(of(kInputNormallyClosed, n)));
+        view_.setChecked(C::ChkSom, row.boolean(of(kInputSound, n)));
+        Aplica(EditorEvent::InputLoaded);
+    } else {
+        const int n = position - kCanais;
+        view_.setText(C::Edit4, row.text(of(kOutputName, n)));
+        view_.setChecked(C::ChkPulsoNF, row.boolean(of(kOutputPulse, n)));
+        view_.setText(C::Edit5, QString::number(row.integer(of(kOutputTime, n))));
+        Aplica(EditorEvent::OutputLoaded);
+    }
+}
+
+void ConfigTab::Edit3Enter() {
+    Aplica(EditorEvent::SerialFocused);
+}
+
+void ConfigTab::Edit4Enter() {
+    Aplica(EditorEvent::ChannelTouched);
+}
+
+void ConfigTab::Edit5Enter() {
+    Aplica(EditorEvent::ChannelTouched);
+}
+
+void ConfigTab::ChkPulsoNFClick() {
+    Aplica(EditorEvent::ChannelTouched);
+}
+
+void ConfigTab::ChkSomClick() {
+    Aplica(EditorEvent::ChannelTouched);
+}
+
+void ConfigTab::Edit6Enter() {
+    if (view_.text(C::Edit6).isEmpty())
+        view_.setText(C::Edit6, QStringLiteral("5000"));
+}
+
+void ConfigTab::ChkPulsoNFMouseUp() {
+    if (view_.checked(C::ChkPulsoNF) || view_.text(C::ChkPulsoNF) != kPulso)
+        return;
+    view_.information(QStringLiteral("Insira o tempo entre 100 e 4000 milissegundos."));
+    view_.setFocus(C::Edit5);
+    Edit5Enter();
+}
+
+void ConfigTab::Edit4KeyUp() {
+    if (view_.text(C::Edit4).size() > 30)
+        view_.information(QStringLiteral("Máximo 30 caracteres."));
+}
+
+void ConfigTab::Edit5KeyUp() {
+    guarded(view_, [&] {
+        const QString tempo = view_.text(C::Edit5);
+        if (!tempo.isEmpty() && Tempo_Inteiro(tempo) > kTempoMaximo)
+            view_.plain(QStringLiteral("Valor máximo = 4000 ms"));
+    });
+}
+
+void ConfigTab::BtGravarNovoClick() {
+    guarded(view_, [&] {
+        const QString nome = view_.text(C::Edit1);
+        const QString ip = view_.text(C::Edit2);
+        const QString porta = view_.text(C::Edit6);
+        const int rows = store_.countRows();
+        QString serieNoCampo;
+        QString serie;
+        try {
+            serie = Valida_Novo_Local(nome, ip, porta, view_.text(C::Edit3), rows, &serieNoCampo);
+        } catch (...) {
+            if (!serieNoCampo.isEmpty())
+                view_.setText(C::Edit3, serieNoCampo);
+            throw;
+        }
+        if (!serieNoCampo.isEmpty())
+            view_.setText(C::Edit3, serieNoCampo);
+        if (rows == 0)
+            throw Database::Error(kCadastroApagado);
+        store_.appendSite({nome, ip, porta, view_.Local() + ':' + serie});
+        view_.fillSiteList(store_.listSites());
+        view_.clearSiteSelection();
+        Aplica(EditorEvent::SiteSaved);
+        view_.information(
+            QStringLiteral("Cadastro inserido com Sucesso!\r\rSelecione um Local na lista abaixo "
+                           "e selecione (E/S) para configurar as Entradas e Saídas. "));
+    });
+}
+
+void ConfigTab::BtGravarValorClick() {
+    guarded(view_, [&] {
+        if (view_.checked(C::ChkPulsoNF) && view_.text(C::ChkPulsoNF) == kPulso) {
+            try {
+                view_.setText(C::Edit5, Corrige_Tempo_Pulso(view_.text(C::Edit5)));
+            } catch (const PulsoZero& e) {
+                view_.information(e.message());
+                view_.setText(C::Edit5, QString::number(kTempoMinimo));
+                return;
+            }
+        }
+        const int position = view_.selectorPosition();
+        if (position <= 0)
+            return;
+        Grava_Canal(store_, {position, view_.text(C::Edit4), view_.checked(C::ChkPulsoNF),
+                             view_.checked(C::ChkSom), view_.text(C::Edit5)});
+        Aplica(EditorEvent::ChannelSaved);
+    });
+}
+
+void ConfigTab::BtApagarLocalClick() {
+    guarded(view_, [&] {
+        const SiteRow site = store_.selectedSite();
+        if (site.isEmpty()) {
+            view_.information(kNenhumLocal);
+            return;
+        }
+        const QString nome = site.text(QStringLiteral("Local"));
+        if (!view_.question(QStringLiteral("Deseja apagar ") + nome + QStringLiteral(" ?")))
+            return;
+        if (store_.countRows() < 2) {
+            view_.fillSiteList({});
+            return;
+        }
+        store_.deleteSelected();
+        Aplica(EditorEvent::SiteDeleted);
+        view_.clearSiteSelection();
+        view_.setListHeader(QString());
+        view_.fillSiteList(store_.listSites());
+    });
+}
+
+void ConfigTab::BtInserirNovoClick() {
+    guarded(view_, [&] {
+        if (view_.text(C::Edit1) == QLatin1String(kPalavraReset)) {
+            view_.setText(C::Edit1, QString());
+            reset();
+        }
+        Aplica(EditorEvent::NewSitePrepared);
+    });
+}
+
+void ConfigTab::reset() {
+    if (store_.countRows() <= 1) {
+        store_.updateSettings(
+            {{QStringLiteral("Ultimo_evento"), 1}, {QStringLiteral("BT4n"), QStringLiteral("00")}});
+        view_.restartJournalNumbering();
+        view_.information(QStringLiteral("O programa será encerrado, abra-o novamente."));
+        view_.endProgram();
+        return;
+    }
+    store_.deleteAll();
+    view_.information(QStringLiteral(
+        "Cadastro local apagado, para reinicializar o aplicativo digite reset novamente."));
+    view_.fillSiteList({});
+}

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Cases whose rules the editor and quiv16e-db share: the same table runs through the editor's
+// buttons and through the commands.
+
+inline const QString kPreencha =
+    QStringLiteral("Preencha todos os campos com as informações solicitadas.");
+inline const QString kPortaInvalida =
+    QStringLiteral("A porta deve ser um número inteiro de 1 a 65535.");
+inline const QString kVinteLocais = QStringLiteral("Esta versão permite apenas 20 cadastros.");
+inline const QString kPulsoZero = QStringLiteral("O tempo de pulso não pode ser zero.");
+
+// GRAVAR NOVO / add-site.
+struct NewSiteCase {
+    QString nome, ip, porta, serie;
+    int sitesBefore;  // sites registered before the attempt
+    QString message;  // empty: accepted without an error
+    QString stored;   // serial stored when accepted
+};
+
+inline const QList<NewSiteCase>& newSiteCases() {
+    static const QList<NewSiteCase> cases{
+        {"", "127.0.0.1", "5000", "1", 0, kPreencha, {}},
+        {"A", "", "5000", "1", 0, kPreencha, {}},
+        {"A", "127.0.0.1", "5000", "", 0, kPreencha, {}},
+        {"A", "127.0.0.1", "", "1", 0, kPreencha, {}},
+        {"A", "127.0.0.1", "5000", "7", 0, {}, "00007"},
+        {"A", "127.0.0.1", "5000", "12345", 0, {}, "12345"},
+        {"A", "127.0.0.1", "5000", "ab123", 0, {}, "ab123"},
+        {"A", "127.0.0.1", "5000", "12x", 0, "'12x' não é um número inteiro válido.", {}},
+        {"A", "127.0.0.1", "5000", "123456", 0, {}, "12345"},
+        // A port that is not 1..65535 would sit in the file as text or as an unusable number,
+        // and the site could never be loaded again.
+        {"A", "127.0.0.1", "abc", "1", 0, kPortaInvalida, {}},
+        {"A", "127.0.0.1", "0", "1", 0, kPortaInvalida, {}},
+        {"A", "127.0.0.1", "65536", "1", 0, kPortaInvalida, {}},
+        {"A", "127.0.0.1", "99999", "1", 0, kPortaInvalida, {}},
+        {"A", "127.0.0.1", "-1", "1", 0, kPortaInvalida, {}},
+        {"A", "127.0.0.1", "65535", "1", 0, {}, "00001"},
+        {"A", "127.0.0.1", "1", "1", 19, {}, "00001"},
+        {"A", "127.0.0.1", "1", "1", 20, kVinteLocais, {}},
+    };
+    return cases;
+}
+
+// GRAVAR VALOR / set-channel, on a fresh site whose channels are blank.
+struct ChannelCase {
+    int position;  // 1..16 input, 17..32 output
+    QString name;
+    bool flag;  // NF or Pulso
+    bool sound;
+    QString time;
+    QString message;  // empty: stored without a message
+    QString storedName;
+    int storedTime;  // outputs
+};
+
+inline const QList<ChannelCase>& channelCases() {
+    static const QList<ChannelCase> cases{
+        // Pulsed outputs: the time is held to 100..4000.
+        {17, "luz", true, false, "50", {}, "LUZ", 100},
+        {18, "sirene", true, false, "5000", {}, "SIRENE", 4000},
+        {19, "trava", true, false, "00", {}, "TRAVA", 100},
+        {20, "x", true, false, "250", {}, "X", 250},
+        {21, "x", true, false, "0", kPulsoZero, {}, 0},
+        {22, "x", true, false, "", kPulsoZero, {}, 0},
+        // Outputs that are not pulsed keep the time as typed.
+        {23, "bomba", false, false, "0", {}, "BOMBA", 0},
+        {24, "bomba", false, false, "9999", {}, "BOMBA", 9999},
+        // A time that is not a whole number stores nothing.
+        {25,
+         "x",
+         true,
+         false,
+         "12a",
+         "Tempo inválido: '12a' não é um número inteiro de "
+         "milissegundos.",
+         {},
+         0},
+        {26,
+         "x",
+         false,
+         false,
+         "1 2",
+         "Tempo inválido: '1 2' não é um número inteiro de "
+         "milissegundos.",
+         {},
+         0},
+        // Inputs: the name in the locale's upper case, the time ignored.
+        {5, "portão de serviço", true, true, "abc", {}, "PORTÃO DE SERVIÇO", 0},
+        {16, "ação", false, true, "", {}, "AÇÃO", 0},
+    };
+    return cases;
+}
