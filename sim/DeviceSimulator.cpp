@@ -46,6 +46,9 @@ DeviceSimulator::DeviceSimulator(QObject* parent) : QObject(parent), server_(new
     connect(server_, &QTcpServer::newConnection, this, &DeviceSimulator::onNewConnection);
     for (int i = 0; i < 16; ++i) {
         pulses_[i].setSingleShot(true);
+        // A coarse timer may end a 1 s pulse 50 ms early or late; a relay's pulse lasts its time
+        // field within a few milliseconds.
+        pulses_[i].setTimerType(Qt::PreciseTimer);
         connect(&pulses_[i], &QTimer::timeout, this, [this, i] { finishPulse(i + 1); });
     }
 }
@@ -126,6 +129,9 @@ void DeviceSimulator::onNewConnection() {
         }
         client_ = socket;
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        // Requests are taken a bounded slice at a time: a client that writes faster than the
+        // answers go out cannot pile its requests up in the simulator's memory either.
+        socket->setReadBufferSize(ReadSlice);
         reader_.clear();
         stalled_ = false;
         // A new client asks for the outputs itself; polls get input frames until a relay moves.
@@ -199,7 +205,7 @@ void DeviceSimulator::execute(const DeviceRequest& request) {
             break;
         case 14:
             setOutput(request.output, true);
-            pulse.start(request.timeField * 25);
+            pulse.start(request.timeField * PulseUnitMs);
             break;
     }
 }
@@ -240,6 +246,14 @@ void DeviceSimulator::send(char kind, bool serialRefused) {
         client_->write(part);
         client_->flush();
         emit traced(QStringLiteral("-> %1 (travado no meio do quadro)").arg(printable(part)));
+        return;
+    }
+    // A client that sends requests but never reads would otherwise have every answer queued in
+    // the socket for ever, and the simulator's memory would grow without end. Past the backlog
+    // the answer is dropped, checked before composing so that an "S" frame not sent is still
+    // owed to the next poll.
+    if (client_->bytesToWrite() > FloodBacklog) {
+        emit traced(QStringLiteral("-> (cliente não lê: resposta descartada)"));
         return;
     }
     const QByteArray bytes = compose(kind, serialRefused);

@@ -44,9 +44,14 @@ class DeviceSimulator : public QObject {
     static constexpr int StallBytes = 10;
     // The bytes of the stray fault, sent in front of each frame.
     static constexpr char StrayBytes[] = "#*#";
-    // A flood writes only while fewer than this many bytes wait in the socket, so a client
-    // that does not read cannot make the simulator's memory grow.
+    // A flood writes only while fewer than this many bytes wait in the socket, and an answer is
+    // dropped while more than this many wait, so a client that does not read cannot make the
+    // simulator's memory grow.
     static constexpr qint64 FloodBacklog = 16 * 1024;
+    // Most bytes of requests read from the socket at a time.
+    static constexpr qint64 ReadSlice = 16 * 1024;
+    // One unit of a pulse command's time field.
+    static constexpr int PulseUnitMs = 25;
 
     explicit DeviceSimulator(QObject* parent = nullptr);
     ~DeviceSimulator() override;
@@ -80,8 +85,10 @@ class DeviceSimulator : public QObject {
 
     // Ends the pulse of output n: what its pulse timer runs when the time is up.
     void finishPulse(int n);
+    // The pulse timer of output n (1 .. 16), to see how a pulse was set up.
+    const QTimer& pulseTimer(int n) const { return pulses_[n - 1]; }
 
-    // Bytes written to the client's socket that have not left yet (flood backlog).
+    // Bytes written to the client's socket that have not left yet (flood and answer backlog).
     qint64 pendingBytes() const;
 
   signals:

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <qtestsupport_core.h>
+#include <sys/socket.h>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTcpSocket>
+#include <QTimer>
 
-#include "sim/DeviceSimulator.h"
 #include "link/Frames.h"
+#include "sim/DeviceSimulator.h"
 
 namespace {
 
@@ -15,6 +22,14 @@ const QByteArray OutputState = Monta_Pedido_Saidas(u"00001").toByteArray();
 
 QByteArray command(QStringView function, int output, int timeMs, QStringView serial = u"00001") {
     return Monta_Quadro_Comando(function, output, timeMs, serial).toByteArray();
+}
+
+// A pulse command for `output` with the time field exactly as given, so the device's own
+// arithmetic is what is checked.
+QByteArray pulseCommand(int output, const char (&field)[4]) {
+    QByteArray bytes = command(Funcao_Pulsa, output, 25);
+    bytes.replace(15, 3, field);
+    return bytes;
 }
 
 // The simulator on an OS-chosen loopback port and one connected client; everything runs in the
@@ -92,6 +107,54 @@ TEST_F(Simulator, PulseFallsBackAndTheNextPollReportsIt) {
     EXPECT_EQ(Verifica_Quadro(exchange(Poll)).veredito, Veredito::Entradas);
 }
 
+TEST_F(Simulator, PulseTimeIsTheFieldTimes25MsOnAPreciseTimer) {
+    // A coarse timer lets a 1 s pulse end anywhere from 950 ms to 1050 ms.
+    struct Case {
+        char field[4];
+        int ms;
+    } const cases[] = {{"001", 25}, {"004", 100}, {"040", 1000}, {"999", 24975}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_TRUE(Verifica_Quadro(exchange(pulseCommand(9, c.field))).ativo(9));
+        const QTimer& timer = sim.pulseTimer(9);
+        EXPECT_TRUE(timer.isActive());
+        EXPECT_TRUE(timer.isSingleShot());
+        EXPECT_EQ(timer.timerType(), Qt::PreciseTimer);
+        EXPECT_EQ(timer.interval(), c.ms);
+
+        sim.finishPulse(9);  // the time is up
+        EXPECT_FALSE(sim.output(9));
+        EXPECT_FALSE(timer.isActive());
+        const Resultado_Quadro r = Verifica_Quadro(exchange(Poll));
+        EXPECT_EQ(r.veredito, Veredito::Saidas);
+        EXPECT_FALSE(r.ativo(9));
+    }
+}
+
+TEST_F(Simulator, ARealPulseNeverEndsBeforeItsTime) {
+    // Field 004: 100 ms. Only the lower bound is checked: a precise timer never fires early,
+    // while how late it fires depends on how loaded the machine is.
+    QElapsedTimer clock;
+    qint64 onAt = -1;
+    qint64 offAt = -1;
+    QEventLoop loop;
+    QObject::connect(&sim, &DeviceSimulator::noticed, &loop, [&] {
+        if (sim.output(10) && onAt < 0) {
+            onAt = clock.nsecsElapsed();
+        } else if (!sim.output(10) && onAt >= 0 && offAt < 0) {
+            offAt = clock.nsecsElapsed();
+            loop.quit();
+        }
+    });
+    clock.start();
+    client.write(pulseCommand(10, "004"));
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);  // a deadline, not a wait
+    loop.exec();
+    ASSERT_GE(onAt, 0);
+    ASSERT_GE(offAt, 0) << "the pulse did not end by itself";
+    EXPECT_GE(offAt - onAt, 100'000'000) << (offAt - onAt) / 1e6 << " ms";
+}
+
 TEST_F(Simulator, SwitchingOnDuringAPulseKeepsTheRelayOn) {
     exchange(command(Funcao_Pulsa, 4, 25));
     exchange(command(Funcao_Liga, 4, 0));
@@ -112,6 +175,26 @@ TEST_F(Simulator, SkipsJunkAndMalformedRequests) {
     client.write("junk<" + command(Funcao_Liga, 1, 0).replace("03012", "03015") + Poll.left(10));
     QTest::qWait(20);
     EXPECT_EQ(Verifica_Quadro(exchange(Poll.mid(10))).veredito, Veredito::Entradas);
+    EXPECT_TRUE(rest().isEmpty());
+}
+
+TEST_F(Simulator, ABurstOfRequestsIsAnsweredInFull) {
+    // More requests in one write than the simulator reads at a time: the rest must still be
+    // read and answered, not left in the socket.
+    constexpr int Polls = 1000;
+    static_assert(Polls * Tamanho_Quadro_Pedido > DeviceSimulator::ReadSlice);
+    QByteArray burst;
+    for (int i = 0; i < Polls; ++i)
+        burst += Poll;
+    client.write(burst + command(Funcao_Liga, 6, 0));
+    const qsizetype expected = (Polls + 1) * Tamanho_Quadro_Status;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.bytesAvailable() >= expected; }, 2000))
+        << client.bytesAvailable() << " of " << expected << " bytes";
+    const QByteArray stream = client.read(expected);
+    EXPECT_EQ(Verifica_Quadro(stream.first(Tamanho_Quadro_Status)).veredito, Veredito::Entradas);
+    const Resultado_Quadro last = Verifica_Quadro(stream.last(Tamanho_Quadro_Status));
+    EXPECT_EQ(last.veredito, Veredito::Saidas);
+    EXPECT_TRUE(last.ativo(6));
     EXPECT_TRUE(rest().isEmpty());
 }
 
@@ -180,6 +263,91 @@ TEST_F(Simulator, FloodSendsWholeFramesUnaskedAndStaysBounded) {
         EXPECT_EQ(
             Verifica_Quadro(stream.mid(i * Tamanho_Quadro_Status, Tamanho_Quadro_Status)).veredito,
             Veredito::Entradas);
+}
+
+TEST_F(Simulator, AClientThatNeverReadsCannotMakeItQueueWithoutEnd) {
+    // The client's socket stops taking bytes, so the kernel buffers fill and every further
+    // answer would wait in the simulator's socket, for ever, for a client that does not read.
+    // Connected again with a small kernel receive buffer, set before connecting, so that the
+    // buffers between the two fill after kilobytes rather than megabytes of answers.
+    client.abort();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sim.hasClient(); }, 1000));
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    const int size = 4 * 1024;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(sim.port());
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
+    ASSERT_TRUE(client.setSocketDescriptor(fd));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.hasClient(); }, 1000));
+    client.setReadBufferSize(4 * 1024);
+    QTcpSocket* served = sim.findChild<QTcpSocket*>();
+    ASSERT_NE(served, nullptr);
+    served->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 4 * 1024);
+    const qint64 bound = DeviceSimulator::FloodBacklog + Tamanho_Quadro_Status;
+    QByteArray polls;
+    for (int i = 0; i < 500; ++i)
+        polls += Poll;
+    qint64 worst = 0;
+    const auto pump = [&] {
+        QTest::qWait(1);
+        worst = std::max(worst, sim.pendingBytes());
+    };
+
+    // Poll until answers stop leaving: the buffers between the two are full ...
+    const auto stuck = [&] {
+        if (sim.pendingBytes() < DeviceSimulator::FloodBacklog)
+            return false;
+        // Time for the kernel to take them, if it still can (past a delayed acknowledgement).
+        for (QDeadlineTimer quiet(50); !quiet.hasExpired();)
+            pump();
+        return sim.pendingBytes() >= DeviceSimulator::FloodBacklog;
+    };
+    QDeadlineTimer deadline(2000);
+    while (!stuck() && !deadline.hasExpired()) {
+        if (client.bytesToWrite() == 0)
+            client.write(polls);
+        pump();
+    }
+    ASSERT_GE(sim.pendingBytes(), DeviceSimulator::FloodBacklog) << "the backlog never filled";
+    // ... then 2000 polls more, and a command behind them: once the relay is on, every poll
+    // ahead of it has been dealt with.
+    for (int i = 0; i < 4; ++i)
+        client.write(polls);
+    client.write(command(Funcao_Liga, 5, 0));
+    deadline.setRemainingTime(2000);
+    while (!sim.output(5) && !deadline.hasExpired())
+        pump();
+    ASSERT_TRUE(sim.output(5));
+    EXPECT_LE(worst, bound);
+    EXPECT_LE(sim.pendingBytes(), bound);
+
+    // Reading again, the client finds only whole frames, and then the answer to a new request.
+    client.setReadBufferSize(0);
+    QByteArray stream;
+    deadline.setRemainingTime(2000);
+    while (sim.pendingBytes() > 0 && !deadline.hasExpired()) {
+        pump();
+        stream += client.readAll();
+    }
+    // Output 8 is on in no frame before this command's answer.
+    client.write(command(Funcao_Liga, 8, 0));
+    const auto answered = [&] {
+        return stream.size() % Tamanho_Quadro_Status == 0 && !stream.isEmpty() &&
+               Verifica_Quadro(stream.right(Tamanho_Quadro_Status)).ativo(8);
+    };
+    while (!answered() && !deadline.hasExpired()) {
+        pump();
+        stream += client.readAll();
+    }
+    ASSERT_TRUE(answered());
+    for (qsizetype at = 0; at < stream.size(); at += Tamanho_Quadro_Status) {
+        const Veredito v = Verifica_Quadro(stream.mid(at, Tamanho_Quadro_Status)).veredito;
+        ASSERT_TRUE(v == Veredito::Entradas || v == Veredito::Saidas) << "frame at " << at;
+    }
 }
 
 TEST_F(Simulator, CloseDropsTheConnectionOnTheNextRequest) {
