@@ -13,7 +13,7 @@ Aplicacao::Aplicacao(bool startsWriter) : startsWriter_(startsWriter) {
     DigitarSenha = std::make_unique<TDigitarSenha>();
     Form_Senha_Apaga = std::make_unique<TForm_Senha_Apaga>();
     Fechando = std::make_unique<TFechando>();
-    KOR_Mobile->setWindows(Form_Registros.get(), Fechando.get());
+    KOR_Mobile->setWindows(Form_Registros.get(), DigitarSenha.get(), Fechando.get());
 }
 
 // The journal writer goes first: it reads the journal and uses a connection owned here.

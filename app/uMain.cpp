@@ -17,6 +17,7 @@
 #include "journal/ui/Registros.h"
 #include "registry/DataRoot.h"
 #include "registry/Database.h"
+#include "registry/ui/DigitarSenha.h"
 #include "ui/Dialogs.h"
 #include "ui/HouseStyle.h"
 
@@ -71,13 +72,30 @@ TKOR_Mobile::TKOR_Mobile(Aplicacao& aplicacao, QWidget* parent) : QWidget(parent
 
     screen_ = std::make_unique<PanelScreen>(*ListBoxComandoSaidas, *Editor, *LabelIp, *ListBox1,
                                             *TabControl1);
-    setupConnections();
 }
 
 TKOR_Mobile::~TKOR_Mobile() = default;
 
 void TKOR_Mobile::setupConnections() {
     app_.journal.setHostSource([this] { return IdTCPClient1.host(); });
+
+    // The CONFIGURAR tab: its controls, the password prompt and the tab itself are connected
+    // to the configuration rules by ConfigScreen; what the rules need of the program is here.
+    Config = std::make_unique<ConfigScreen>(
+        ConfigScreen::Widgets{*this, *Editor, *ListBox1, *LabelIp, *TabControl1, *ComboBox2,
+                              *DigitarSenha_},
+        ConfigScreen::Program{
+            .Senha = [this] { return app_.Senha; },
+            .Local = [this] { return app_.Local; },
+            .Largura_form = [this] { return app_.Largura_form; },
+            .setLargura_form = [this](int width) { app_.Largura_form = width; },
+            .dropLink = [this] { dropLink(); },
+            .restartJournalNumbering = [this] { app_.journal.setNum_evento(1); },
+            .endProgram = [this] { endProgram(); },
+        });
+    // A site picked in the list while configuring is shown by the configuration rules.
+    screen_->setEditorHook([this](const SiteFields& fields) { Config->Local_Mostrado(fields); });
+
     connect(&Timer2, &QTimer::timeout, this, &TKOR_Mobile::Timer2Timer);
     // F1 and F2 act on every key release in this window, whatever has the focus: an edit field
     // keeps its key releases to itself, so they are watched before any widget gets them.
@@ -188,9 +206,12 @@ void TKOR_Mobile::buildSiteList() {
     EditRetorno->installEventFilter(this);
 }
 
-void TKOR_Mobile::setWindows(TForm_Registros* registros, TFechando* fechando) {
+void TKOR_Mobile::setWindows(TForm_Registros* registros, TDigitarSenha* digitarSenha,
+                             TFechando* fechando) {
     Form_Registros_ = registros;
+    DigitarSenha_ = digitarSenha;
     Fechando_ = fechando;
+    setupConnections();
 }
 
 void TKOR_Mobile::resizeEvent(QResizeEvent* event) {
@@ -238,6 +259,7 @@ void TKOR_Mobile::FormShow() {
 
 void TKOR_Mobile::openDatabaseAndFillSiteList() {
     app_.openDatabase();
+    Config->attachStore(*app_.FDTableTask);
     ListBox1->clear();
 
     TabControl1->setEnabled(false);
@@ -302,7 +324,7 @@ void TKOR_Mobile::ComboBox2Change() {
 void TKOR_Mobile::ControlarClick() {
     ComboBox2->setEnabled(true);
     app_.Largura_form = screen_->applyWidthRule(*this, ComboBox2->currentIndex());
-    Editor->clearForControlar();
+    Config->ControlarClick();
     ListBox1->clearSelection();
     LabelIp->setText(kLocaisCadastrados);
     ListBoxComandoSaidas->LabelIpTopo->setText(kMonitoracao);
@@ -411,6 +433,26 @@ void TKOR_Mobile::closeEvent(QCloseEvent* event) {
     event->accept();
     // The other windows are hidden, not closed; the program ends with this one.
     QCoreApplication::quit();
+}
+
+// The one place where the configuration tab drops the device link.
+// TODO(link): the connection manager's dropLink() takes this over, with its disconnection
+// handling (journal row, timers, panel); until then the client is dropped directly.
+void TKOR_Mobile::dropLink() {
+    if (IdTCPClient1.isConnected())
+        IdTCPClient1.drop();
+}
+
+// The end of the program after a reset: no question, no wait for the journal writer (its
+// persistence is stopped); the close still stores the settings row and exports the journal.
+void TKOR_Mobile::endProgram() {
+    dropLink();
+    PodeSair = true;
+    app_.journal.setSemaforoVerde(false);
+    // TODO(link): stop Timer1 and TimeOut here once the main window owns them.
+    if (Form_Registros_ && Form_Registros_->isVisible())
+        Form_Registros_->close();
+    close();
 }
 
 void TKOR_Mobile::FormKeyUp(int key) {

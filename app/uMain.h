@@ -15,10 +15,12 @@
 #include "panel/IoPanel.h"
 #include "panel/PanelScreen.h"
 #include "registry/ui/ConfigEditor.h"
+#include "registry/ui/ConfigScreen.h"
 #include "ui/ClickableLabel.h"
 
 class Aplicacao;
 class TForm_Registros;
+class TDigitarSenha;
 class TFechando;
 class TReadThread;
 
@@ -33,8 +35,9 @@ class TKOR_Mobile : public QWidget {
     explicit TKOR_Mobile(Aplicacao& aplicacao, QWidget* parent = nullptr);
     ~TKOR_Mobile() override;
 
-    // The windows created after this one; set once before the first show.
-    void setWindows(TForm_Registros* registros, TFechando* fechando);
+    // The windows created after this one; set once before the first show. Everything is wired
+    // here, once all windows exist.
+    void setWindows(TForm_Registros* registros, TDigitarSenha* digitarSenha, TFechando* fechando);
 
     // Header band.
     QWidget* Rectangle1;
@@ -47,8 +50,9 @@ class TKOR_Mobile : public QWidget {
     QTabWidget* TabControl1;
     QWidget* Controlar;
     QWidget* Configurar;
-    IoPanel* ListBoxComandoSaidas;  // the CONTROLAR tab's LED items
-    ConfigEditor* Editor;           // the CONFIGURAR tab's controls
+    IoPanel* ListBoxComandoSaidas;         // the CONTROLAR tab's LED items
+    ConfigEditor* Editor;                  // the CONFIGURAR tab's controls
+    std::unique_ptr<ConfigScreen> Config;  // the CONFIGURAR tab's rules on these widgets
     // Site list.
     QWidget* ListBoxHeader1;
     QLabel* LabelIp;
@@ -101,10 +105,14 @@ class TKOR_Mobile : public QWidget {
     void centreOnDesktop();
     bool FormCloseQuery();
     void FormClose();
+    // What the configuration tab asks of the program.
+    void dropLink();
+    void endProgram();
 
     Aplicacao& app_;
     std::unique_ptr<PanelScreen> screen_;
     TForm_Registros* Form_Registros_ = nullptr;
+    TDigitarSenha* DigitarSenha_ = nullptr;
     TFechando* Fechando_ = nullptr;
     bool shownOnce_ = false;
 };

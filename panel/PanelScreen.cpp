@@ -43,9 +43,14 @@ bool PanelScreen::configuring() const {
 }
 
 void PanelScreen::showSiteInEditor(const SiteFields& fields) {
-    editor_.showSite(fields);
+    if (editorHook_)
+        editorHook_(fields);
+    else
+        editor_.showSite(fields);
 }
 
+// On CONFIGURAR the hook has already locked them as part of showing the site; on CONTROLAR
+// the editor is locked for the next visit.
 void PanelScreen::lockSaveAndChannelControls() {
     editor_.lockChannelControls();
 }

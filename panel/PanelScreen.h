@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 #include "link/CurrentSite.h"
 #include "link/DeviceClient.h"
@@ -31,6 +32,12 @@ class PanelScreen : public SiteLoadView {
     void showSiteInEditor(const SiteFields& fields) override;
     void lockSaveAndChannelControls() override;
 
+    // Where a site loaded while configuring goes: the configuration tab's rules, set once by
+    // the main window. Without it the editor only shows the fields.
+    void setEditorHook(std::function<void(const SiteFields&)> hook) {
+        editorHook_ = std::move(hook);
+    }
+
     // The text of the site selected in the site list; empty when none is selected.
     QString selectedSite() const;
 
@@ -51,4 +58,5 @@ class PanelScreen : public SiteLoadView {
     QLabel& labelIp_;
     QListWidget& siteList_;
     QTabWidget& tabs_;
+    std::function<void(const SiteFields&)> editorHook_;
 };

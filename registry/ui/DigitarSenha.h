@@ -2,23 +2,46 @@
 
 #include <QDialog>
 
+#include "registry/ConfigView.h"
 #include "ui/PasswordEntry.h"
 
-// The access password prompt of the configuration tab: "SENHA", 222 x 184, with the masked
-// entry Edit1 (at most 12 characters). Created at start with the other windows.
+class QLabel;
+class QPushButton;
+
+// The access password prompt of the configuration tab: "SENHA", 222 x 184, fixed, no title-bar
+// buttons, hand cursor, the masked entry Edit1 (at most 12 characters) with "Ok" and "Sair".
+// Created once at start and reused. It only reports what the operator asked for; the check and
+// everything that follows belong to the configuration rules:
+// - "Ok", or the release of Enter in the entry, reports ok() with the text and how it came;
+// - "Sair", Esc, or a close by the window system (it has no close button, but a window
+//   manager can still ask) report sair(), so configuration stays locked.
+// The prompt never closes itself: fecha() is how the rules close it.
 class TDigitarSenha : public QDialog {
     Q_OBJECT
   public:
-    explicit TDigitarSenha(QWidget* parent = nullptr)
-        : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-          Edit1(new PasswordEntry(this)) {
-        setObjectName(QStringLiteral("DigitarSenha"));
-        setWindowTitle(QStringLiteral("SENHA"));
-        setFixedSize(222, 184);
-        setCursor(Qt::PointingHandCursor);
-        Edit1->setObjectName(QStringLiteral("Edit1"));
-        Edit1->setGeometry(41, 71, 140, 33);
-    }
+    explicit TDigitarSenha(QWidget* parent = nullptr);
 
+    QLabel* Label1;
     PasswordEntry* Edit1;
+    QPushButton* Button1;  // "Ok"
+    QPushButton* Button2;  // "Sair"
+
+    // Closes the prompt on behalf of the rules, without reporting sair().
+    void fecha();
+
+    void reject() override;  // Esc
+
+  signals:
+    void ok(const QString& entrada, PromptKey key);
+    void sair();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void FormShow();
+
+    bool fechando_ = false;  // inside fecha(): the close is the rules' own
 };

@@ -1,0 +1,364 @@
+#include "registry/ui/ConfigScreen.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTabWidget>
+
+#include "registry/SiteStore.h"
+#include "registry/ui/ConfigEditor.h"
+#include "registry/ui/DigitarSenha.h"
+#include "ui/Dialogs.h"
+
+namespace {
+
+constexpr int kControlarTab = 0;
+constexpr int kConfigurarTab = 1;
+
+// A focus that comes back with the window (after a message box, say) is no entry into the
+// field: only focus moved within the window counts.
+bool entersField(const QFocusEvent* focus) {
+    return focus->reason() != Qt::ActiveWindowFocusReason &&
+           focus->reason() != Qt::PopupFocusReason;
+}
+
+}  // namespace
+
+ConfigScreen::ConfigScreen(const Widgets& widgets, Program program)
+    : w_(widgets), program_(std::move(program)) {
+    runPrompt = [](TDigitarSenha& prompt) { prompt.exec(); };
+    connectHandlers();
+}
+
+ConfigScreen::~ConfigScreen() = default;
+
+void ConfigScreen::attachStore(SiteStore& store) {
+    tab_ = std::make_unique<ConfigTab>(*this, store);
+}
+
+template <typename Handler>
+void ConfigScreen::run(Handler handler) {
+    if (tab_)
+        handler(*tab_);
+}
+
+// Every handler of the CONFIGURAR tab is connected here.
+void ConfigScreen::connectHandlers() {
+    ConfigEditor& e = w_.editor;
+
+    // However the tab becomes current (click, keyboard, wheel), the password is asked: the tab
+    // control has switched when this runs, and the prompt comes after the click is over.
+    connect(&w_.TabControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == kConfigurarTab)
+            QMetaObject::invokeMethod(this, &ConfigScreen::ConfigurarClick, Qt::QueuedConnection);
+    });
+
+    TDigitarSenha& prompt = w_.DigitarSenha;
+    connect(&prompt, &TDigitarSenha::ok, this, [this](const QString& entrada, PromptKey key) {
+        run([&](ConfigTab& tab) { tab.DigitarSenhaOk(entrada, key); });
+    });
+    connect(&prompt, &TDigitarSenha::sair, this,
+            [this] { run([](ConfigTab& tab) { tab.DigitarSenhaSair(); }); });
+
+    // The channel selector loads a channel whenever the operator chooses one, from its list or
+    // with the keys or the wheel: the editor never shows one channel while holding another.
+    connect(e.ComboBox1, &QComboBox::activated, this,
+            [this] { run([](ConfigTab& tab) { tab.ComboBox1ClosePopup(); }); });
+    connect(e.ChkPulsoNF, &QAbstractButton::clicked, this,
+            [this] { run([](ConfigTab& tab) { tab.ChkPulsoNFClick(); }); });
+    connect(e.ChkSom, &QAbstractButton::clicked, this,
+            [this] { run([](ConfigTab& tab) { tab.ChkSomClick(); }); });
+    connect(e.BtGravarNovo, &QAbstractButton::clicked, this,
+            [this] { run([](ConfigTab& tab) { tab.BtGravarNovoClick(); }); });
+    connect(e.BtGravarValor, &QAbstractButton::clicked, this,
+            [this] { run([](ConfigTab& tab) { tab.BtGravarValorClick(); }); });
+    connect(e.BtApagarLocal, &QAbstractButton::clicked, this,
+            [this] { run([](ConfigTab& tab) { tab.BtApagarLocalClick(); }); });
+    connect(e.BtInserirNovo, &QAbstractButton::clicked, this,
+            [this] { run([](ConfigTab& tab) { tab.BtInserirNovoClick(); }); });
+
+    // Focus entries, key releases and the mouse release over ChkPulsoNF.
+    for (QWidget* watched :
+         std::initializer_list<QWidget*>{e.Edit3, e.Edit4, e.Edit5, e.Edit6, e.ChkPulsoNF})
+        watched->installEventFilter(this);
+}
+
+bool ConfigScreen::eventFilter(QObject* watched, QEvent* event) {
+    ConfigEditor& e = w_.editor;
+    if (!tab_)
+        return QObject::eventFilter(watched, event);
+    ConfigTab& tab = *tab_;
+    switch (event->type()) {
+        case QEvent::FocusIn:
+            if (!entersField(static_cast<QFocusEvent*>(event)))
+                break;
+            if (watched == e.Edit3)
+                tab.Edit3Enter();
+            else if (watched == e.Edit4)
+                tab.Edit4Enter();
+            else if (watched == e.Edit5)
+                tab.Edit5Enter();
+            else if (watched == e.Edit6)
+                tab.Edit6Enter();
+            break;
+        case QEvent::KeyRelease:
+            if (static_cast<QKeyEvent*>(event)->isAutoRepeat())
+                break;
+            if (watched == e.Edit4)
+                tab.Edit4KeyUp();
+            else if (watched == e.Edit5)
+                tab.Edit5KeyUp();
+            break;
+        case QEvent::MouseButtonRelease: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            QCheckBox* box = e.ChkPulsoNF;
+            if (watched != box || mouse->button() != Qt::LeftButton || !box->isDown() ||
+                !box->rect().contains(mouse->position().toPoint())) {
+                break;
+            }
+            // The time prompt comes before the tick. Its message box takes the mouse and the
+            // focus from the box, so the click is completed here rather than left to a release
+            // that the box may no longer count as its own.
+            tab.ChkPulsoNFMouseUp();
+            box->setDown(false);
+            box->click();
+            return true;
+        }
+        default:
+            break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ConfigScreen::ConfigurarClick() {
+    if (w_.TabControl1.currentIndex() != kConfigurarTab)
+        return;  // already sent back before this queued entry ran
+    if (!tab_) {
+        w_.TabControl1.setCurrentIndex(kControlarTab);
+        ShowMsg(QStringLiteral("O banco de dados não está aberto."));
+        return;
+    }
+    tab_->ConfigurarClick();
+}
+
+void ConfigScreen::ControlarClick() {
+    if (tab_)
+        tab_->ControlarClick();
+    else
+        w_.editor.clearForControlar();
+}
+
+void ConfigScreen::Local_Mostrado(const SiteFields& fields) {
+    if (tab_)
+        tab_->Local_Mostrado(fields.local, fields.ip, fields.porta, fields.serie);
+    else
+        w_.editor.showSite(fields);
+}
+
+// --- ConfigView -------------------------------------------------------------------------------
+
+void ConfigScreen::information(const QString& text) {
+    ShowMsg(text);
+}
+
+void ConfigScreen::plain(const QString& text) {
+    dialogs::plain(text);
+}
+
+bool ConfigScreen::question(const QString& text) {
+    return dialogs::question(text) == dialogs::Answer::Yes;
+}
+
+QWidget* ConfigScreen::widget(Control control) const {
+    ConfigEditor& e = w_.editor;
+    switch (control) {
+        case Control::Edit1:
+            return e.Edit1;
+        case Control::Edit2:
+            return e.Edit2;
+        case Control::Edit6:
+            return e.Edit6;
+        case Control::Edit3:
+            return e.Edit3;
+        case Control::LabelSel:
+            return e.LabelSel;
+        case Control::ComboBox1:
+            return e.ComboBox1;
+        case Control::LabelNome:
+            return e.LabelNome;
+        case Control::Edit4:
+            return e.Edit4;
+        case Control::ChkPulsoNF:
+            return e.ChkPulsoNF;
+        case Control::ChkSom:
+            return e.ChkSom;
+        case Control::LabelTempo:
+            return e.LabelTempo;
+        case Control::Edit5:
+            return e.Edit5;
+        case Control::Labelms:
+            return e.Labelms;
+        case Control::BtApagarLocal:
+            return e.BtApagarLocal;
+        case Control::BtInserirNovo:
+            return e.BtInserirNovo;
+        case Control::BtGravarNovo:
+            return e.BtGravarNovo;
+        case Control::BtGravarValor:
+            return e.BtGravarValor;
+    }
+    return nullptr;
+}
+
+QString ConfigScreen::text(Control control) const {
+    QWidget* target = widget(control);
+    if (auto* edit = qobject_cast<QLineEdit*>(target))
+        return edit->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(target))
+        return button->text();
+    if (auto* label = qobject_cast<QLabel*>(target))
+        return label->text();
+    if (auto* combo = qobject_cast<QComboBox*>(target))
+        return combo->currentText();
+    return {};
+}
+
+void ConfigScreen::setText(Control control, const QString& text) {
+    QWidget* target = widget(control);
+    if (auto* edit = qobject_cast<QLineEdit*>(target))
+        edit->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(target))
+        button->setText(text);
+    else if (auto* label = qobject_cast<QLabel*>(target))
+        label->setText(text);
+}
+
+bool ConfigScreen::checked(Control control) const {
+    auto* button = qobject_cast<QAbstractButton*>(widget(control));
+    return button && button->isChecked();
+}
+
+void ConfigScreen::setChecked(Control control, bool checked) {
+    if (auto* button = qobject_cast<QAbstractButton*>(widget(control)))
+        button->setChecked(checked);
+}
+
+void ConfigScreen::setVisible(Control control, bool visible) {
+    widget(control)->setVisible(visible);
+}
+
+void ConfigScreen::setEnabled(Control control, bool enabled) {
+    widget(control)->setEnabled(enabled);
+}
+
+// A button that is not selectable takes no focus, so it shows no focus frame either.
+void ConfigScreen::setSelectable(Control control, bool selectable) {
+    widget(control)->setFocusPolicy(selectable ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+// A field given the focus by the rules has its text selected, so what the operator types
+// replaces it: a channel's stored blank name would otherwise stay in front of the new one.
+void ConfigScreen::setFocus(Control control) {
+    QWidget* target = widget(control);
+    target->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(target))
+        edit->selectAll();
+}
+
+int ConfigScreen::selectorPosition() const {
+    return w_.editor.ComboBox1->currentIndex();
+}
+
+void ConfigScreen::setSelectorPosition(int position) {
+    w_.editor.ComboBox1->setCurrentIndex(position);
+}
+
+void ConfigScreen::fillSiteList(const QStringList& names) {
+    w_.ListBox1.clear();
+    w_.ListBox1.addItems(names);  // the list sorts them
+}
+
+void ConfigScreen::clearSiteSelection() {
+    w_.ListBox1.clearSelection();
+    w_.ListBox1.setCurrentItem(nullptr);
+}
+
+void ConfigScreen::setListHeader(const QString& text) {
+    w_.LabelIp.setText(text);
+}
+
+// Widths are window widths with the frame, as the panel's width rule counts them.
+int ConfigScreen::windowWidth() const {
+    return w_.window.frameGeometry().width();
+}
+
+void ConfigScreen::setWindowWidth(int width) {
+    const int frame = w_.window.frameGeometry().width() - w_.window.width();
+    w_.window.resize(width - frame, w_.window.height());
+}
+
+int ConfigScreen::Largura_form() const {
+    return program_.Largura_form ? program_.Largura_form() : 0;
+}
+
+void ConfigScreen::setLargura_form(int width) {
+    if (program_.setLargura_form)
+        program_.setLargura_form(width);
+}
+
+bool ConfigScreen::widthSelectorEnabled() const {
+    return w_.ComboBox2.isEnabled();
+}
+
+void ConfigScreen::setWidthSelectorEnabled(bool enabled) {
+    w_.ComboBox2.setEnabled(enabled);
+}
+
+void ConfigScreen::slideToPreviousTab() {
+    w_.TabControl1.setCurrentIndex(kControlarTab);
+}
+
+QString ConfigScreen::Senha() const {
+    return program_.Senha ? program_.Senha() : QString();
+}
+
+QString ConfigScreen::Local() const {
+    return program_.Local ? program_.Local() : QString();
+}
+
+// Centred over the main window, halves truncated toward zero.
+void ConfigScreen::showPasswordPrompt() {
+    TDigitarSenha& prompt = w_.DigitarSenha;
+    const QRect main = w_.window.frameGeometry();
+    prompt.move(main.left() + (main.width() - prompt.width()) / 2,
+                main.top() + (main.height() - prompt.height()) / 2);
+    runPrompt(prompt);
+}
+
+void ConfigScreen::hidePasswordPrompt() {
+    w_.DigitarSenha.hide();
+}
+
+void ConfigScreen::closePasswordPrompt() {
+    w_.DigitarSenha.fecha();
+}
+
+void ConfigScreen::dropLink() {
+    if (program_.dropLink)
+        program_.dropLink();
+}
+
+void ConfigScreen::restartJournalNumbering() {
+    if (program_.restartJournalNumbering)
+        program_.restartJournalNumbering();
+}
+
+void ConfigScreen::endProgram() {
+    if (program_.endProgram)
+        program_.endProgram();
+}

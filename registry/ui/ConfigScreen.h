@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+#include "registry/ConfigTab.h"
+#include "registry/ConfigView.h"
+#include "registry/SiteFields.h"
+
+class ConfigEditor;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QTabWidget;
+class QWidget;
+class SiteStore;
+class TDigitarSenha;
+
+// The configuration tab on the screen: the one ConfigView over the main window's widgets, and
+// the one place where the editor's controls, the password prompt and the CONFIGURAR tab are
+// connected to the configuration rules (ConfigTab). The rules exist once the site store is
+// open (attachStore); before that, entering the tab is refused.
+class ConfigScreen : public QObject, public ConfigView {
+    Q_OBJECT
+  public:
+    // The main window's widgets the tab works on.
+    struct Widgets {
+        QWidget& window;  // the main window, whose width changes
+        ConfigEditor& editor;
+        QListWidget& ListBox1;
+        QLabel& LabelIp;
+        QTabWidget& TabControl1;
+        QComboBox& ComboBox2;
+        TDigitarSenha& DigitarSenha;
+    };
+    // What lives above this folder, given by the main window.
+    struct Program {
+        std::function<QString()> Senha;  // access password read at start-up
+        std::function<QString()> Local;  // Identificador prefix read at start-up
+        std::function<int()> Largura_form;
+        std::function<void(int)> setLargura_form;
+        // When the device link is up: discard its input, disconnect and close it.
+        std::function<void()> dropLink;
+        // Num_evento back to 1.
+        std::function<void()> restartJournalNumbering;
+        // Ends the program after a reset (see ConfigView::endProgram).
+        std::function<void()> endProgram;
+    };
+
+    ConfigScreen(const Widgets& widgets, Program program);
+    ~ConfigScreen() override;
+
+    // Creates the rules over the open site store; until then the tab cannot be entered.
+    void attachStore(SiteStore& store);
+    ConfigTab* tab() { return tab_.get(); }
+
+    // How the prompt is shown: modally (exec) in the program; tests show it without a loop.
+    std::function<void(TDigitarSenha&)> runPrompt;
+
+    // The editor's part of a click on CONTROLAR.
+    void ControlarClick();
+    // A site loaded from the list while the CONFIGURAR tab is current.
+    void Local_Mostrado(const SiteFields& fields);
+
+    // ConfigView
+    void information(const QString& text) override;
+    void plain(const QString& text) override;
+    bool question(const QString& text) override;
+    QString text(Control control) const override;
+    void setText(Control control, const QString& text) override;
+    bool checked(Control control) const override;
+    void setChecked(Control control, bool checked) override;
+    void setVisible(Control control, bool visible) override;
+    void setEnabled(Control control, bool enabled) override;
+    void setSelectable(Control control, bool selectable) override;
+    void setFocus(Control control) override;
+    int selectorPosition() const override;
+    void setSelectorPosition(int position) override;
+    void fillSiteList(const QStringList& names) override;
+    void clearSiteSelection() override;
+    void setListHeader(const QString& text) override;
+    int windowWidth() const override;
+    void setWindowWidth(int width) override;
+    int Largura_form() const override;
+    void setLargura_form(int width) override;
+    bool widthSelectorEnabled() const override;
+    void setWidthSelectorEnabled(bool enabled) override;
+    void slideToPreviousTab() override;
+    QString Senha() const override;
+    QString Local() const override;
+    void showPasswordPrompt() override;
+    void hidePasswordPrompt() override;
+    void closePasswordPrompt() override;
+    void dropLink() override;
+    void restartJournalNumbering() override;
+    void endProgram() override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void connectHandlers();
+    void ConfigurarClick();
+    QWidget* widget(Control control) const;
+    // Runs a rule when the rules exist.
+    template <typename Handler>
+    void run(Handler handler);
+
+    Widgets w_;
+    Program program_;
+    std::unique_ptr<ConfigTab> tab_;
+};
