@@ -1,20 +1,14 @@
 #include "app/Form_Fechando.h"
 
-#include <QFont>
-
-#include "ui/HouseStyle.h"
+#include "ui_Form_Fechando.h"
 
 TFechando::TFechando(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      Label1(new QLabel(QStringLiteral("Encerrando..."), this)) {
-    setObjectName(QStringLiteral("Fechando"));
-    setWindowTitle(QStringLiteral("Mensagem"));
-    setFixedSize(222, 20);
-    house_style::fill(this, QColor::fromRgba(house_style::kSteelBlue));
-
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(rect());
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setFont(house_style::font(QStringLiteral("Arial"), 16, true));
-    Label1->setStyleSheet(QStringLiteral("color: white;"));
+      ui_(new Ui::TFechando) {
+    ui_->setupUi(this);
+    // The font and the white text are given by style sheet; polishing now makes them the label's.
+    ensurePolished();
+    Label1 = ui_->Label1;
 }
+
+TFechando::~TFechando() = default;

@@ -1,29 +1,20 @@
 #include "app/Tela_Abertura.h"
 
-#include <QFont>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include "app/Artwork.h"
-#include "ui/HouseStyle.h"
+#include "ui_Tela_Abertura.h"
 
 TAbertura::TAbertura(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
-      Image1(new QLabel(this)),
-      Label1(new QLabel(QStringLiteral("Iniciando..."), this)) {
-    setObjectName(QStringLiteral("Abertura"));
-    setFixedSize(200, 190);
-    house_style::fillWhite(this);
-
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(0, 10, 200, 190 - 10 - 25);
-    Image1->setAlignment(Qt::AlignCenter);
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), ui_(new Ui::TAbertura) {
+    ui_->setupUi(this);
+    // The fonts are given by style sheet, in pixels; polishing now makes them the widgets' own.
+    ensurePolished();
+    Image1 = ui_->Image1;
+    Label1 = ui_->Label1;
+    // The logo is drawn in code, so the layout leaves the picture empty.
     Image1->setPixmap(Artwork::logo(144));
-
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(0, 190 - 25, 200, 25);
-    Label1->setAlignment(Qt::AlignCenter);
-    Label1->setFont(house_style::verdana(14, false));
 
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setSingleShot(false);
@@ -33,6 +24,8 @@ TAbertura::TAbertura(QWidget* parent)
         move(screen->geometry().center() - rect().center());
     }
 }
+
+TAbertura::~TAbertura() = default;
 
 void TAbertura::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

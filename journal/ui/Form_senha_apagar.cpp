@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 
-#include "ui/HouseStyle.h"
+#include "ui_Form_senha_apagar.h"
 
 namespace {
 
@@ -15,27 +15,22 @@ bool isEnter(const QKeyEvent* event) {
 
 TForm_Senha_Apaga::TForm_Senha_Apaga(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      Edit1(new PasswordEntry(this)),
-      Button1(new QPushButton(QStringLiteral("Ok"), this)) {
-    setObjectName(QStringLiteral("Form_Senha_Apaga"));
-    setWindowTitle(QStringLiteral("SENHA"));
-    setFixedSize(222, 184);
-    setCursor(Qt::PointingHandCursor);
+      ui_(new Ui::TForm_Senha_Apaga) {
+    ui_->setupUi(this);
+    // The fonts are given by style sheet, in pixels; polishing now makes them the widgets' own.
+    ensurePolished();
+    Edit1 = ui_->Edit1;
+    Button1 = ui_->Button1;
 
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(42, 56, 140, 33);
-
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setFont(house_style::verdana(18, false));
-    Button1->setGeometry(80, 133, 60, 22);
-    // Enter is handled on its release, like every other key here, not as a default button.
-    Button1->setAutoDefault(false);
-    Button1->setDefault(false);
+    // Enter is handled on its release, like every other key here; the layout makes "Ok" no
+    // default button.
     connect(Button1, &QPushButton::clicked, this, &TForm_Senha_Apaga::Button1Click);
     // The line edit keeps the release of Enter to itself; watch the children for it.
     Edit1->installEventFilter(this);
     Button1->installEventFilter(this);
 }
+
+TForm_Senha_Apaga::~TForm_Senha_Apaga() = default;
 
 bool TForm_Senha_Apaga::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyRelease && isEnter(static_cast<QKeyEvent*>(event))) {

@@ -2,16 +2,23 @@
 
 #include <QDialog>
 #include <QPushButton>
+#include <memory>
 
 #include "ui/PasswordEntry.h"
 
+namespace Ui {
+class TForm_Senha_Apaga;
+}
+
 // The password prompt before the journal is cleared. It can only be left through "Ok" or the
 // Enter key, and each use sets Confere again: whether the text typed is exactly the password.
+// Its layout is Form_senha_apagar.ui.
 class TForm_Senha_Apaga : public QDialog {
     Q_OBJECT
 
   public:
     explicit TForm_Senha_Apaga(QWidget* parent = nullptr);
+    ~TForm_Senha_Apaga() override;
 
     PasswordEntry* Edit1;
     QPushButton* Button1;
@@ -30,5 +37,6 @@ class TForm_Senha_Apaga : public QDialog {
     void reject() override;
 
   private:
+    std::unique_ptr<Ui::TForm_Senha_Apaga> ui_;
     bool closing_ = false;
 };

@@ -8,53 +8,32 @@
 #include "journal/Export.h"
 #include "registry/DataRoot.h"
 #include "ui/Dialogs.h"
-#include "ui/HouseStyle.h"
-
-namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text, int x) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setFont(house_style::verdana(16, true));
-    b->setGeometry(x, 522, 120, 30);
-    return b;
-}
-
-}  // namespace
+#include "ui_Registros.h"
 
 TForm_Registros::TForm_Registros(JournalModel& journal, std::function<QString()> senha,
                                  std::function<TForm_Senha_Apaga&()> prompt, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint),
-      StringGrid1(new QTableView(this)),
-      Button1(button(this, "Button1", QStringLiteral("Apagar"), 322)),
-      Button2(button(this, "Button2", QStringLiteral("Salvar"), 126)),
-      Button3(button(this, "Button3", QStringLiteral("Fechar"), 518)),
       runPrompt([](TForm_Senha_Apaga& p) { p.exec(); }),
+      ui_(new Ui::TForm_Registros),
       journal_(journal),
       senha_(std::move(senha)),
       prompt_(std::move(prompt)) {
-    setObjectName(QStringLiteral("Form_Registros"));
-    setFixedSize(722, 568);
+    ui_->setupUi(this);
+    // The button fonts are given by style sheet, in pixels; polishing now makes them the
+    // buttons' own.
+    ensurePolished();
+    StringGrid1 = ui_->StringGrid1;
+    Button1 = ui_->Button1;
+    Button2 = ui_->Button2;
+    Button3 = ui_->Button3;
+
+    // A journal restored at start already carries its count in the caption.
     setWindowTitle(journal_.caption());
     connect(&journal_, &JournalModel::captionChanged, this, &QWidget::setWindowTitle);
 
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setGeometry(0, 0, 722, 508);
     StringGrid1->setModel(&journal_);
-    QFont arial(QStringLiteral("Arial"));
-    StringGrid1->setFont(arial);
-    StringGrid1->setAlternatingRowColors(true);
-    StringGrid1->setShowGrid(true);
-    StringGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    StringGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    StringGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    StringGrid1->verticalHeader()->hide();
     StringGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    StringGrid1->verticalHeader()->setMinimumSectionSize(1);
-    StringGrid1->verticalHeader()->setDefaultSectionSize(23);
-    StringGrid1->horizontalHeader()->setVisible(true);
     StringGrid1->horizontalHeader()->setSectionsMovable(false);
-    StringGrid1->horizontalHeader()->setHighlightSections(false);
     const int widths[JournalModel::kColumns] = {40, 72, 160, 78, 62, 105, 55, 128};
     for (int c = 0; c < JournalModel::kColumns; ++c)
         StringGrid1->setColumnWidth(c, widths[c]);
@@ -64,6 +43,8 @@ TForm_Registros::TForm_Registros(JournalModel& journal, std::function<QString()>
     connect(Button2, &QPushButton::clicked, this, &TForm_Registros::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm_Registros::Button3Click);
 }
+
+TForm_Registros::~TForm_Registros() = default;
 
 void TForm_Registros::Button1Click() {
     TForm_Senha_Apaga& prompt = prompt_();

@@ -4,12 +4,18 @@
 #include <QTableView>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "journal/JournalModel.h"
 #include "journal/ui/Form_senha_apagar.h"
 
+namespace Ui {
+class TForm_Registros;
+}
+
 // The event-log window: the journal grid and the buttons "Salvar" (export), "Apagar" (clear
-// after the password) and "Fechar". Created once, shown non-modal and hidden again.
+// after the password) and "Fechar". Created once, shown non-modal and hidden again. Its layout
+// is Registros.ui.
 class TForm_Registros : public QWidget {
     Q_OBJECT
 
@@ -18,6 +24,7 @@ class TForm_Registros : public QWidget {
     // when "Apagar" is pressed.
     TForm_Registros(JournalModel& journal, std::function<QString()> senha,
                     std::function<TForm_Senha_Apaga&()> prompt, QWidget* parent = nullptr);
+    ~TForm_Registros() override;
 
     QTableView* StringGrid1;
     QPushButton* Button1;  // "Apagar"
@@ -40,6 +47,7 @@ class TForm_Registros : public QWidget {
     void showEvent(QShowEvent* event) override;
 
   private:
+    std::unique_ptr<Ui::TForm_Registros> ui_;
     JournalModel& journal_;
     std::function<QString()> senha_;
     std::function<TForm_Senha_Apaga&()> prompt_;

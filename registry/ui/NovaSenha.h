@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
 #include "ui/PasswordEntry.h"
 
@@ -9,15 +10,20 @@ class QPushButton;
 class SiteRow;
 class SiteStore;
 
+namespace Ui {
+class TNovaSenha;
+}
+
 // The first-start prompt for the access password: the operator types the new password twice
 // (masked, 1 to 12 characters) and "Ok" stores it in the settings row's Senha. Bad input is
 // explained through ShowMsg and the prompt stays open. "Sair", Esc or the window's close store
-// nothing; the prompt is then due again at the next start.
+// nothing; the prompt is then due again at the next start. Its layout is NovaSenha.ui.
 class TNovaSenha : public QDialog {
     Q_OBJECT
 
   public:
     explicit TNovaSenha(SiteStore& store, QWidget* parent = nullptr);
+    ~TNovaSenha() override;
 
     // True when the settings row holds no access password, so this prompt is due.
     static bool needsPassword(const SiteRow& settings);
@@ -42,6 +48,7 @@ class TNovaSenha : public QDialog {
   private:
     void startOver();
 
+    std::unique_ptr<Ui::TNovaSenha> ui_;
     SiteStore& store_;
     QString gravada_;
 };

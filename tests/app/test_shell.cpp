@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QPixmap>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include "registry/Channels.h"
 #include "registry/DataRoot.h"
 #include "tests/support/DialogsRecorder.h"
+#include "tests/support/LayoutChecks.h"
 #include "tests/support/TempDataRoot.h"
 
 namespace {
@@ -214,7 +216,25 @@ TEST(Splash, CompletesOnceAfterItsTimer) {
     splash.hide();
     splash.show();  // a second showing does not restart it
     EXPECT_FALSE(splash.Timer1.isActive());
+}
+
+// The logo stands whole above "Iniciando...", nothing covers the text.
+TEST(Splash, ShowsTheWholeLogoAboveItsText) {
+    TAbertura splash;
+    EXPECT_EQ(splash.objectName(), "Abertura");
     EXPECT_EQ(splash.size(), QSize(200, 190));
+    EXPECT_EQ(splash.minimumSize(), splash.maximumSize());
+    EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
+    expectReadableLayout(splash);
+    EXPECT_EQ(splash.Label1->text(), "Iniciando...");
+    EXPECT_EQ(splash.Label1->geometry().bottom(), splash.rect().bottom());  // along the bottom
+    expectFont(splash.Label1, "Verdana", 14, false);
+    const QPixmap logo = splash.Image1->pixmap();
+    EXPECT_EQ(logo.size(), QSize(144, 144));
+    EXPECT_GE(splash.Image1->y(), 10);
+    EXPECT_LE(logo.width(), splash.Image1->contentsRect().width());
+    EXPECT_LE(logo.height(), splash.Image1->contentsRect().height());
+    EXPECT_LT(splash.Image1->geometry().bottom(), splash.Label1->y());
 }
 
 }  // namespace
@@ -303,6 +323,19 @@ TEST(Fechando, ShowsItsNoticeWhiteOnSteelBlueWithoutButtons) {
     EXPECT_EQ(notice.palette().color(QPalette::Window), QColor::fromRgba(0xFF4682B4));
     EXPECT_TRUE(notice.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(notice.findChildren<QAbstractButton*>().isEmpty());
+    EXPECT_EQ(notice.windowTitle(), "Mensagem");
+    expectReadableLayout(notice);
+    expectFont(notice.Label1, "Arial", 16, true);
+    // As drawn: steel blue around the text, white letters on it.
+    const QImage drawn = notice.grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(0, 0), QColor::fromRgba(0xFF4682B4));
+    EXPECT_EQ(drawn.pixelColor(drawn.width() - 1, drawn.height() - 1),
+              QColor::fromRgba(0xFF4682B4));
+    bool whiteText = false;
+    for (int x = 0; x < drawn.width() && !whiteText; ++x)
+        for (int y = 0; y < drawn.height() && !whiteText; ++y)
+            whiteText = drawn.pixelColor(x, y) == QColor(Qt::white);
+    EXPECT_TRUE(whiteText);
 }
 
 }  // namespace

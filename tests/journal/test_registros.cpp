@@ -7,6 +7,7 @@
 #include "journal/ui/Registros.h"
 #include "registry/DataRoot.h"
 #include "tests/support/DialogsRecorder.h"
+#include "tests/support/LayoutChecks.h"
 #include "tests/support/TempDataRoot.h"
 
 namespace {
@@ -88,6 +89,25 @@ TEST(Form_Senha_Apaga, EachShowingStartsEmptyWithTheFocusOnTheField) {
     EXPECT_EQ(prompt.focusWidget(), prompt.Edit1);
 }
 
+TEST(Form_Senha_Apaga, LayoutOfThePrompt) {
+    TForm_Senha_Apaga prompt;
+    EXPECT_EQ(prompt.objectName(), "Form_Senha_Apaga");
+    EXPECT_EQ(prompt.size(), QSize(222, 184));
+    EXPECT_EQ(prompt.minimumSize(), prompt.maximumSize());
+    EXPECT_EQ(prompt.cursor().shape(), Qt::PointingHandCursor);
+    expectReadableLayout(prompt);
+    EXPECT_EQ(prompt.Edit1->objectName(), "Edit1");
+    EXPECT_EQ(prompt.Edit1->geometry(), QRect(42, 56, 140, 33));
+    EXPECT_EQ(prompt.Edit1->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(prompt.Edit1->maxLength(), 12);
+    expectFont(prompt.Edit1, "Verdana", 14, false);
+    EXPECT_EQ(prompt.Button1->objectName(), "Button1");
+    EXPECT_EQ(prompt.Button1->text(), "Ok");
+    EXPECT_EQ(prompt.Button1->geometry(), QRect(80, 133, 60, 22));
+    expectFont(prompt.Button1, "Verdana", 18, false);
+    EXPECT_GT(prompt.Button1->y(), prompt.Edit1->geometry().bottom());  // "Ok" below the field
+}
+
 TEST_F(RegistrosFixture, ApagarClearsOnlyAfterTheRightPassword) {
     append(journal, 5);
     for (const auto& [typed, clears] :
@@ -125,25 +145,39 @@ TEST_F(RegistrosFixture, SalvarExportsOrNamesThePathThatFailed) {
 TEST_F(RegistrosFixture, LayoutOfTheWindow) {
     EXPECT_EQ(form.size(), QSize(722, 568));
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
-    EXPECT_EQ(form.StringGrid1->geometry(), QRect(0, 0, 722, 508));
+    expectReadableLayout(form);
     EXPECT_EQ(form.StringGrid1->objectName(), "StringGrid1");
+    EXPECT_EQ(form.StringGrid1->geometry(), QRect(0, 0, 722, 508));
     EXPECT_EQ(form.StringGrid1->model()->rowCount(), 501);
     EXPECT_EQ(form.StringGrid1->verticalHeader()->defaultSectionSize(), 23);
+    EXPECT_TRUE(form.StringGrid1->verticalHeader()->isHidden());
+    EXPECT_FALSE(form.StringGrid1->horizontalHeader()->isHidden());
     EXPECT_TRUE(form.StringGrid1->alternatingRowColors());
+    EXPECT_EQ(form.StringGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
     const int widths[] = {40, 72, 160, 78, 62, 105, 55, 128};
     const char* headers[] = {"Indice", "Evento", "Estado", "Data", "Hora", "IP", "Ns", "Obs"};
+    int all = 0;
     for (int c = 0; c < 8; ++c) {
         EXPECT_EQ(form.StringGrid1->columnWidth(c), widths[c]);
         EXPECT_EQ(journal.headerData(c, Qt::Horizontal).toString(), headers[c]);
+        all += widths[c];
     }
-    const std::tuple<QPushButton*, const char*, int> buttons[] = {{form.Button2, "Salvar", 126},
-                                                                  {form.Button1, "Apagar", 322},
-                                                                  {form.Button3, "Fechar", 518}};
-    for (const auto& [button, text, x] : buttons) {
+    EXPECT_LE(all, form.StringGrid1->width());  // every column in view side by side
+
+    // The buttons read "Salvar", "Apagar", "Fechar" from left to right, on one line below the
+    // grid, all of one size.
+    const std::pair<QPushButton*, const char*> buttons[] = {
+        {form.Button2, "Salvar"}, {form.Button1, "Apagar"}, {form.Button3, "Fechar"}};
+    for (const auto& [button, text] : buttons) {
         EXPECT_EQ(button->text(), text);
-        EXPECT_EQ(button->geometry(), QRect(x, 522, 120, 30));
-        EXPECT_TRUE(button->font().bold());
+        EXPECT_EQ(button->size(), QSize(120, 30)) << text;
+        EXPECT_EQ(button->y(), 522) << text;
+        EXPECT_GT(button->y(), form.StringGrid1->geometry().bottom()) << text;
+        expectFont(button, "Verdana", 16, true);
     }
+    EXPECT_LT(form.Button2->geometry().right(), form.Button1->x());
+    EXPECT_LT(form.Button1->geometry().right(), form.Button3->x());
+
     EXPECT_EQ(form.windowTitle(), "Registro de Eventos");
     append(journal, 37);
     EXPECT_EQ(form.windowTitle(), "Registro de Eventos : 37");

@@ -2,12 +2,14 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "registry/ui/NovaSenha.h"
 #include "tests/registry/StoreFixture.h"
 #include "tests/support/DialogsRecorder.h"
+#include "tests/support/LayoutChecks.h"
 
 class NovaSenhaTest : public StoreFixture {
   protected:
@@ -27,6 +29,29 @@ TEST_F(NovaSenhaTest, EntriesAreMaskedAndHoldTwelveCharacters) {
         EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
         EXPECT_EQ(edit->maxLength(), 12);
     }
+}
+
+TEST_F(NovaSenhaTest, LayoutOfThePrompt) {
+    EXPECT_EQ(prompt.objectName(), "NovaSenha");
+    EXPECT_EQ(prompt.minimumSize(), prompt.maximumSize());
+    EXPECT_EQ(prompt.cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_FALSE(prompt.windowFlags() & Qt::WindowContextHelpButtonHint);
+    expectReadableLayout(prompt);
+    EXPECT_EQ(prompt.Label1->text(), "Nova senha de acesso:");
+    EXPECT_EQ(prompt.Label2->text(), "Repita a senha:");
+    EXPECT_EQ(prompt.Button1->text(), "Ok");
+    EXPECT_EQ(prompt.Button2->text(), "Sair");
+    // Read top to bottom: each caption above its entry, the buttons last.
+    const QWidget* column[] = {prompt.Label1, prompt.Edit1, prompt.Label2, prompt.Edit2,
+                               prompt.Button1};
+    for (std::size_t i = 1; i < std::size(column); ++i)
+        EXPECT_GT(column[i]->y(), column[i - 1]->geometry().bottom())
+            << column[i]->objectName().toStdString();
+    EXPECT_LT(prompt.Button1->geometry().right(), prompt.Button2->x());
+    for (const QWidget* w :
+         std::initializer_list<const QWidget*>{prompt.Label1, prompt.Edit1, prompt.Label2,
+                                               prompt.Edit2, prompt.Button1, prompt.Button2})
+        expectFont(w, "Verdana", 14, false);
 }
 
 TEST_F(NovaSenhaTest, BadInputIsExplainedAndNothingIsStored) {
