@@ -71,7 +71,14 @@ TKOR_Mobile::TKOR_Mobile(Aplicacao& aplicacao, QWidget* parent) : QWidget(parent
     Timer2.setInterval(1200);
 
     screen_ = std::make_unique<PanelScreen>(*ListBoxComandoSaidas, *Editor, *LabelIp, *ListBox1,
-                                            *TabControl1);
+                                            *TabControl1, *EditRetorno, Som);
+    auto store = [this] { return app_.FDTableTask.get(); };
+    screen_->attachSite(store, Atual, IdTCPClient1);
+    link_ = std::make_unique<ConnectionManager>(IdTCPClient1, Atual, app_.journal, *screen_);
+    receiver_ =
+        std::make_unique<StatusReceiver>(IdTCPClient1, Atual, app_.journal, *screen_, *link_);
+    commands_ = std::make_unique<OutputCommands>(IdTCPClient1, *link_, Atual, Comando, app_.journal,
+                                                 *screen_, *screen_, store);
 }
 
 TKOR_Mobile::~TKOR_Mobile() = default;
@@ -97,6 +104,12 @@ void TKOR_Mobile::setupConnections() {
     screen_->setEditorHook([this](const SiteFields& fields) { Config->Local_Mostrado(fields); });
 
     connect(&Timer2, &QTimer::timeout, this, &TKOR_Mobile::Timer2Timer);
+    // The site list: the item click here; the mouse release over the list and the click on its
+    // header are seen by the application-wide filter below (eventFilter), which sees every
+    // event once, so no widget gets a filter of its own as well.
+    connect(ListBox1, &QListWidget::itemClicked, this, &TKOR_Mobile::ListBox1ItemClick);
+    // The I/O panel's 32 items, one handler taking the channel.
+    connect(ListBoxComandoSaidas, &IoPanel::itemClicked, this, &TKOR_Mobile::panelItemClick);
     // F1 and F2 act on every key release in this window, whatever has the focus: an edit field
     // keeps its key releases to itself, so they are watched before any widget gets them.
     QCoreApplication::instance()->installEventFilter(this);
@@ -194,7 +207,6 @@ void TKOR_Mobile::buildSiteList() {
     ListBox1->setCursor(Qt::PointingHandCursor);
     ListBox1->setFont(verdana(16, false));
     ListBox1->setStyleSheet(QStringLiteral("QListWidget::item { height: 45px; }"));
-    ListBox1->viewport()->installEventFilter(this);
 
     EditRetorno = new QLineEdit(this);
     EditRetorno->setObjectName(QStringLiteral("EditRetorno"));
@@ -203,7 +215,6 @@ void TKOR_Mobile::buildSiteList() {
     EditRetorno->setAlignment(Qt::AlignCenter);
     EditRetorno->setFont(verdana(9, false));
     EditRetorno->setVisible(false);
-    EditRetorno->installEventFilter(this);
 }
 
 void TKOR_Mobile::setWindows(TForm_Registros* registros, TDigitarSenha* digitarSenha,
@@ -235,6 +246,11 @@ bool TKOR_Mobile::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonRelease) {
         // After the list has taken the click, so the selection is the clicked site.
         QMetaObject::invokeMethod(this, &TKOR_Mobile::ListBox1MouseUp, Qt::QueuedConnection);
+    }
+    if ((watched == ListBoxHeader1 || watched == LabelIp) &&
+        event->type() == QEvent::MouseButtonRelease) {
+        ListBoxHeader1Click();
+        return true;  // once, not again on its way from the label up to the header
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -335,16 +351,26 @@ void TKOR_Mobile::ControlarClick() {
 }
 
 void TKOR_Mobile::ListBox1MouseUp() {
-    if (screen_->selectedSite().isEmpty()) {
-        if (TabControl1->currentIndex() == 0)
-            LabelIp->setText(kLocaisCadastrados);
-        return;
-    }
-    SelecionaLocal();
+    link_->ListBox1MouseUp();
+}
+
+void TKOR_Mobile::ListBox1ItemClick() {
+    link_->ListBox1ItemClick();
+}
+
+void TKOR_Mobile::ListBoxHeader1Click() {
+    link_->ListBoxHeader1Click();
+}
+
+void TKOR_Mobile::panelItemClick(ItemKind kind, int canal) {
+    if (kind == ItemKind::Saida)
+        commands_->SaidaClick(canal);
+    else
+        commands_->EntradaClick(canal);
 }
 
 bool TKOR_Mobile::SelecionaLocal() {
-    return app_.FDTableTask && screen_->SelecionaLocal(*app_.FDTableTask, Atual, IdTCPClient1);
+    return screen_->SelecionaLocal();
 }
 
 void TKOR_Mobile::centreOnDesktop() {
@@ -370,8 +396,11 @@ void TKOR_Mobile::Image1Click() {
         dialogs::Answer::Yes) {
         return;
     }
+    // A live link is dropped first, so its "Desconectado" row is in the final journal write.
+    dropLink();
     PodeSair = true;
     app_.journal.setSemaforoVerde(true);
+    link_->Timer1.stop();
     Timer2.start();
     if (Form_Registros_ && Form_Registros_->isVisible())
         Form_Registros_->close();
@@ -436,11 +465,10 @@ void TKOR_Mobile::closeEvent(QCloseEvent* event) {
 }
 
 // The one place where the configuration tab drops the device link.
-// TODO(link): the connection manager's dropLink() takes this over, with its disconnection
-// handling (journal row, timers, panel); until then the client is dropped directly.
+// Dropping a live link runs the disconnection handling (status line, timers, journal row).
 void TKOR_Mobile::dropLink() {
-    if (IdTCPClient1.isConnected())
-        IdTCPClient1.drop();
+    if (link_->isConnected())
+        link_->dropLink();
 }
 
 // The end of the program after a reset: no question, no wait for the journal writer (its
@@ -449,7 +477,8 @@ void TKOR_Mobile::endProgram() {
     dropLink();
     PodeSair = true;
     app_.journal.setSemaforoVerde(false);
-    // TODO(link): stop Timer1 and TimeOut here once the main window owns them.
+    link_->Timer1.stop();
+    link_->TimeOut.stop();
     if (Form_Registros_ && Form_Registros_->isVisible())
         Form_Registros_->close();
     close();

@@ -10,9 +10,13 @@
 #include <chrono>
 #include <memory>
 
+#include "link/ConnectionManager.h"
 #include "link/CurrentSite.h"
 #include "link/DeviceClient.h"
+#include "link/StatusReceiver.h"
+#include "panel/AlertTone.h"
 #include "panel/IoPanel.h"
+#include "panel/OutputCommands.h"
 #include "panel/PanelScreen.h"
 #include "registry/ui/ConfigEditor.h"
 #include "registry/ui/ConfigScreen.h"
@@ -64,9 +68,11 @@ class TKOR_Mobile : public QWidget {
 
     bool PodeSair = false;
 
-    // The loaded site, and where the device client will connect.
+    // The loaded site, the output command being sent, the device client and the alert tone.
     CurrentSite Atual;
+    PendingCommand Comando;
     DeviceClient IdTCPClient1;
+    SystemTone Som;
 
     // How long the shutdown tick waits for the journal writer, and its pause before closing.
     std::chrono::milliseconds writeWaitLimit{8000};
@@ -80,12 +86,22 @@ class TKOR_Mobile : public QWidget {
     void ComboBox2Change();
     void ControlarClick();
     void ListBox1MouseUp();
+    void ListBox1ItemClick();
+    void ListBoxHeader1Click();
+    // A click on an I/O panel item: an output sends a command, an input acknowledges its alert.
+    void panelItemClick(ItemKind kind, int canal);
     // Loads the site selected in ListBox1 into the panel and the current-site state; false when
     // the loading stopped (the operator has been told why).
     bool SelecionaLocal();
 
     // Window width including the frame, as the width rule counts it.
     int currentWidth() const;
+
+    // The device link and the output commands, for the handlers here and for tests that call
+    // the timers' ticks directly.
+    ConnectionManager& linkManager() { return *link_; }
+    StatusReceiver& statusReceiver() { return *receiver_; }
+    OutputCommands& outputCommands() { return *commands_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -111,6 +127,10 @@ class TKOR_Mobile : public QWidget {
 
     Aplicacao& app_;
     std::unique_ptr<PanelScreen> screen_;
+    // After the screen they report to, so they go before it.
+    std::unique_ptr<ConnectionManager> link_;
+    std::unique_ptr<StatusReceiver> receiver_;
+    std::unique_ptr<OutputCommands> commands_;
     TForm_Registros* Form_Registros_ = nullptr;
     TDigitarSenha* DigitarSenha_ = nullptr;
     TFechando* Fechando_ = nullptr;

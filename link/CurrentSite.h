@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <array>
 #include <stdexcept>
 
@@ -32,13 +33,32 @@ class ChannelArray {
 struct CurrentSite {
     QString Local_Selecionado;
     QString NumeroSerie;
-    ChannelArray<bool> Enf;                  // input is normally closed: its reading is inverted
-    ChannelArray<bool> Esom;                 // input sounds the alert while active
-    ChannelArray<bool> Bp;                   // output is a pulse output
-    ChannelArray<int> Bp_tmp;                // pulse time of the output, ms
-    ChannelArray<bool> Rele;                 // last known relay state; never touched by a loading
-    ChannelArray<QString> Entrada;           // "E5-ON" / "E5-OFF"
+    ChannelArray<bool> Enf;         // input is normally closed: its reading is inverted
+    ChannelArray<bool> Esom;        // input sounds the alert while active
+    ChannelArray<bool> Bp;          // output is a pulse output
+    ChannelArray<int> Bp_tmp;       // pulse time of the output, ms
+    ChannelArray<bool> Rele;        // last known relay state; never touched by a loading
+    ChannelArray<QString> Entrada;  // The output command being sent, or the last one sent: kept
+                                    // from one command to the next, beside
+    // the current-site state and like it used on the user-interface thread only.
+    struct PendingCommand {
+        quint8 Saida = 0;  // output 1..16
+        QString Funcao;    // "12" on, "13" off, "14" pulse
+        qint32 Tempo = 0;  // pulse length in 25 ms units; set by a pulse only
+        QString Valor;     // the frame's three-digit time field, "000" for on and off
+    };
+
+    // "E5-ON" / "E5-OFF"
     ChannelArray<QString> Entrada_anterior;  // state last written to the journal
+};
+
+// The output command being sent, or the last one sent: kept from one command to the next, beside
+// the current-site state and like it used on the user-interface thread only.
+struct PendingCommand {
+    quint8 Saida = 0;  // output 1..16
+    QString Funcao;    // "12" on, "13" off, "14" pulse
+    qint32 Tempo = 0;  // pulse length in 25 ms units; set by a pulse only
+    QString Valor;     // the frame's three-digit time field, "000" for on and off
 };
 
 // "E5-ON" / "E5-OFF": the state text of an input, channel without leading zero.

@@ -138,11 +138,18 @@ void DeviceClient::discardInput() {
 bool DeviceClient::write(QByteArrayView frame) {
     if (!isConnected() || frame.isEmpty())
         return false;
+    // A device that has closed its side since the event loop last looked would take the frame
+    // into the system's buffer and never act on it: look for that close first, without
+    // waiting, so the write fails instead of being reported as sent.
+    socket_->waitForReadyRead(0);
+    if (!isConnected())
+        return false;
     if (socket_->write(frame.data(), frame.size()) != frame.size())
         return false;
-    // Out to the network now, not at the next turn of the event loop.
+    // Out to the network now, not at the next turn of the event loop. A socket that refuses it
+    // is aborted by Qt, which ends the link.
     socket_->flush();
-    return true;
+    return isConnected();
 }
 
 void DeviceClient::drop() {

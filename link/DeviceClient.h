@@ -62,7 +62,8 @@ class DeviceClient : public QObject {
     void discardInput();
 
     // Hands one frame to the connection in one write; Nagle is off, so it goes out at once.
-    // False when the link is down or the socket refused it.
+    // False when the link is down, the device has closed its side (the end is then reported
+    // before this returns) or the socket refused the bytes.
     bool write(QByteArrayView frame);
 
     // Drop the link: forget unread bytes, abort the connection and close the socket. When a link

@@ -1,10 +1,14 @@
 #include "panel/PanelScreen.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QTabWidget>
 #include <exception>
+#include <stdexcept>
 
+#include "panel/AlertTone.h"
 #include "panel/IoPanel.h"
 #include "panel/PanelLayout.h"
 #include "panel/WidthRule.h"
@@ -19,8 +23,22 @@ constexpr int kConfigurarTab = 1;
 }  // namespace
 
 PanelScreen::PanelScreen(IoPanel& panel, ConfigEditor& editor, QLabel& labelIp,
-                         QListWidget& siteList, QTabWidget& tabs)
-    : panel_(panel), editor_(editor), labelIp_(labelIp), siteList_(siteList), tabs_(tabs) {}
+                         QListWidget& siteList, QTabWidget& tabs, QLineEdit& editRetorno,
+                         AlertTone& tone)
+    : panel_(panel),
+      editor_(editor),
+      labelIp_(labelIp),
+      siteList_(siteList),
+      tabs_(tabs),
+      editRetorno_(editRetorno),
+      tone_(tone) {}
+
+void PanelScreen::attachSite(std::function<SiteStore*()> store, CurrentSite& site,
+                             DeviceClient& client) {
+    store_ = std::move(store);
+    site_ = &site;
+    client_ = &client;
+}
 
 void PanelScreen::showSiteName(const QString& local) {
     labelIp_.setText(local);
@@ -74,6 +92,71 @@ bool PanelScreen::SelecionaLocal(SiteStore& store, CurrentSite& site, DeviceClie
             error, QStringLiteral("Erro ao ler o local \"") + nome + QStringLiteral("\": %1"));
     }
     return false;
+}
+
+void PanelScreen::setStatusText(const QString& text) {
+    labelIp_.setText(text);
+}
+
+bool PanelScreen::hasSelectedSite() const {
+    return !selectedSite().isEmpty();
+}
+
+void PanelScreen::clearSiteSelection() {
+    siteList_.clearSelection();
+}
+
+bool PanelScreen::SelecionaLocal() {
+    SiteStore* store = store_ ? store_() : nullptr;
+    if (!store || !site_ || !client_) {
+        dialogs::reportError(std::runtime_error("O banco de dados não está aberto."));
+        return false;
+    }
+    return SelecionaLocal(*store, *site_, *client_);
+}
+
+void PanelScreen::showChannelSelector() {
+    editor_.showChannelSelector();
+}
+
+void PanelScreen::setPanelEnabled(bool enabled) {
+    panel_.setEnabled(enabled);
+}
+
+void PanelScreen::showInput(int canal, bool on) {
+    panel_.setItemState(ItemKind::Entrada, canal, on);
+}
+
+void PanelScreen::showOutput(int canal, bool on) {
+    panel_.setItemState(ItemKind::Saida, canal, on);
+}
+
+void PanelScreen::setEditRetornoColour(quint32 argb) {
+    retornoColour_ = argb;
+    // The palette, not a style sheet: this runs on every tick that sees bytes.
+    QPalette palette = editRetorno_.palette();
+    palette.setColor(QPalette::Text, QColor::fromRgba(argb));
+    editRetorno_.setPalette(palette);
+}
+
+void PanelScreen::setEditRetornoText(const QString& text) {
+    editRetorno_.setText(text);
+}
+
+void PanelScreen::showPlainMessage(const QString& text) {
+    dialogs::plain(text);
+}
+
+void PanelScreen::showError(const QString& text) {
+    dialogs::reportError(std::runtime_error(text.toStdString()));
+}
+
+void PanelScreen::TocarSom() {
+    tone_.TocarSom();
+}
+
+void PanelScreen::showMessage(const QString& text) {
+    ShowMsg(text);
 }
 
 int PanelScreen::applyWidthRule(QWidget& window, int posicao) const {

@@ -5,23 +5,33 @@
 
 #include "link/CurrentSite.h"
 #include "link/DeviceClient.h"
+#include "link/LinkView.h"
+#include "panel/OutputCommands.h"
 #include "panel/SiteLoading.h"
 
+class AlertTone;
 class ConfigEditor;
 class IoPanel;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QTabWidget;
 class QWidget;
 class SiteStore;
 
 // The main window's screen as the logic below it sees it: one object over the I/O panel, the
-// configuration editor, the site list with its header line LabelIp and the tabs. It is the one
-// place that turns what a loading (and later the device link) reports into widget changes.
-class PanelScreen : public SiteLoadView {
+// configuration editor, the site list with its header line LabelIp, the tabs and the last-frame
+// line EditRetorno. It is the one place that turns what a loading, the device link and the
+// output commands report into widget changes, messages and tones.
+class PanelScreen : public SiteLoadView, public LinkView, public CommandView {
   public:
     PanelScreen(IoPanel& panel, ConfigEditor& editor, QLabel& labelIp, QListWidget& siteList,
-                QTabWidget& tabs);
+                QTabWidget& tabs, QLineEdit& editRetorno, AlertTone& tone);
+
+    // What a loading started by the device link (SelecionaLocal without arguments) loads into:
+    // the site table's store at that time (null while the database is not open), the
+    // current-site state and the device client.
+    void attachSite(std::function<SiteStore*()> store, CurrentSite& site, DeviceClient& client);
 
     // SiteLoadView
     void showSiteName(const QString& local) override;
@@ -37,6 +47,25 @@ class PanelScreen : public SiteLoadView {
     void setEditorHook(std::function<void(const SiteFields&)> hook) {
         editorHook_ = std::move(hook);
     }
+
+    // LinkView
+    void setStatusText(const QString& text) override;
+    bool hasSelectedSite() const override;
+    void clearSiteSelection() override;
+    bool SelecionaLocal() override;
+    void showChannelSelector() override;
+    void setPanelEnabled(bool enabled) override;
+    void showInput(int canal, bool on) override;
+    void showOutput(int canal, bool on) override;
+    quint32 editRetornoColour() const override { return retornoColour_; }
+    void setEditRetornoColour(quint32 argb) override;
+    void setEditRetornoText(const QString& text) override;
+    void showPlainMessage(const QString& text) override;
+    void showError(const QString& text) override;
+    void TocarSom() override;
+
+    // CommandView
+    void showMessage(const QString& text) override;
 
     // The text of the site selected in the site list; empty when none is selected.
     QString selectedSite() const;
@@ -59,4 +88,12 @@ class PanelScreen : public SiteLoadView {
     QListWidget& siteList_;
     QTabWidget& tabs_;
     std::function<void(const SiteFields&)> editorHook_;
+    QLineEdit& editRetorno_;
+    AlertTone& tone_;
+    // The line's text colour; it starts as the line's design colour, which is neither of the
+    // two it alternates between.
+    quint32 retornoColour_ = 0xFF000000;
+    std::function<SiteStore*()> store_;
+    CurrentSite* site_ = nullptr;
+    DeviceClient* client_ = nullptr;
 };

@@ -192,6 +192,12 @@ void ConfigEditor::showSite(const SiteFields& fields) {
         field->setEnabled(false);
 }
 
+void ConfigEditor::showChannelSelector() {
+    ComboBox1->setCurrentIndex(0);
+    ComboBox1->show();
+    LabelSel->show();
+}
+
 void ConfigEditor::lockChannelControls() {
     setButtonUsable(BtGravarNovo, false);
     setButtonUsable(BtGravarValor, false);

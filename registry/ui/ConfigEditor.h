@@ -63,6 +63,9 @@ class ConfigEditor : public QWidget {
     // A site loaded while this tab is current: selector on its blank entry, site fields
     // filled and locked, name and time emptied.
     void showSite(const SiteFields& fields);
+    // An item click in the site list while this tab is current: the channel selector on its
+    // blank entry, shown with its label.
+    void showChannelSelector();
     // A site loaded on either tab: both save buttons and the channel controls locked until a
     // channel is chosen.
     void lockChannelControls();

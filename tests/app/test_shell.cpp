@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPixmap>
 #include <QScreen>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <initializer_list>
@@ -273,11 +274,16 @@ TEST_F(Shell, ControlarClickStatusLineDependsOnRegisteredSites) {
 }
 
 TEST_F(Shell, ClickingASiteLoadsItIntoThePanel) {
+    // The site's device refuses: a loopback port that was just free.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
     {
         auto opened = Database::open(DataRoot::databaseFile());
         SiteStore store(*opened.db);
         store.appendSite({"PORTARIA", "127.0.0.1", "5001", "KOR:00002"});
-        store.appendSite({"DEMONSTRAÇÃO", "127.0.0.1", "5000", "KOR:00001"});
+        store.appendSite({"DEMONSTRAÇÃO", "127.0.0.1", QString::number(port), "KOR:00001"});
         store.selectSite("DEMONSTRAÇÃO");
         store.updateChannel(1, "PORTÃO", true, true);
         store.updateChannel(kCanais + 3, "SIRENE", true, 250);
@@ -287,7 +293,10 @@ TEST_F(Shell, ClickingASiteLoadsItIntoThePanel) {
     window().ListBox1MouseUp();
 
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join('\n').toStdString();
-    EXPECT_EQ(window().LabelIp->text(), "DEMONSTRAÇÃO");
+    // Loaded, then the connect failed: no journal row, no selection left.
+    EXPECT_EQ(window().Atual.Local_Selecionado, "DEMONSTRAÇÃO");
+    EXPECT_EQ(window().LabelIp->text(), "Falha de conexão com este local");
+    EXPECT_TRUE(window().ListBox1->selectedItems().isEmpty());
     EXPECT_EQ(window().Atual.NumeroSerie, "00001");
     EXPECT_TRUE(window().Atual.Enf[1]);
     EXPECT_TRUE(window().Atual.Esom[1]);
@@ -295,7 +304,7 @@ TEST_F(Shell, ClickingASiteLoadsItIntoThePanel) {
     EXPECT_EQ(window().Atual.Bp_tmp[3], 250);
     EXPECT_EQ(window().Atual.Entrada[1], "E1-OFF");
     EXPECT_EQ(window().IdTCPClient1.host(), "127.0.0.1");
-    EXPECT_EQ(window().IdTCPClient1.port(), 5000);
+    EXPECT_EQ(window().IdTCPClient1.port(), port);
     const IoPanel& panel = *window().ListBoxComandoSaidas;
     EXPECT_EQ(panel.item(ItemKind::Entrada, 1)->text(), "PORTÃO");
     EXPECT_EQ(panel.item(ItemKind::Saida, 3)->text(), "SIRENE");

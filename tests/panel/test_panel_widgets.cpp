@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "panel/AlertTone.h"
 #include "panel/IoPanel.h"
 #include "panel/PanelScreen.h"
 #include "registry/ui/ConfigEditor.h"
@@ -50,7 +52,9 @@ struct Screen {
     QLabel LabelIp{QStringLiteral("LOCAIS CADASTRADOS")};
     QListWidget ListBox1;
     QTabWidget TabControl1;
-    PanelScreen screen{panel, editor, LabelIp, ListBox1, TabControl1};
+    QLineEdit EditRetorno;
+    ToneRecorder tone;
+    PanelScreen screen{panel, editor, LabelIp, ListBox1, TabControl1, EditRetorno, tone};
     CurrentSite site;
     DeviceClient client;
 };
@@ -227,7 +231,9 @@ TEST(WidthRule, ResizesTheWindowAroundThePanel) {
     QLabel labelIp;
     QListWidget siteList;
     QTabWidget tabs;
-    const PanelScreen screen(*panel, editor, labelIp, siteList, tabs);
+    QLineEdit editRetorno;
+    ToneRecorder tone;
+    const PanelScreen screen(*panel, editor, labelIp, siteList, tabs, editRetorno, tone);
     window.resize(865, 720);
     // Offscreen there is no frame: the drawn widths are the client widths.
     for (const auto& [posicao, width] : {std::pair{0, 416}, {2, 816}, {1, 616}}) {

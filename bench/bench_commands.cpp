@@ -1,0 +1,106 @@
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "bench/LinkBench.h"
+#include "journal/JournalModel.h"
+#include "link/ConnectionManager.h"
+#include "link/CurrentSite.h"
+#include "link/DeviceClient.h"
+#include "link/Frames.h"
+#include "panel/OutputCommands.h"
+#include "registry/DataRoot.h"
+#include "registry/Database.h"
+#include "registry/SiteStore.h"
+
+namespace {
+
+class SilentMessages : public CommandView {
+  public:
+    void showMessage(const QString&) override { ++shown; }
+    int shown = 0;
+};
+
+// The output commands connected to a plain loopback peer, counting into a real database file
+// on a temporary data root.
+struct Rig {
+    QTemporaryDir dir;
+    std::unique_ptr<SQLite::Database> db;
+    std::unique_ptr<SiteStore> store;
+    QTcpServer server;
+    QTcpSocket* peer = nullptr;
+    JournalModel journal;
+    CurrentSite site;
+    PendingCommand pending;
+    CountingView view;
+    SilentMessages messages;
+    DeviceClient client;
+    ConnectionManager manager{client, site, journal, view};
+    OutputCommands commands{client,  manager, site,     pending,
+                            journal, view,    messages, [this] { return store.get(); }};
+
+    Rig() {
+        qputenv("KOR_QUIV16E_DIR", dir.path().toUtf8());
+        db = Database::open(DataRoot::databaseFile()).db;
+        store = std::make_unique<SiteStore>(*db);
+        server.listen(QHostAddress::LocalHost, 0);
+        journal.setHostSource([this] { return client.host(); });
+        view.load = [this] {
+            site.Local_Selecionado = QStringLiteral("Sede");
+            site.NumeroSerie = QStringLiteral("00001");
+            client.setHost(QStringLiteral("127.0.0.1"));
+            client.setPort(server.serverPort());
+            return true;
+        };
+        manager.ListBox1MouseUp();
+        server.waitForNewConnection(1000);
+        peer = server.nextPendingConnection();
+        peer->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        manager.Timer1.stop();
+        manager.TimeOut.stop();
+        manager.TimerPedeSaidas.stop();
+    }
+};
+
+// The user-interface thread's work for one command, from the click to the frame written: the
+// LED, the frame, the write, BT2t re-read and stored on the file, the journal row and the lock.
+// Output 1 switches on and off in turn; the device's side (taking the frame) is not timed.
+void BM_Command(benchmark::State& state) {
+    Rig rig;
+    for (auto _ : state) {
+        rig.commands.SaidaClick(1);
+        state.PauseTiming();
+        if (rig.peer->bytesAvailable() < Tamanho_Quadro_Pedido)
+            rig.peer->waitForReadyRead(100);
+        rig.peer->readAll();
+        state.ResumeTiming();
+    }
+    if (rig.messages.shown != 0 || !rig.client.isConnected())
+        state.SkipWithError("a command failed");
+}
+BENCHMARK(BM_Command)->Unit(benchmark::kMicrosecond);
+
+// The database part alone: the settings row re-read and BT2t stored plus one.
+void BM_CounterOnly(benchmark::State& state) {
+    Rig rig;
+    const QString column = QStringLiteral("BT2t");
+    for (auto _ : state) {
+        const int contados = rig.store->readSettings().integer(column);
+        rig.store->updateSettings({{column, contados + 1}});
+    }
+}
+BENCHMARK(BM_CounterOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,123 @@
+#include "panel/OutputCommands.h"
+
+#include <exception>
+
+#include "journal/JournalModel.h"
+#include "link/ConnectionManager.h"
+#include "link/CurrentSite.h"
+#include "link/DeviceClient.h"
+#include "link/Frames.h"
+#include "link/LinkView.h"
+#include "registry/Database.h"
+#include "registry/SiteStore.h"
+
+const QString OutputCommands::Texto_Desconectado = QStringLiteral("O módulo está desconectado!");
+const QString OutputCommands::Texto_Entrada =
+    QStringLiteral("Este ícone sinaliza o status de uma entrada, não aceita comando");
+
+namespace {
+
+const QString kBT2t = QStringLiteral("BT2t");
+
+QString estadoDe(const QString& funcao) {
+    if (funcao == Funcao_Liga)
+        return QStringLiteral("Ligada");
+    if (funcao == Funcao_Desliga)
+        return QStringLiteral("Desligada");
+    return QStringLiteral("Pulsada");
+}
+
+}  // namespace
+
+OutputCommands::OutputCommands(DeviceClient& client, ConnectionManager& manager, CurrentSite& site,
+                               PendingCommand& pending, JournalModel& journal, LinkView& view,
+                               CommandView& messages, std::function<SiteStore*()> store)
+    : client_(client),
+      manager_(manager),
+      site_(site),
+      pending_(pending),
+      journal_(journal),
+      view_(view),
+      messages_(messages),
+      store_(std::move(store)) {}
+
+void OutputCommands::SaidaClick(int saida) {
+    pending_.Saida = quint8(saida);
+    Monta_Comando();
+}
+
+void OutputCommands::EntradaClick(int entrada) {
+    if (!site_.Esom[entrada])
+        messages_.showMessage(Texto_Entrada);
+    site_.Esom[entrada] = false;
+}
+
+void OutputCommands::Monta_Comando() {
+    if (!client_.isConnected()) {
+        messages_.showMessage(Texto_Desconectado);
+        return;
+    }
+    const int saida = pending_.Saida;
+    view_.setEditRetornoText(QString());
+    try {
+        // Every command lights the item, an off command too; the next output status frame shows
+        // what the device reports.
+        view_.showOutput(saida, true);
+    } catch (const std::exception& e) {
+        // A lit LED that cannot be shown stops the command before anything is sent or changed.
+        view_.showError(QString::fromLocal8Bit(e.what()));
+        return;
+    }
+
+    if (site_.Bp[saida]) {
+        pending_.Funcao = Funcao_Pulsa.toString();
+        // The same units the frame carries, so Valor is what goes out.
+        pending_.Tempo = Unidades_Pulso(site_.Bp_tmp[saida]);
+        pending_.Valor = QStringLiteral("%1").arg(pending_.Tempo, 3, 10, QLatin1Char('0'));
+    } else {
+        site_.Rele[saida] = !site_.Rele[saida];
+        pending_.Funcao = (site_.Rele[saida] ? Funcao_Liga : Funcao_Desliga).toString();
+        pending_.Valor = QStringLiteral("000");
+        // A status frame already taken in describes the relays before this switch: forget it.
+        client_.discardInput();
+    }
+
+    const Quadro quadro =
+        Monta_Quadro_Comando(pending_.Funcao, saida, site_.Bp_tmp[saida], site_.NumeroSerie);
+    if (!client_.write(quadro.bytes())) {
+        // The link is dropped first, so its "Desconectado" row comes before this command's row;
+        // the command is still counted and journalled below.
+        manager_.dropLink();
+        view_.setStatusText(QStringLiteral("DESCONECTADO"));
+        view_.clearSiteSelection();
+        manager_.Timer1.stop();
+    }
+
+    const QString countFailure = countCommand();
+    journal_.RegistraEvento(QStringLiteral("Saída S") + QString::number(saida),
+                            estadoDe(pending_.Funcao), site_.NumeroSerie);
+    // At most one command in flight: the next status frame or the watchdog unlocks the panel.
+    view_.setPanelEnabled(false);
+    if (!countFailure.isEmpty()) {
+        messages_.showMessage(
+            QStringLiteral("O comando da Saída S%1 foi registrado no registro de eventos, mas "
+                           "não pôde ser contado no banco de dados: %2")
+                .arg(saida)
+                .arg(countFailure));
+    }
+}
+
+QString OutputCommands::countCommand() {
+    try {
+        SiteStore* store = store_ ? store_() : nullptr;
+        if (!store)
+            throw Database::Error(QStringLiteral("o banco de dados não está aberto."));
+        const SiteRow settings = store->readSettings();
+        // A settings row without a count yet starts from zero.
+        const int contados = settings.text(kBT2t).trimmed().isEmpty() ? 0 : settings.integer(kBT2t);
+        store->updateSettings({{kBT2t, contados + 1}});
+        return {};
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+}

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "app/Aplicacao.h"
+#include "registry/DataRoot.h"
+#include "sim/DeviceSimulator.h"
+#include "tests/support/DialogsRecorder.h"
+#include "tests/support/TempDataRoot.h"
+
+namespace {
+
+// The real main window on a fresh data root with one site, SEDE, that points at the simulator
+// on an OS-chosen loopback port. The link's timers are stretched so that only the ticks a test
+// calls run; the operator's clicks are QTest clicks on the widgets.
+class WindowLink : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(sim.listen(QHostAddress::LocalHost, 0));
+        {
+            auto opened = Database::open(DataRoot::databaseFile());
+            SiteStore store(*opened.db);
+            store.updateSettings({{QStringLiteral("BT4n"), QStringLiteral("2")}});
+            store.appendSite({"SEDE", "127.0.0.1", QString::number(sim.port()), "KOR:00001"});
+        }
+        app = std::make_unique<Aplicacao>(/*startsWriter=*/false);
+        window().closingPause = std::chrono::milliseconds(0);
+        window().writeWaitLimit = std::chrono::milliseconds(50);
+        ConnectionManager& link = window().linkManager();
+        for (QTimer* t : {&link.Timer1, &link.TimeOut, &link.TimerPedeSaidas})
+            t->setInterval(3600 * 1000);
+        window().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
+    }
+
+    TKOR_Mobile& window() { return *app->KOR_Mobile; }
+    bool connected() { return window().IdTCPClient1.isConnected(); }
+
+    // A click on SEDE in the site list; the link acts on the mouse release.
+    void clickSite() {
+        QListWidget* list = window().ListBox1;
+        const QPoint at = list->visualItemRect(list->item(0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::qWait(1);  // the queued mouse-release handler
+    }
+    void clickItem(ItemKind kind, int canal) {
+        QTest::mouseClick(window().ListBoxComandoSaidas->item(kind, canal), Qt::LeftButton);
+    }
+    // The device's next frame, taken by one receive tick.
+    void receiveFrame() {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return window().IdTCPClient1.bytesAvailable() >= Tamanho_Quadro_Status; }, 1000));
+        window().statusReceiver().Timer1Timer();
+    }
+    QStringList journal() const {
+        QStringList found;
+        for (const JournalRow& row : app->journal.usedRows())
+            found << row[1] + "/" + row[2];
+        return found;
+    }
+    int bt2t() { return app->FDTableTask->readSettings().integer(QStringLiteral("BT2t")); }
+
+    DeviceSimulator sim;
+    TempDataRoot root;
+    DialogsRecorder dialogs;
+    std::unique_ptr<Aplicacao> app;
+};
+
+TEST_F(WindowLink, ConnectReceiveCommandAndWatchdog) {
+    clickSite();
+    ASSERT_TRUE(connected()) << window().LabelIp->text().toStdString();
+    EXPECT_EQ(window().LabelIp->text(), "CONECTADO a SEDE");
+
+    // The output-state request starts the exchange; the poll after it brings the inputs.
+    sim.setInput(2, true);
+    window().statusReceiver().TimerPedeSaidasTimer();
+    receiveFrame();  // "S"
+    receiveFrame();  // "E": input 2 on
+    EXPECT_EQ(window().ListBoxComandoSaidas->item(ItemKind::Entrada, 2)->textColour().rgba(),
+              PanelItem::kOnColour);
+    EXPECT_EQ(window().EditRetorno->text().size(), Tamanho_Quadro_Status);
+    ASSERT_TRUE(window().ListBoxComandoSaidas->isEnabled());
+
+    // An output click switches the relay and locks the panel: a second click does nothing until
+    // the device's next frame.
+    clickItem(ItemKind::Saida, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.output(1); }, 1000));
+    EXPECT_FALSE(window().ListBoxComandoSaidas->isEnabled());
+    clickItem(ItemKind::Saida, 1);
+    QTest::qWait(20);
+    EXPECT_TRUE(sim.output(1));
+    EXPECT_EQ(bt2t(), 1);
+    receiveFrame();
+    EXPECT_TRUE(window().ListBoxComandoSaidas->isEnabled());
+    clickItem(ItemKind::Saida, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sim.output(1); }, 1000));
+    EXPECT_EQ(bt2t(), 2);
+    receiveFrame();
+
+    // An input takes no command.
+    clickItem(ItemKind::Entrada, 3);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{"Este ícone sinaliza o status de uma entrada, não aceita comando"});
+
+    // Seven watchdog ticks without a frame drop the link.
+    for (int tick = 0; tick < 7; ++tick)
+        window().linkManager().TimeOutTimer();
+    EXPECT_FALSE(connected());
+    EXPECT_EQ(window().LabelIp->text(), "DESCONECTADO (TIMEOUT)");
+    EXPECT_TRUE(window().ListBoxComandoSaidas->isEnabled());
+    EXPECT_EQ(journal(),
+              (QStringList{"Programa/Iniciado", "Conexão/Conectado", "Entrada/E2-ON",
+                           "Saída S1/Ligada", "Saída S1/Desligada", "Conexão/Desconectado"}));
+    EXPECT_EQ(app->journal.cell(2, 5), "127.0.0.1");
+}
+
+TEST_F(WindowLink, HeaderClickAndExitDropTheLink) {
+    clickSite();
+    ASSERT_TRUE(connected());
+    QTest::mouseClick(window().LabelIp, Qt::LeftButton);
+    EXPECT_FALSE(connected());
+    EXPECT_EQ(window().LabelIp->text(), "DESCONECTADO de SEDE");
+
+    clickSite();
+    ASSERT_TRUE(connected());
+    dialogs.answers = {dialogs::Answer::Yes};
+    window().Image1Click();
+    EXPECT_FALSE(connected());
+    EXPECT_FALSE(window().linkManager().Timer1.isActive());
+    EXPECT_TRUE(app->journal.SemaforoVerde());
+    EXPECT_EQ(journal().mid(1), (QStringList{"Conexão/Conectado", "Conexão/Desconectado",
+                                             "Conexão/Conectado", "Conexão/Desconectado"}));
+}
+
+}  // namespace
