@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <functional>
+
+#include "link/ConnectionManager.h"
 #include "link/LinkView.h"
 #include "panel/AlertTone.h"
 
@@ -30,3 +35,17 @@ class CountingView : public LinkView {
     ToneRecorder tone;
     std::function<bool()> load;
 };
+
+// Connects `manager` (its view loading a site aimed at `server`) to a plain loopback peer that
+// the benchmark drives by hand, and stops the link's timers so that only the ticks a benchmark
+// calls run. Returns the device's side of the connection.
+inline QTcpSocket* connectToLoopbackPeer(ConnectionManager& manager, QTcpServer& server) {
+    manager.ListBox1MouseUp();
+    server.waitForNewConnection(1000);
+    QTcpSocket* peer = server.nextPendingConnection();
+    peer->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    manager.Timer1.stop();
+    manager.TimeOut.stop();
+    manager.TimerPedeSaidas.stop();
+    return peer;
+}

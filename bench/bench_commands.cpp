@@ -16,6 +16,7 @@
 #include "registry/DataRoot.h"
 #include "registry/Database.h"
 #include "registry/SiteStore.h"
+#include "tests/support/LoopbackSite.h"
 
 namespace {
 
@@ -49,20 +50,8 @@ struct Rig {
         store = std::make_unique<SiteStore>(*db);
         server.listen(QHostAddress::LocalHost, 0);
         journal.setHostSource([this] { return client.host(); });
-        view.load = [this] {
-            site.Local_Selecionado = QStringLiteral("Sede");
-            site.NumeroSerie = QStringLiteral("00001");
-            client.setHost(QStringLiteral("127.0.0.1"));
-            client.setPort(server.serverPort());
-            return true;
-        };
-        manager.ListBox1MouseUp();
-        server.waitForNewConnection(1000);
-        peer = server.nextPendingConnection();
-        peer->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        manager.Timer1.stop();
-        manager.TimeOut.stop();
-        manager.TimerPedeSaidas.stop();
+        view.load = [this] { return loadLoopbackSite(site, client, server.serverPort()); };
+        peer = connectToLoopbackPeer(manager, server);
     }
 };
 

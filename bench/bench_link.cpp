@@ -12,6 +12,7 @@
 #include "link/CurrentSite.h"
 #include "link/DeviceClient.h"
 #include "link/StatusReceiver.h"
+#include "tests/support/LoopbackSite.h"
 
 namespace {
 
@@ -38,25 +39,11 @@ struct Rig {
         server.listen(QHostAddress::LocalHost, 0);
         journal.setHostSource([this] { return client.host(); });
         view.load = [this] {
-            site.Local_Selecionado = QStringLiteral("Sede");
-            site.NumeroSerie = QStringLiteral("00001");
-            for (int n = 1; n <= 16; ++n) {
-                site.Entrada[n] = Texto_Entrada(n, false);
-                site.Entrada_anterior[n] = site.Entrada[n];
+            for (int n = 1; n <= kCanais; ++n)
                 site.Esom[n] = n % 4 == 0;  // four alerting inputs
-            }
-            client.setHost(QStringLiteral("127.0.0.1"));
-            client.setPort(server.serverPort());
-            return true;
+            return loadLoopbackSite(site, client, server.serverPort());
         };
-        manager.ListBox1MouseUp();
-        server.waitForNewConnection(1000);
-        peer = server.nextPendingConnection();
-        peer->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        // Only the ticks the benchmark calls run.
-        manager.Timer1.stop();
-        manager.TimeOut.stop();
-        manager.TimerPedeSaidas.stop();
+        peer = connectToLoopbackPeer(manager, server);
     }
 };
 

@@ -20,6 +20,7 @@
 #include "link/DeviceClient.h"
 #include "link/StatusReceiver.h"
 #include "sim/DeviceSimulator.h"
+#include "tests/support/LoopbackSite.h"
 
 namespace {
 
@@ -77,17 +78,7 @@ int main(int argc, char** argv) {
     ConnectionManager manager{client, site, journal, view};
     StatusReceiver receiver{client, site, journal, view, manager};
     journal.setHostSource([&] { return client.host(); });
-    view.load = [&] {
-        site.Local_Selecionado = QStringLiteral("Sede");
-        site.NumeroSerie = QStringLiteral("00001");
-        for (int n = 1; n <= 16; ++n) {
-            site.Entrada[n] = Texto_Entrada(n, false);
-            site.Entrada_anterior[n] = site.Entrada[n];
-        }
-        client.setHost(QStringLiteral("127.0.0.1"));
-        client.setPort(simThread.port);
-        return true;
-    };
+    view.load = [&] { return loadLoopbackSite(site, client, simThread.port); };
 
     const double idle = measure(app, seconds);
     manager.ListBox1MouseUp();

@@ -14,6 +14,7 @@
 #include "link/LinkView.h"
 #include "link/StatusReceiver.h"
 #include "sim/DeviceSimulator.h"
+#include "tests/support/LoopbackSite.h"
 #include "tests/support/QtPrinters.h"
 
 // The screen as a record: what the link last showed, and the order of the calls that matter
@@ -79,17 +80,7 @@ class LinkFixture : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(sim.listen(QHostAddress::LocalHost, 0)) << sim.errorString().toStdString();
         journal.setHostSource([this] { return client.host(); });
-        view.load = [this] {
-            site.Local_Selecionado = QStringLiteral("Sede");
-            site.NumeroSerie = QStringLiteral("00001");
-            for (int n = 1; n <= 16; ++n) {
-                site.Entrada[n] = Texto_Entrada(n, false);
-                site.Entrada_anterior[n] = site.Entrada[n];
-            }
-            client.setHost(QStringLiteral("127.0.0.1"));
-            client.setPort(sim.port());
-            return true;
-        };
+        view.load = [this] { return loadLoopbackSite(site, client, sim.port()); };
         for (QTimer* t : {&manager.Timer1, &manager.TimeOut, &manager.TimerPedeSaidas})
             t->setInterval(3600 * 1000);
     }

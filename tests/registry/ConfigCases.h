@@ -1,7 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QList>
 #include <QString>
+
+#include "registry/Channels.h"
+#include "registry/SiteStore.h"
 
 // Cases whose rules the editor and quiv16e-db share: the same table runs through the editor's
 // buttons and through the commands.
@@ -94,4 +99,19 @@ inline const QList<ChannelCase>& channelCases() {
         {16, "ação", false, true, "", {}, "AÇÃO", 0},
     };
     return cases;
+}
+
+// The stored channel of an accepted case: its name and its options, read back from the row.
+inline void expectStoredChannel(const SiteRow& row, const ChannelCase& c) {
+    using namespace channel_columns;
+    const bool input = c.position <= kCanais;
+    const int n = input ? c.position : c.position - kCanais;
+    EXPECT_EQ(row.text(of(input ? kInputName : kOutputName, n)), c.storedName);
+    if (input) {
+        EXPECT_EQ(row.boolean(of(kInputNormallyClosed, n)), c.flag);
+        EXPECT_EQ(row.boolean(of(kInputSound, n)), c.sound);
+    } else {
+        EXPECT_EQ(row.boolean(of(kOutputPulse, n)), c.flag);
+        EXPECT_EQ(row.integer(of(kOutputTime, n)), c.storedTime);
+    }
 }

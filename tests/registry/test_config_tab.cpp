@@ -143,14 +143,7 @@ TEST_F(ConfigTabTest, GravarValorCorrectsTimesAndStores) {
             continue;
         }
         EXPECT_TRUE(dialogs.texts().isEmpty());
-        EXPECT_EQ(name, c.storedName);
-        if (input) {
-            EXPECT_EQ(row.boolean(QString("E%1nf").arg(n)), c.flag);
-            EXPECT_EQ(row.boolean(QString("E%1som").arg(n)), c.sound);
-        } else {
-            EXPECT_EQ(row.boolean(QString("BT%1p").arg(n)), c.flag);
-            EXPECT_EQ(row.integer(QString("BT%1t").arg(n)), c.storedTime);
-        }
+        expectStoredChannel(row, c);
         // Back to the site, ready for the next channel.
         EXPECT_EQ(tab.state(), EditorState::SiteShown);
         EXPECT_EQ(view.selector, 0);

@@ -231,15 +231,7 @@ TEST_F(Comandos, SetChannelAppliesTheRulesOfGravarValor) {
             continue;
         }
         ok(args);
-        const SiteRow row = store.selectSite("A");
-        EXPECT_EQ(row.text(prefix.arg(n) + "n"), c.storedName);
-        if (input) {
-            EXPECT_EQ(row.boolean(QString("E%1nf").arg(n)), c.flag);
-            EXPECT_EQ(row.boolean(QString("E%1som").arg(n)), c.sound);
-        } else {
-            EXPECT_EQ(row.boolean(QString("BT%1p").arg(n)), c.flag);
-            EXPECT_EQ(row.integer(QString("BT%1t").arg(n)), c.storedTime);
-        }
+        expectStoredChannel(store.selectSite("A"), c);
         EXPECT_EQ(store.selectSite("OUTRO").text(prefix.arg(n) + "n"), " ")
             << "another site was changed";
     }
