@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <functional>
@@ -49,3 +50,13 @@ inline QTcpSocket* connectToLoopbackPeer(ConnectionManager& manager, QTcpServer&
     manager.TimerPedeSaidas.stop();
     return peer;
 }
+
+// Google Benchmark's main, with the application object that sockets and timers need.
+#define QUIV_BENCHMARK_MAIN()                \
+    int main(int argc, char** argv) {        \
+        QCoreApplication app(argc, argv);    \
+        benchmark::Initialize(&argc, argv);  \
+        benchmark::RunSpecifiedBenchmarks(); \
+        benchmark::Shutdown();               \
+        return 0;                            \
+    }

@@ -16,7 +16,7 @@
 #include "registry/DataRoot.h"
 #include "registry/Database.h"
 #include "registry/SiteStore.h"
-#include "tests/support/LoopbackSite.h"
+#include "tests/support/LinkStack.h"
 
 namespace {
 
@@ -28,19 +28,14 @@ class SilentMessages : public CommandView {
 
 // The output commands connected to a plain loopback peer, counting into a real database file
 // on a temporary data root.
-struct Rig {
+struct Rig : LinkStack<CountingView> {
     QTemporaryDir dir;
     std::unique_ptr<SQLite::Database> db;
     std::unique_ptr<SiteStore> store;
     QTcpServer server;
     QTcpSocket* peer = nullptr;
-    JournalModel journal;
-    CurrentSite site;
     PendingCommand pending;
-    CountingView view;
     SilentMessages messages;
-    DeviceClient client;
-    ConnectionManager manager{client, site, journal, view};
     OutputCommands commands{client,  manager, site,     pending,
                             journal, view,    messages, [this] { return store.get(); }};
 
@@ -49,7 +44,6 @@ struct Rig {
         db = Database::open(DataRoot::databaseFile()).db;
         store = std::make_unique<SiteStore>(*db);
         server.listen(QHostAddress::LocalHost, 0);
-        journal.setHostSource([this] { return client.host(); });
         view.load = [this] { return loadLoopbackSite(site, client, server.serverPort()); };
         peer = connectToLoopbackPeer(manager, server);
     }
@@ -86,10 +80,4 @@ BENCHMARK(BM_CounterOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUIV_BENCHMARK_MAIN()

@@ -12,7 +12,7 @@
 #include "link/CurrentSite.h"
 #include "link/DeviceClient.h"
 #include "link/StatusReceiver.h"
-#include "tests/support/LoopbackSite.h"
+#include "tests/support/LinkStack.h"
 
 namespace {
 
@@ -25,19 +25,12 @@ QByteArray inputFrame(bool on) {
 }
 
 // The link connected to a plain loopback peer that the benchmark drives by hand.
-struct Rig {
+struct Rig : LinkStack<CountingView> {
     QTcpServer server;
     QTcpSocket* peer = nullptr;
-    JournalModel journal;
-    CurrentSite site;
-    CountingView view;
-    DeviceClient client;
-    ConnectionManager manager{client, site, journal, view};
-    StatusReceiver receiver{client, site, journal, view, manager};
 
     Rig() {
         server.listen(QHostAddress::LocalHost, 0);
-        journal.setHostSource([this] { return client.host(); });
         view.load = [this] {
             for (int n = 1; n <= kCanais; ++n)
                 site.Esom[n] = n % 4 == 0;  // four alerting inputs
@@ -89,10 +82,4 @@ BENCHMARK(BM_DecodeOnly)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QUIV_BENCHMARK_MAIN()

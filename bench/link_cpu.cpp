@@ -20,7 +20,7 @@
 #include "link/DeviceClient.h"
 #include "link/StatusReceiver.h"
 #include "sim/DeviceSimulator.h"
-#include "tests/support/LoopbackSite.h"
+#include "tests/support/LinkStack.h"
 
 namespace {
 
@@ -71,13 +71,8 @@ int main(int argc, char** argv) {
     while (simThread.port == 0)
         QThread::msleep(5);
 
-    JournalModel journal;
-    CurrentSite site;
-    CountingView view;
-    DeviceClient client;
-    ConnectionManager manager{client, site, journal, view};
-    StatusReceiver receiver{client, site, journal, view, manager};
-    journal.setHostSource([&] { return client.host(); });
+    LinkStack<CountingView> link;
+    auto& [journal, site, view, client, manager, receiver] = link;
     view.load = [&] { return loadLoopbackSite(site, client, simThread.port); };
 
     const double idle = measure(app, seconds);

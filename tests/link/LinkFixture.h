@@ -14,7 +14,7 @@
 #include "link/LinkView.h"
 #include "link/StatusReceiver.h"
 #include "sim/DeviceSimulator.h"
-#include "tests/support/LoopbackSite.h"
+#include "tests/support/LinkStack.h"
 #include "tests/support/QtPrinters.h"
 
 // The screen as a record: what the link last showed, and the order of the calls that matter
@@ -75,11 +75,10 @@ class FakeView : public LinkView {
 // The link as the main window puts it together, a fake screen, and the simulator on an
 // OS-chosen loopback port. The timers' intervals are stretched so that only the ticks a test
 // calls run; waits are a few milliseconds of the event loop, in which the simulator answers.
-class LinkFixture : public ::testing::Test {
+class LinkFixture : public ::testing::Test, public LinkStack<FakeView> {
   protected:
     void SetUp() override {
         ASSERT_TRUE(sim.listen(QHostAddress::LocalHost, 0)) << sim.errorString().toStdString();
-        journal.setHostSource([this] { return client.host(); });
         view.load = [this] { return loadLoopbackSite(site, client, sim.port()); };
         for (QTimer* t : {&manager.Timer1, &manager.TimeOut, &manager.TimerPedeSaidas})
             t->setInterval(3600 * 1000);
@@ -128,10 +127,4 @@ class LinkFixture : public ::testing::Test {
     }
 
     DeviceSimulator sim;
-    JournalModel journal;
-    CurrentSite site;
-    FakeView view;
-    DeviceClient client;
-    ConnectionManager manager{client, site, journal, view};
-    StatusReceiver receiver{client, site, journal, view, manager};
 };

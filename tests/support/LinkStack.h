@@ -2,8 +2,11 @@
 
 #include <QString>
 
+#include "journal/JournalModel.h"
+#include "link/ConnectionManager.h"
 #include "link/CurrentSite.h"
 #include "link/DeviceClient.h"
+#include "link/StatusReceiver.h"
 #include "registry/Channels.h"
 
 // What a site loading leaves behind for the site the link tests and benchmarks talk to: "Sede",
@@ -19,3 +22,19 @@ inline bool loadLoopbackSite(CurrentSite& site, DeviceClient& client, quint16 po
     client.setPort(port);
     return true;
 }
+
+// The device link as the main window assembles it, over a screen of the caller's choosing:
+// the journal takes its host from the client, as in the program.
+template <class View>
+struct LinkStack {
+    JournalModel journal;
+    CurrentSite site;
+    View view;
+    DeviceClient client;
+    ConnectionManager manager{client, site, journal, view};
+    StatusReceiver receiver{client, site, journal, view, manager};
+
+    LinkStack() {
+        journal.setHostSource([this] { return client.host(); });
+    }
+};
