@@ -115,11 +115,14 @@ IoPanel::IoPanel(QWidget* parent) : QWidget(parent), LabelIpTopo(new QLabel(this
                 [this, kind = place.kind, canal = place.canal] { emit itemClicked(kind, canal); });
     }
 
+    // The fillers reach into the right ends of the items of columns 2 to 4, where the pulse
+    // mark sits: they lie beneath every item, so they whiten the gaps and never hide an item.
     for (const FillerPlace& place : fillers()) {
         auto* filler = new QWidget(this);
         filler->setObjectName(place.name);
         filler->setGeometry(place.rect);
         house_style::fillWhite(filler);
+        filler->lower();
     }
     if (parent)
         parent->installEventFilter(this);

@@ -1,12 +1,11 @@
 #include "registry/ui/ConfigEditor.h"
 
-#include <QHBoxLayout>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <initializer_list>
 
 #include "registry/Channels.h"
-#include "ui/HouseStyle.h"
+#include "ui_ConfigEditor.h"
 
 // The button icons compiled in from resources/config.qrc. A static library's resources are only
 // linked in when something asks for them.
@@ -20,39 +19,9 @@ static void initConfigResources() {
 
 namespace {
 
-using house_style::verdana;
-
 constexpr int kIconSize = 36;
 constexpr int kButtonWidth = 215;
 constexpr int kButtonHeight = 36;
-
-QLabel* label(QWidget* parent, const char* name, const QString& caption, QRect rect) {
-    auto* result = new QLabel(caption, parent);
-    result->setObjectName(QLatin1String(name));
-    result->setGeometry(rect);
-    result->setFont(verdana(14, true));
-    result->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return result;
-}
-
-QLineEdit* edit(QWidget* parent, const char* name, QRect rect, int maxLength) {
-    auto* result = new QLineEdit(parent);
-    result->setObjectName(QLatin1String(name));
-    result->setGeometry(rect);
-    result->setFont(verdana(18, false));
-    result->setMaxLength(maxLength);
-    return result;
-}
-
-// Check boxes are reached by click only, never by Tab.
-QCheckBox* check(QWidget* parent, const char* name, const QString& caption, QRect rect) {
-    auto* result = new QCheckBox(caption, parent);
-    result->setObjectName(QLatin1String(name));
-    result->setGeometry(rect);
-    result->setFont(verdana(18, false));
-    result->setFocusPolicy(Qt::ClickFocus);
-    return result;
-}
 
 void hideAll(std::initializer_list<QWidget*> widgets) {
     for (QWidget* widget : widgets)
@@ -61,14 +30,9 @@ void hideAll(std::initializer_list<QWidget*> widgets) {
 
 }  // namespace
 
-BarButton::BarButton(const QString& name, const QString& caption, const QString& icon,
-                     QWidget* parent)
-    : QPushButton(caption, parent) {
+BarButton::BarButton(QWidget* parent) : QPushButton(parent) {
     initConfigResources();
-    setObjectName(name);
-    setIcon(QIcon(icon));
     setIconSize(QSize(kIconSize, kIconSize));
-    setFont(verdana(14, true));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setMaximumSize(kButtonWidth, kButtonHeight);
     resize(kButtonWidth, kButtonHeight);
@@ -99,61 +63,59 @@ void BarButton::paintEvent(QPaintEvent*) {
     painter.drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, text());
 }
 
-ConfigEditor::ConfigEditor(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("ConfigEditor"));
-    house_style::fillWhite(this);
+ConfigEditor::ConfigEditor(QWidget* parent) : QWidget(parent), ui_(new Ui::ConfigEditor) {
+    // The bar's icons are resources of this library; they must be registered before the layout
+    // names them.
+    initConfigResources();
+    ui_->setupUi(this);
+    // The fonts are given by style sheet, in pixels; polishing now makes them the widgets' own.
+    ensurePolished();
 
-    Label7 = label(this, "Label7", QStringLiteral("Local:"), {94, 32, 100, 26});
-    Edit1 = edit(this, "Edit1", {206, 29, 300, 32}, field_limits::kLocal);
-    Label8 = label(this, "Label8", QStringLiteral("IP / Dom - Porta:"), {45, 72, 149, 25});
-    Edit2 = edit(this, "Edit2", {206, 69, 188, 32}, field_limits::kIp);
-    Edit6 = edit(this, "Edit6", {410, 69, 97, 32}, field_limits::kPorta);
-    Label9 = label(this, "Label9", QStringLiteral("Ns Módulo:"), {94, 112, 100, 25});
-    Edit3 = edit(this, "Edit3", {206, 109, 100, 32}, field_limits::kSerie);
-    LabelSel = label(this, "LabelSel", QStringLiteral("Selecione E/S:"), {72, 158, 122, 25});
+    Label7 = ui_->Label7;
+    Edit1 = ui_->Edit1;
+    Label8 = ui_->Label8;
+    Edit2 = ui_->Edit2;
+    Edit6 = ui_->Edit6;
+    Label9 = ui_->Label9;
+    Edit3 = ui_->Edit3;
+    LabelSel = ui_->LabelSel;
+    ComboBox1 = ui_->ComboBox1;
+    LabelNome = ui_->LabelNome;
+    Edit4 = ui_->Edit4;
+    ChkPulsoNF = ui_->ChkPulsoNF;
+    ChkSom = ui_->ChkSom;
+    LabelTempo = ui_->LabelTempo;
+    Edit5 = ui_->Edit5;
+    Labelms = ui_->Labelms;
+    ButtonBar = ui_->ButtonBar;
+    BtApagarLocal = ui_->BtApagarLocal;
+    BtInserirNovo = ui_->BtInserirNovo;
+    BtGravarNovo = ui_->BtGravarNovo;
+    BtGravarValor = ui_->BtGravarValor;
 
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setGeometry(206, 155, 300, 32);
-    ComboBox1->setFont(verdana(18, false));
+    // The entries take exactly what the site store keeps of each field.
+    Edit1->setMaxLength(field_limits::kLocal);
+    Edit2->setMaxLength(field_limits::kIp);
+    Edit6->setMaxLength(field_limits::kPorta);
+    Edit3->setMaxLength(field_limits::kSerie);
+    Edit4->setMaxLength(field_limits::kNomeCanal);
+    Edit5->setMaxLength(field_limits::kTempo);
+
+    // The selector's entries follow the channel count: the blank entry, the inputs, the outputs.
     ComboBox1->addItem(QStringLiteral(" "));
     for (int n = 1; n <= kCanais; ++n)
         ComboBox1->addItem(QStringLiteral("Entrada %1").arg(n, 2, 10, QLatin1Char('0')));
     for (int n = 1; n <= kCanais; ++n)
         ComboBox1->addItem(QStringLiteral("Saída %1").arg(n, 2, 10, QLatin1Char('0')));
 
-    LabelNome = label(this, "LabelNome", QStringLiteral("Nome:"), {94, 197, 100, 26});
-    Edit4 = edit(this, "Edit4", {206, 195, 300, 32}, field_limits::kNomeCanal);
-    ChkPulsoNF = check(this, "ChkPulsoNF", QStringLiteral("Pulso"), {206, 238, 84, 28});
-    ChkSom = check(this, "ChkSom", QStringLiteral("Som"), {288, 238, 74, 28});
-    LabelTempo = label(this, "LabelTempo", QStringLiteral("Tempo:"), {356, 238, 74, 27});
-    Edit5 = edit(this, "Edit5", {434, 235, 72, 32}, field_limits::kTempo);
-    Edit5->setAlignment(Qt::AlignCenter);
-    Labelms = label(this, "Labelms", QStringLiteral("ms"), {513, 238, 33, 23});
-
-    // The bar spans the tab's width in four equal columns; captions wrap when it is narrow.
-    ButtonBar = new QWidget(this);
-    ButtonBar->setObjectName(QStringLiteral("ButtonBar"));
-    auto* row = new QHBoxLayout(ButtonBar);
-    row->setContentsMargins(2, (kBarHeight - kButtonHeight) / 2, 2,
-                            (kBarHeight - kButtonHeight) / 2);
-    row->setSpacing(0);
-    BtApagarLocal = new BarButton(QStringLiteral("BtApagarLocal"), QStringLiteral("APAGAR LOCAL"),
-                                  QStringLiteral(":/configurar/bt_apagar.png"), ButtonBar);
-    BtInserirNovo = new BarButton(QStringLiteral("BtInserirNovo"), QStringLiteral("INSERIR NOVO"),
-                                  QStringLiteral(":/configurar/bt_inserir.png"), ButtonBar);
-    BtGravarNovo = new BarButton(QStringLiteral("BtGravarNovo"), QStringLiteral("GRAVAR NOVO"),
-                                 QStringLiteral(":/configurar/bt_gravar_novo.png"), ButtonBar);
-    BtGravarValor = new BarButton(QStringLiteral("BtGravarValor"), QStringLiteral("GRAVAR VALOR"),
-                                  QStringLiteral(":/configurar/bt_gravar_valor.png"), ButtonBar);
-    for (BarButton* button : {BtApagarLocal, BtInserirNovo, BtGravarNovo, BtGravarValor})
-        row->addWidget(button);
-
-    resize(865, 341);
     placeBar();
 }
 
-// Also called directly: a widget not yet shown gets its resize event only when it is shown.
+ConfigEditor::~ConfigEditor() = default;
+
+// The bar spans the editor's width at its bottom, in four equal columns; captions wrap when it
+// is narrow. Also called directly: a widget not yet shown gets its resize event only when it is
+// shown.
 void ConfigEditor::placeBar() {
     ButtonBar->setGeometry(0, height() - kBarHeight, width(), kBarHeight);
 }

@@ -6,15 +6,21 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
+#include <memory>
 
 #include "registry/SiteFields.h"
 
+namespace Ui {
+class ConfigEditor;
+}
+
 // A button of the configuration bar: 36 x 36 icon on the left and a word-wrapped caption, so
-// the four captions still fit when the window is narrowed to the configuration width.
+// the four captions still fit when the window is narrowed to the configuration width. Caption,
+// icon and font come from the editor's layout, where it stands as a promoted push button.
 class BarButton : public QPushButton {
     Q_OBJECT
   public:
-    BarButton(const QString& name, const QString& caption, const QString& icon, QWidget* parent);
+    explicit BarButton(QWidget* parent = nullptr);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -22,15 +28,16 @@ class BarButton : public QPushButton {
     void paintEvent(QPaintEvent* event) override;
 };
 
-// The content of the CONFIGURAR tab: site fields, channel controls and the button bar. Only
-// the layout and the states other code puts it in live here; what the controls do when edited
-// is wired by the configuration code.
+// The content of the CONFIGURAR tab: site fields, channel controls and the button bar, laid
+// out by ConfigEditor.ui. Only the layout and the states other code puts it in live here; what
+// the controls do when edited is wired by the configuration code.
 class ConfigEditor : public QWidget {
     Q_OBJECT
   public:
     static constexpr int kBarHeight = 42;
 
     explicit ConfigEditor(QWidget* parent = nullptr);
+    ~ConfigEditor() override;
 
     QLabel* Label7;
     QLineEdit* Edit1;  // site name
@@ -75,6 +82,8 @@ class ConfigEditor : public QWidget {
 
   private:
     void placeBar();
+
+    std::unique_ptr<Ui::ConfigEditor> ui_;
 };
 
 // A save button is enabled and selectable together: a disabled one takes no focus either.

@@ -5,17 +5,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "ui/HouseStyle.h"
+#include "ui_DigitarSenha.h"
 
 namespace {
-
-template <typename Widget>
-Widget* place(Widget* widget, const char* name, int pixels, const QRect& geometry) {
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setFont(house_style::verdana(pixels, false));
-    widget->setGeometry(geometry);
-    return widget;
-}
 
 // Enter and Return are one key to the operator.
 bool isEnter(const QKeyEvent* key) {
@@ -25,33 +17,28 @@ bool isEnter(const QKeyEvent* key) {
 }  // namespace
 
 TDigitarSenha::TDigitarSenha(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    setObjectName(QStringLiteral("DigitarSenha"));
-    setWindowTitle(QStringLiteral("SENHA"));
-    setFixedSize(222, 184);
-    setCursor(Qt::PointingHandCursor);
-    setModal(true);
-
-    Label1 = place(new QLabel(QStringLiteral("Senha de acesso:"), this), "Label1", 18,
-                   QRect(32, 24, 180, 26));
-    Edit1 = place(new PasswordEntry(this), "Edit1", 14, QRect(41, 71, 140, 33));
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      ui_(new Ui::TDigitarSenha) {
+    ui_->setupUi(this);
+    // The fonts are given by style sheet, in pixels; polishing now makes them the widgets' own.
+    ensurePolished();
+    Label1 = ui_->Label1;
+    Edit1 = ui_->Edit1;
+    Button1 = ui_->Button1;
+    Button2 = ui_->Button2;
+    // The entry takes exactly the longest access password.
     Edit1->setMaxLength(PasswordEntry::kMaxLength);
-    Button1 =
-        place(new QPushButton(QStringLiteral("Ok"), this), "Button1", 18, QRect(40, 136, 60, 22));
-    Button2 = place(new QPushButton(QStringLiteral("Sair"), this), "Button2", 18,
-                    QRect(121, 136, 60, 22));
     // Enter is taken on its release in the entry, never by a default button on its press:
-    // otherwise one key stroke would check the password twice.
-    for (QPushButton* button : {Button1, Button2}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
+    // otherwise one key stroke would check the password twice. The layout makes neither
+    // button a default one.
     Edit1->installEventFilter(this);
 
     connect(Button1, &QPushButton::clicked, this,
             [this] { emit ok(Edit1->text(), PromptKey::OkButton); });
     connect(Button2, &QPushButton::clicked, this, &TDigitarSenha::sair);
 }
+
+TDigitarSenha::~TDigitarSenha() = default;
 
 void TDigitarSenha::fecha() {
     fechando_ = true;

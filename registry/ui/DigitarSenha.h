@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
 #include "registry/ConfigView.h"
 #include "ui/PasswordEntry.h"
@@ -8,10 +9,14 @@
 class QLabel;
 class QPushButton;
 
+namespace Ui {
+class TDigitarSenha;
+}
+
 // The access password prompt of the configuration tab: "SENHA", 222 x 184, fixed, no title-bar
 // buttons, hand cursor, the masked entry Edit1 (at most 12 characters) with "Ok" and "Sair".
-// Created once at start and reused. It only reports what the operator asked for; the check and
-// everything that follows belong to the configuration rules:
+// Laid out by DigitarSenha.ui. Created once at start and reused. It only reports what the operator
+// asked for; the check and everything that follows belong to the configuration rules:
 // - "Ok", or the release of Enter in the entry, reports ok() with the text and how it came;
 // - "Sair", Esc, or a close by the window system (it has no close button, but a window
 //   manager can still ask) report sair(), so configuration stays locked.
@@ -20,6 +25,7 @@ class TDigitarSenha : public QDialog {
     Q_OBJECT
   public:
     explicit TDigitarSenha(QWidget* parent = nullptr);
+    ~TDigitarSenha() override;
 
     QLabel* Label1;
     PasswordEntry* Edit1;
@@ -43,5 +49,6 @@ class TDigitarSenha : public QDialog {
   private:
     void FormShow();
 
+    std::unique_ptr<Ui::TDigitarSenha> ui_;
     bool fechando_ = false;  // inside fecha(): the close is the rules' own
 };

@@ -13,6 +13,7 @@
 #include "registry/ui/DigitarSenha.h"
 #include "sim/DeviceSimulator.h"
 #include "tests/support/DialogsRecorder.h"
+#include "tests/support/LayoutChecks.h"
 #include "tests/support/TempDataRoot.h"
 
 namespace {
@@ -162,6 +163,12 @@ TEST_F(ConfigScreenTest, PromptIsMaskedCentredAndWithoutTitleBarButtons) {
     EXPECT_EQ(p.Edit1->geometry(), QRect(41, 71, 140, 33));
     EXPECT_EQ(p.Button1->geometry(), QRect(40, 136, 60, 22));
     EXPECT_EQ(p.Button2->geometry(), QRect(121, 136, 60, 22));
+    expectReadableLayout(p);
+    EXPECT_EQ(p.Edit1->alignment(), Qt::AlignCenter);
+    expectFont(p.Label1, "Verdana", 18, false);
+    expectFont(p.Edit1, "Verdana", 14, false);
+    expectFont(p.Button1, "Verdana", 18, false);
+    expectFont(p.Button2, "Verdana", 18, false);
     const QRect main = window().frameGeometry();
     EXPECT_EQ(p.pos(), QPoint(main.left() + (main.width() - 222) / 2,
                               main.top() + (main.height() - 184) / 2));

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include "panel/AlertTone.h"
 #include "panel/IoPanel.h"
@@ -14,6 +15,7 @@
 #include "registry/ui/ConfigEditor.h"
 #include "tests/panel/SiteFixture.h"
 #include "tests/support/DialogsRecorder.h"
+#include "tests/support/LayoutChecks.h"
 
 namespace {
 
@@ -67,11 +69,10 @@ TEST(PanelWidget, BuildsTheLayoutByName) {
     EXPECT_EQ(panel.size(), QSize(865, 335));
     EXPECT_EQ(panel.LabelIpTopo->objectName(), "LabelIpTopo");
     EXPECT_EQ(panel.LabelIpTopo->text(), "MONITORAÇÃO E ACIONAMENTO");
-    EXPECT_EQ(panel.LabelIpTopo->geometry(), QRect(2, 0, 861, 49));
+    expectFont(panel.LabelIpTopo, "Verdana", 16, true);
     for (const ItemPlace& place : panel_layout::items()) {
         auto* item = panel.findChild<PanelItem*>(place.name);
         ASSERT_NE(item, nullptr) << place.name.toStdString();
-        EXPECT_EQ(item->geometry(), place.rect);
         EXPECT_EQ(item, panel.item(place.kind, place.canal));
         EXPECT_TRUE(item->text().isEmpty());
         EXPECT_EQ(item->textColour().rgba(), kOff);
@@ -89,6 +90,77 @@ TEST(PanelWidget, BuildsTheLayoutByName) {
         auto* filler = panel.findChild<QWidget*>(f.name);
         ASSERT_NE(filler, nullptr) << f.name;
         EXPECT_EQ(filler->geometry(), f.rect);
+    }
+}
+
+// As the operator reads the panel: the title strip on top, below it the items whole, none over
+// another, in four columns of eight, inputs 1-8, inputs 9-16, outputs 1-8, outputs 9-16, each
+// column top to bottom, rows lined up across the columns.
+TEST(PanelWidget, ItemsReadInFourColumnsOfEightBelowTheHeader) {
+    IoPanel panel;
+    QList<QWidget*> items;
+    for (ItemKind kind : {ItemKind::Entrada, ItemKind::Saida})
+        for (int canal = 1; canal <= 16; ++canal)
+            items.append(panel.item(kind, canal));
+    QList<QWidget*> controls = items;
+    controls.prepend(panel.LabelIpTopo);
+    expectApart(controls, panel.rect());
+
+    const QRect header = panel.LabelIpTopo->geometry();
+    for (const QWidget* item : items)
+        EXPECT_GT(item->y(), header.bottom()) << item->objectName().toStdString();
+
+    for (int i = 0; i < items.size(); ++i) {
+        const int column = i / 8;
+        const int row = i % 8;
+        const QWidget* item = items[i];
+        SCOPED_TRACE(item->objectName().toStdString());
+        const QWidget* top = items[column * 8];
+        EXPECT_EQ(item->x(), top->x()) << "out of its column";
+        if (row > 0) {
+            EXPECT_EQ(item->y(), items[i - 1]->geometry().bottom() + 1) << "not below the last";
+        }
+        if (column > 0) {
+            const QWidget* left = items[i - 8];
+            EXPECT_EQ(item->y(), left->y()) << "off its row";
+            EXPECT_GT(item->x(), left->geometry().right()) << "not right of the last column";
+        }
+    }
+}
+
+// The white fillers in the gaps reach into the right ends of the items of columns 2 to 4; they
+// must never hide what an item shows there, such as the pulse mark of outputs 6, 7, 14 and 15.
+TEST(PanelWidget, FillersNeverHideAnItem) {
+    IoPanel panel;
+    QList<QWidget*> fillers;
+    for (const char* name : {"Rectangle4", "Rectangle5", "Rectangle6", "Rectangle7"}) {
+        fillers.append(panel.findChild<QWidget*>(name));
+        ASSERT_NE(fillers.back(), nullptr) << name;
+    }
+    const QObjectList stacking = panel.children();  // bottom first
+    for (const QWidget* filler : fillers) {
+        for (const PanelItem* item : panel.findChildren<PanelItem*>()) {
+            if (filler->geometry().intersects(item->geometry())) {
+                EXPECT_LT(stacking.indexOf(filler), stacking.indexOf(item))
+                    << filler->objectName().toStdString() << " lies over "
+                    << item->objectName().toStdString();
+            }
+        }
+    }
+
+    for (int saida : {6, 7, 14, 15}) {
+        SCOPED_TRACE(saida);
+        PanelItem* item = panel.item(ItemKind::Saida, saida);
+        ASSERT_TRUE(std::any_of(fillers.begin(), fillers.end(), [item](const QWidget* filler) {
+            return filler->geometry().intersects(item->geometry());
+        })) << "no filler reaches this item";
+        // The item's right end as drawn on the panel, without and with the mark.
+        const QRect rightEnd(item->geometry().right() - 20, item->y(), 21, item->height());
+        panel.setPulseMark(saida, false);
+        const QImage without = panel.grab(rightEnd).toImage();
+        panel.setPulseMark(saida, true);
+        const QImage with = panel.grab(rightEnd).toImage();
+        EXPECT_TRUE(with != without) << "the mark does not show";
     }
 }
 

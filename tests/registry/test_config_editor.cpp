@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "registry/ui/ConfigEditor.h"
+#include "tests/support/LayoutChecks.h"
 
 TEST(ConfigEditorWidget, ControlsCarryTheirNamesLimitsAndCaptions) {
     ConfigEditor editor;
@@ -31,6 +32,21 @@ TEST(ConfigEditorWidget, ControlsCarryTheirNamesLimitsAndCaptions) {
         auto* label = editor.findChild<QLabel*>(l.name);
         ASSERT_NE(label, nullptr) << l.name;
         EXPECT_EQ(label->text(), QString::fromUtf8(l.caption));
+        // Each caption ends where its field begins.
+        EXPECT_EQ(label->alignment(), Qt::AlignRight | Qt::AlignVCenter) << l.name;
+        expectFont(label, "Verdana", 14, true);
+        expectCaptionFits(label);
+    }
+    for (const QWidget* field : std::initializer_list<const QWidget*>{
+             editor.Edit1, editor.Edit2, editor.Edit6, editor.Edit3, editor.ComboBox1, editor.Edit4,
+             editor.Edit5, editor.ChkPulsoNF, editor.ChkSom})
+        expectFont(field, "Verdana", 18, false);
+    EXPECT_EQ(editor.Edit5->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(editor.ChkSom->text(), "Som");
+    expectCaptionFits(editor.ChkSom);
+    for (const char* caption : {"Pulso", "NF"}) {
+        editor.ChkPulsoNF->setText(caption);
+        expectCaptionFits(editor.ChkPulsoNF);
     }
     ASSERT_EQ(editor.ComboBox1->count(), 33);
     EXPECT_EQ(editor.ComboBox1->itemText(0), " ");
@@ -55,6 +71,7 @@ TEST(ConfigEditorWidget, ControlsCarryTheirNamesLimitsAndCaptions) {
         EXPECT_EQ(b.button->objectName(), b.name);
         EXPECT_EQ(b.button->text(), b.caption);
         EXPECT_EQ(b.button->size(), QSize(215, 36)) << b.name;
+        expectFont(b.button, "Verdana", 14, true);
         EXPECT_FALSE(b.button->icon().isNull());
         EXPECT_GT(b.button->x(), left);  // left to right in the order given
         left = b.button->x();

@@ -5,7 +5,42 @@
 #include <QAbstractButton>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPushButton>
+#include <QStyle>
 #include <QWidget>
+
+// No two of these sibling controls cover each other, and each lies wholly inside `area` (their
+// parent's rectangle).
+inline void expectApart(const QList<QWidget*>& controls, const QRect& area) {
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        const QWidget* control = controls[i];
+        const std::string name = control->objectName().toStdString();
+        EXPECT_TRUE(area.contains(control->geometry())) << name << " leaves the window";
+        for (qsizetype j = i + 1; j < controls.size(); ++j)
+            EXPECT_FALSE(control->geometry().intersects(controls[j]->geometry()))
+                << name << " covers " << controls[j]->objectName().toStdString();
+    }
+}
+
+// A one-line caption (of a label that does not wrap, or of a button or check box) is not cut.
+// For a check box or radio button the indicator takes its share of the width too.
+inline void expectCaptionFits(const QWidget* control) {
+    const std::string name = control->objectName().toStdString();
+    QString caption;
+    if (const auto* label = qobject_cast<const QLabel*>(control); label && !label->wordWrap())
+        caption = label->text();
+    else if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+        caption = button->text();
+    if (caption.isEmpty())
+        return;
+    const QFontMetrics metrics(control->font());
+    int room = control->width();
+    if (!qobject_cast<const QPushButton*>(control) && qobject_cast<const QAbstractButton*>(control))
+        room -= control->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, control) +
+                control->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, control);
+    EXPECT_LE(metrics.horizontalAdvance(caption), room)
+        << name << " cuts \"" << caption.toStdString() << '"';
+}
 
 // What the operator sees of a fixed window: every control lies wholly inside the window, no two
 // controls cover each other, and every one-line caption fits its control.
@@ -15,25 +50,9 @@ inline void expectReadableLayout(const QWidget& window) {
         if (!child->isWindow() && !child->isHidden())
             controls.append(child);
     }
-    for (qsizetype i = 0; i < controls.size(); ++i) {
-        const QWidget* control = controls[i];
-        const std::string name = control->objectName().toStdString();
-        EXPECT_TRUE(window.rect().contains(control->geometry())) << name << " leaves the window";
-        for (qsizetype j = i + 1; j < controls.size(); ++j)
-            EXPECT_FALSE(control->geometry().intersects(controls[j]->geometry()))
-                << name << " covers " << controls[j]->objectName().toStdString();
-
-        QString caption;
-        if (const auto* label = qobject_cast<const QLabel*>(control); label && !label->wordWrap())
-            caption = label->text();
-        else if (const auto* button = qobject_cast<const QAbstractButton*>(control))
-            caption = button->text();
-        if (!caption.isEmpty()) {
-            const QFontMetrics metrics(control->font());
-            EXPECT_LE(metrics.horizontalAdvance(caption), control->width())
-                << name << " cuts \"" << caption.toStdString() << '"';
-        }
-    }
+    expectApart(controls, window.rect());
+    for (const QWidget* control : controls)
+        expectCaptionFits(control);
 }
 
 // The house fonts are given in pixels.
