@@ -57,7 +57,7 @@ Quadro Monta_Quadro_Comando(QStringView funcao, int saida, int tempoMs, QStringV
     const bool conhecida =
         funcao.size() == 2 && funcao[0] == u'1' && funcao[1] >= u'2' && funcao[1] <= u'4';
     Quadro quadro;
-    if (!conhecida || saida < 1 || saida > 16)
+    if (!conhecida || saida < 1 || saida > kCanais)
         return quadro;
     // Tag, "030", then function, output, time and "00", filled in below.
     Escreve_Pedido(quadro, "<QUIVKOR030000000000", numeroSerie);
@@ -88,7 +88,7 @@ Resultado_Quadro Verifica_Quadro(QByteArrayView quadro) {
     if (quadro.size() != Tamanho_Quadro_Status)
         return resultado;
     const char* q = quadro.data();
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < kCanais; ++i)
         resultado.canais[i] = q[Pos_Canais + i] == '1';
 
     if (q[Pos_Erro_Serie] == '1')

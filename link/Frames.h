@@ -5,6 +5,8 @@
 #include <QStringView>
 #include <array>
 
+#include "registry/Channels.h"
+
 // The frames on the device link: the three requests the panel sends (command, status poll,
 // output-state request) and the 35-byte status frame the device answers with. Pure functions;
 // nothing here touches a socket, and neither building nor checking allocates.
@@ -87,7 +89,7 @@ struct Resultado_Quadro {
     Veredito veredito = Veredito::Descartado;
     // canais[n - 1] is channel n, true for the byte "1". Filled for every 35-byte frame, but
     // meaningful only for Entradas and Saidas.
-    std::array<bool, 16> canais{};
+    std::array<bool, kCanais> canais{};
 
     bool ativo(int n) const { return canais[n - 1]; }
 };

@@ -45,7 +45,7 @@ void StatusReceiver::Timer1Timer() {
         tick();
     } catch (const std::exception& e) {
         // An item that could not be shown ends the tick: no further items, rows or poll.
-        showLater(QString::fromLocal8Bit(e.what()), Notice::Error);
+        showLater(QString::fromUtf8(e.what()), Notice::Error);
     }
 }
 
@@ -148,14 +148,14 @@ void StatusReceiver::dropOlderFrames() {
 }
 
 void StatusReceiver::decodeInputs(const Resultado_Quadro& quadro) {
-    for (int n = 1; n <= 16; ++n) {
+    for (int n = 1; n <= kCanais; ++n) {
         const bool ligada = quadro.ativo(n) != site_.Enf[n];
         site_.Entrada[n] = Texto_Entrada(n, ligada);
         view_.showInput(n, ligada);
         if (ligada && site_.Esom[n])
             view_.TocarSom();
     }
-    for (int n = 1; n <= 16; ++n) {
+    for (int n = 1; n <= kCanais; ++n) {
         if (site_.Entrada[n] != site_.Entrada_anterior[n]) {
             site_.Entrada_anterior[n] = site_.Entrada[n];
             journal_.RegistraEvento(QStringLiteral("Entrada"), site_.Entrada[n], site_.NumeroSerie);
@@ -164,7 +164,7 @@ void StatusReceiver::decodeInputs(const Resultado_Quadro& quadro) {
 }
 
 void StatusReceiver::decodeOutputs(const Resultado_Quadro& quadro) {
-    for (int n = 1; n <= 16; ++n) {
+    for (int n = 1; n <= kCanais; ++n) {
         const bool ligada = quadro.ativo(n);
         view_.showOutput(n, ligada);
         site_.Rele[n] = ligada;

@@ -36,7 +36,7 @@ std::optional<DeviceRequest> parseRequest(QByteArrayView bytes) {
         request.output = number(body.sliced(5, 2));
         request.timeField = number(body.sliced(7, 3));
         if (request.function < 12 || request.function > 14 || request.output < 1 ||
-            request.output > 16)
+            request.output > kCanais)
             return std::nullopt;
     } else {
         return std::nullopt;
@@ -92,7 +92,7 @@ StatusFrame buildStatusFrame(char kind, char model, quint16 channels, bool seria
     frame[Pos_Tipo] = kind;
     std::memcpy(frame.data() + 2, "QUIVKOR", 7);
     frame[Pos_Modelo] = model;
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < kCanais; ++i)
         frame[Pos_Canais + i] = (channels >> i) & 1 ? '1' : '0';
     frame[Pos_Erro_Serie] = serialError ? '1' : '0';
     std::memcpy(frame.data() + 29, serial.first(std::min<qsizetype>(serial.size(), 5)).data(),

@@ -44,7 +44,7 @@ std::optional<DeviceSimulator::Fault> DeviceSimulator::faultFromName(QStringView
 
 DeviceSimulator::DeviceSimulator(QObject* parent) : QObject(parent), server_(new QTcpServer(this)) {
     connect(server_, &QTcpServer::newConnection, this, &DeviceSimulator::onNewConnection);
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < kCanais; ++i) {
         pulses_[i].setSingleShot(true);
         // A coarse timer may end a 1 s pulse 50 ms early or late; a relay's pulse lasts its time
         // field within a few milliseconds.
@@ -88,7 +88,7 @@ qint64 DeviceSimulator::pendingBytes() const {
 }
 
 void DeviceSimulator::setInput(int n, bool on) {
-    if (n < 1 || n > 16 || input(n) == on)
+    if (n < 1 || n > kCanais || input(n) == on)
         return;
     inputs_ ^= quint16(1u << (n - 1));
 }
@@ -101,7 +101,7 @@ void DeviceSimulator::setOutput(int n, bool on) {
 }
 
 void DeviceSimulator::finishPulse(int n) {
-    if (n < 1 || n > 16)
+    if (n < 1 || n > kCanais)
         return;
     pulses_[n - 1].stop();
     setOutput(n, false);
