@@ -101,7 +101,7 @@ void TKOR_Mobile::setupConnections() {
             .endProgram = [this] { endProgram(); },
         });
     // A site picked in the list while configuring is shown by the configuration rules.
-    screen_->setEditorHook([this](const SiteFields& fields) { Config->Local_Mostrado(fields); });
+    screen_->setEditorHook([this](const SiteFields& fields) { Config->siteShown(fields); });
 
     connect(&Timer2, &QTimer::timeout, this, &TKOR_Mobile::Timer2Timer);
     // The site list: the item click here; the mouse release over the list and the click on its

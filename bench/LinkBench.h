@@ -24,13 +24,13 @@ class CountingView : public LinkView {
     void showOutput(int, bool on) override { items += on; }
     quint32 editRetornoColour() const override { return colour; }
     void setEditRetornoColour(quint32 argb) override { colour = argb; }
-    void setEditRetornoText(const QString& text) override { retorno = text; }
+    void setEditRetornoText(const QString& text) override { editRetornoText = text; }
     void showPlainMessage(const QString&) override {}
     void showError(const QString&) override {}
     void TocarSom() override { tone.TocarSom(); }
 
     QString status;
-    QString retorno;
+    QString editRetornoText;
     quint32 colour = 0;
     long items = 0;
     ToneRecorder tone;

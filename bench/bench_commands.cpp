@@ -57,7 +57,7 @@ void BM_Command(benchmark::State& state) {
     for (auto _ : state) {
         rig.commands.SaidaClick(1);
         state.PauseTiming();
-        if (rig.peer->bytesAvailable() < Tamanho_Quadro_Pedido)
+        if (rig.peer->bytesAvailable() < kRequestFrameSize)
             rig.peer->waitForReadyRead(100);
         rig.peer->readAll();
         state.ResumeTiming();

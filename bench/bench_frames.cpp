@@ -21,7 +21,7 @@ const char Request[] = "<QUIVKOR03014120400012345>";
 // The floor: copying the frame's bytes, nothing else.
 template <qsizetype N>
 void BM_Copy(benchmark::State& state) {
-    const char* source = N == Tamanho_Quadro_Status ? Status : Request;
+    const char* source = N == kStatusFrameSize ? Status : Request;
     char out[N];
     for (auto _ : state) {
         benchmark::DoNotOptimize(source);
@@ -30,17 +30,17 @@ void BM_Copy(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK_TEMPLATE(BM_Copy, Tamanho_Quadro_Pedido);
-BENCHMARK_TEMPLATE(BM_Copy, Tamanho_Quadro_Status);
+BENCHMARK_TEMPLATE(BM_Copy, kRequestFrameSize);
+BENCHMARK_TEMPLATE(BM_Copy, kStatusFrameSize);
 
 // The panel hands over its NumeroSerie, a QString whose length is known.
-const QString Serie = QStringLiteral("12345");
+const QString kSerial = QStringLiteral("12345");
 
 void BM_BuildCommand(benchmark::State& state) {
     int saida = 12;
     for (auto _ : state) {
         benchmark::DoNotOptimize(saida);
-        Quadro quadro = Monta_Quadro_Comando(Funcao_Pulsa, saida, 1000, Serie);
+        RequestFrame quadro = buildCommandFrame(kFunctionPulse, saida, 1000, kSerial);
         benchmark::DoNotOptimize(quadro);
         benchmark::ClobberMemory();
     }
@@ -49,7 +49,7 @@ BENCHMARK(BM_BuildCommand);
 
 void BM_BuildPoll(benchmark::State& state) {
     for (auto _ : state) {
-        Quadro quadro = Monta_Pedido_Status(Serie);
+        RequestFrame quadro = buildStatusPoll(kSerial);
         benchmark::DoNotOptimize(quadro);
         benchmark::ClobberMemory();
     }
@@ -57,10 +57,10 @@ void BM_BuildPoll(benchmark::State& state) {
 BENCHMARK(BM_BuildPoll);
 
 void BM_CheckStatus(benchmark::State& state) {
-    const QByteArrayView frame(Status, Tamanho_Quadro_Status);
+    const QByteArrayView frame(Status, kStatusFrameSize);
     for (auto _ : state) {
         benchmark::DoNotOptimize(frame);
-        Resultado_Quadro r = Verifica_Quadro(frame);
+        FrameCheck r = checkStatusFrame(frame);
         benchmark::DoNotOptimize(r);
         benchmark::ClobberMemory();
     }

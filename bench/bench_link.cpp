@@ -20,7 +20,7 @@ namespace {
 // inputs and journals 16 rows: the heaviest frame there is.
 QByteArray inputFrame(bool on) {
     QByteArray f = "<E00000003 " + QByteArray(16, on ? '1' : '0') + " 000001>";
-    Q_ASSERT(f.size() == Tamanho_Quadro_Status);
+    Q_ASSERT(f.size() == kStatusFrameSize);
     return f;
 }
 
@@ -32,7 +32,7 @@ struct Rig : LinkStack<CountingView> {
     Rig() {
         server.listen(QHostAddress::LocalHost, 0);
         view.load = [this] {
-            for (int n = 1; n <= kCanais; ++n)
+            for (int n = 1; n <= kChannels; ++n)
                 site.Esom[n] = n % 4 == 0;  // four alerting inputs
             return loadLoopbackSite(site, client, server.serverPort());
         };
@@ -55,7 +55,7 @@ void BM_ProcessedFrame(benchmark::State& state) {
         state.ResumeTiming();
         rig.receiver.Timer1Timer();
         state.PauseTiming();
-        if (rig.peer->bytesAvailable() < Tamanho_Quadro_Pedido)
+        if (rig.peer->bytesAvailable() < kRequestFrameSize)
             rig.peer->waitForReadyRead(100);
         rig.peer->readAll();
         state.ResumeTiming();
@@ -74,7 +74,7 @@ void BM_DecodeOnly(benchmark::State& state) {
     bool on = false;
     for (auto _ : state) {
         on = changing ? !on : true;
-        rig.receiver.decodeInputs(Verifica_Quadro(on ? allOn : allOff));
+        rig.receiver.decodeInputs(checkStatusFrame(on ? allOn : allOff));
     }
     state.SetLabel(changing ? "16 changes, 16 rows" : "no change");
 }

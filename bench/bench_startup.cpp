@@ -46,7 +46,7 @@ void BM_StartToMainWindow(benchmark::State& state) {
         opened.db->exec("COMMIT");
     }
     for (auto _ : state) {
-        Aplicacao app(/*iniciaThread=*/false);
+        Aplicacao app(/*startsWriter=*/false);
         app.KOR_Mobile->show();
         QApplication::processEvents();
         benchmark::DoNotOptimize(app.KOR_Mobile->ListBox1->count());

@@ -8,8 +8,8 @@
 namespace Clock {
 
 struct Stamp {
-    QString data;  // "Data" column
-    QString hora;  // "Hora" column
+    QString date;  // "Data" column
+    QString time;  // "Hora" column
 };
 
 QString dateText(const QDate& date);

@@ -11,7 +11,7 @@ QString ExportError::message() const {
     return QString::fromUtf8(what());
 }
 
-QByteArray TextoAnsi(const QString& text) {
+QByteArray ansiBytes(const QString& text) {
 #ifdef Q_OS_WIN
     QStringEncoder encoder(QStringConverter::System);
     return encoder.encode(text);
@@ -44,7 +44,7 @@ QByteArray TextoAnsi(const QString& text) {
 #endif
 }
 
-QString NomeArquivoRegistros(const QDateTime& now) {
+QString exportFileName(const QDateTime& now) {
     return QStringLiteral("Reg_") + QLocale::c().toString(now, QStringLiteral("dd_MM_yy_HH_mm")) +
            QStringLiteral(".txt");
 }
@@ -57,28 +57,28 @@ const QByteArray kSeparator(66, '-');
 // The export's lines, each with its line end; the last one (the closing separator) has none.
 QList<QByteArray> linhas(const JournalModel& journal, const QString& footer) {
     QList<QByteArray> lines;
-    lines << TextoAnsi(QStringLiteral("Indice-Tipo-Status-Nome-IP-Ns/Mod-Data-Hora-Evento")) +
+    lines << ansiBytes(QStringLiteral("Indice-Tipo-Status-Nome-IP-Ns/Mod-Data-Hora-Evento")) +
                  kLineEnd
           << kSeparator + kLineEnd;
     for (const JournalRow& row : journal.usedRows()) {
         QString text;
         for (const QString& cell : row)
             text += cell + u'-';
-        lines << TextoAnsi(text) + kLineEnd << kSeparator + kLineEnd;
+        lines << ansiBytes(text) + kLineEnd << kSeparator + kLineEnd;
     }
-    lines << TextoAnsi(footer) + kLineEnd << kSeparator;
+    lines << ansiBytes(footer) + kLineEnd << kSeparator;
     return lines;
 }
 
 }  // namespace
 
-QByteArray TextoRegistros(const JournalModel& journal, const QString& footer) {
+QByteArray exportText(const JournalModel& journal, const QString& footer) {
     return linhas(journal, footer).join();
 }
 
 void SalvaRegistros(const JournalModel& journal, const QString& footer, const QString& folder,
                     const QDateTime& now) {
-    const QString path = QDir(folder).filePath(NomeArquivoRegistros(now));
+    const QString path = QDir(folder).filePath(exportFileName(now));
     if (!QDir(folder).exists()) {
         throw ExportError(
             QStringLiteral("Não foi possível salvar o registro de eventos em %1: a pasta %2 não "

@@ -15,12 +15,12 @@ class ExportError : public std::runtime_error {
 };
 
 // "Reg_dd_mm_yy_hh_nn.txt" for the given moment.
-QString NomeArquivoRegistros(const QDateTime& now);
+QString exportFileName(const QDateTime& now);
 
 // The journal as 8-bit text of the ANSI code page (Windows-1252 outside Windows), CR LF lines:
 // header, separator, each used row and a separator, the footer, and a last separator without a
 // line end.
-QByteArray TextoRegistros(const JournalModel& journal, const QString& footer);
+QByteArray exportText(const JournalModel& journal, const QString& footer);
 
 // Writes <folder>/Reg_dd_mm_yy_hh_nn.txt, replacing a file of that name. The folder is never
 // created. Throws ExportError when the folder is missing or the file cannot be written; lines
@@ -29,4 +29,4 @@ void SalvaRegistros(const JournalModel& journal, const QString& footer, const QS
                     const QDateTime& now);
 
 // The text in the ANSI code page: one byte per character, "?" for what it cannot hold.
-QByteArray TextoAnsi(const QString& text);
+QByteArray ansiBytes(const QString& text);

@@ -59,7 +59,7 @@ void JournalModel::RegistraEvento(const QString& Evento, const QString& Estado, 
         written = numEvento_;
         JournalRow& row = rows_[written - 1];
         row = {
-            QString::number(written), Evento, Estado, clock.data, clock.hora, host, Ns, QString()};
+            QString::number(written), Evento, Estado, clock.date, clock.time, host, Ns, QString()};
         next = written + 1 > kRows - 1 ? 1 : written + 1;
         numEvento_ = next;
         semaforoVerde_ = true;
@@ -145,8 +145,8 @@ JournalSnapshot JournalModel::snapshot() const {
     QMutexLocker lock(&mutex_);
     JournalSnapshot snap;
     snap.rows.assign(rows_.begin(), rows_.begin() + usedCountLocked());
-    snap.numEvento = numEvento_;
-    snap.semaforoVerde = semaforoVerde_;
+    snap.Num_evento = numEvento_;
+    snap.SemaforoVerde = semaforoVerde_;
     snap.changes = changes_;
     return snap;
 }

@@ -15,8 +15,8 @@ using JournalRow = std::array<QString, 8>;
 // under the same lock.
 struct JournalSnapshot {
     std::vector<JournalRow> rows;
-    int numEvento = 1;
-    bool semaforoVerde = false;
+    int Num_evento = 1;
+    bool SemaforoVerde = false;
     quint64 changes = 0;
 };
 

@@ -71,7 +71,7 @@ void TReadThread::setColour(QRgb colour) {
 bool TReadThread::runTurn() {
     setColour(colour_ == kRoyalBlue ? kBlue : kRoyalBlue);
     const JournalSnapshot snap = journal_.snapshot();
-    if (!snap.semaforoVerde)
+    if (!snap.SemaforoVerde)
         return false;
 
     setColour(kWhite);

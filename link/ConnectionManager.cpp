@@ -6,8 +6,8 @@
 #include "link/LinkView.h"
 
 namespace {
-const QString Evento_Conexao = QStringLiteral("Conexão");
-const QString Sem_Serie = QStringLiteral("- - - - -");
+const QString kConnectionEvent = QStringLiteral("Conexão");
+const QString kNoSerial = QStringLiteral("- - - - -");
 }  // namespace
 
 ConnectionManager::ConnectionManager(DeviceClient& client, CurrentSite& site, JournalModel& journal,
@@ -74,7 +74,7 @@ void ConnectionManager::IdTCPClient1Connected() {
     Timer1.start();
     TimeOut.start();
     ContTimeout = 0;
-    journal_.RegistraEvento(Evento_Conexao, QStringLiteral("Conectado"), Sem_Serie);
+    journal_.RegistraEvento(kConnectionEvent, QStringLiteral("Conectado"), kNoSerial);
     TimerPedeSaidas.start();
 }
 
@@ -83,7 +83,7 @@ void ConnectionManager::IdTCPClient1Disconnected() {
     Timer1.stop();
     TimeOut.stop();
     TimerPedeSaidas.stop();
-    journal_.RegistraEvento(Evento_Conexao, QStringLiteral("Desconectado"), Sem_Serie);
+    journal_.RegistraEvento(kConnectionEvent, QStringLiteral("Desconectado"), kNoSerial);
     client_.drop();  // close the socket; the end has been reported, so nothing runs twice
     view_.clearSiteSelection();
 }

@@ -13,7 +13,7 @@
 template <class T>
 class ChannelArray {
   public:
-    static constexpr int kChannels = kCanais;
+    static constexpr int kChannels = ::kChannels;
 
     T& operator[](int canal) { return values_.at(index(canal)); }
     const T& operator[](int canal) const { return values_.at(index(canal)); }
@@ -62,4 +62,4 @@ struct PendingCommand {
 };
 
 // "E5-ON" / "E5-OFF": the state text of an input, channel without leading zero.
-QString Texto_Entrada(int canal, bool ligada);
+QString inputStateText(int canal, bool ligada);

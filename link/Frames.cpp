@@ -7,35 +7,35 @@ namespace {
 
 // The 20 bytes before the serial, and the closing ">", are fixed for each kind of request; only
 // the command frame fills some of them in.
-constexpr qsizetype Tamanho_Cabecalho = 20;
+constexpr qsizetype kHeaderSize = 20;
 
 // Digits computed independently of each other rather than by repeated division, so the
 // processor can work on them at once; building a command stays near the cost of a copy.
-void Escreve_Dois_Digitos(char* destino, int valor) {
+void writeTwoDigits(char* destino, int valor) {
     destino[0] = char('0' + valor / 10);
     destino[1] = char('0' + valor % 10);
 }
 
-void Escreve_Tres_Digitos(char* destino, int valor) {
+void writeThreeDigits(char* destino, int valor) {
     destino[0] = char('0' + valor / 100);
     destino[1] = char('0' + valor / 10 % 10);
     destino[2] = char('0' + valor % 10);
 }
 
-inline int Unidades(int tempoMs) {
-    return std::clamp(tempoMs / 25, 0, Tempo_Pulso_Max);
+inline int clampedUnits(int tempoMs) {
+    return std::clamp(tempoMs / 25, 0, kMaxPulseUnits);
 }
 
 // Writes the request into `quadro` in place. Callers build into the object they return, so the
 // bytes are written once where the caller wants them rather than copied out of a temporary.
-void Escreve_Pedido(Quadro& quadro, const char (&cabecalho)[Tamanho_Cabecalho + 1],
-                    QStringView numeroSerie) {
-    quadro.tamanho = 0;
-    if (numeroSerie.size() > Quadro::Serie_Max)
+void writeRequest(RequestFrame& quadro, const char (&cabecalho)[kHeaderSize + 1],
+                  QStringView numeroSerie) {
+    quadro.size = 0;
+    if (numeroSerie.size() > RequestFrame::kMaxSerial)
         return;
-    char* p = quadro.dados.data();
-    std::memcpy(p, cabecalho, Tamanho_Cabecalho);
-    p += Tamanho_Cabecalho;
+    char* p = quadro.data.data();
+    std::memcpy(p, cabecalho, kHeaderSize);
+    p += kHeaderSize;
     // One byte per character, as the link carries them; a character without a Latin-1 byte
     // cannot be sent as itself.
     for (const QChar c : numeroSerie) {
@@ -43,65 +43,66 @@ void Escreve_Pedido(Quadro& quadro, const char (&cabecalho)[Tamanho_Cabecalho + 
         *p++ = (byte == 0 && c.unicode() != 0) ? '?' : byte;
     }
     *p++ = '>';
-    quadro.tamanho = p - quadro.dados.data();
+    quadro.size = p - quadro.data.data();
 }
 
 }  // namespace
 
-int Unidades_Pulso(int tempoMs) {
-    return Unidades(tempoMs);
+int pulseUnits(int tempoMs) {
+    return clampedUnits(tempoMs);
 }
 
-Quadro Monta_Quadro_Comando(QStringView funcao, int saida, int tempoMs, QStringView numeroSerie) {
+RequestFrame buildCommandFrame(QStringView funcao, int saida, int tempoMs,
+                               QStringView numeroSerie) {
     // "12", "13" or "14", compared by character: this runs on every click.
     const bool conhecida =
         funcao.size() == 2 && funcao[0] == u'1' && funcao[1] >= u'2' && funcao[1] <= u'4';
-    Quadro quadro;
-    if (!conhecida || saida < 1 || saida > kCanais)
+    RequestFrame quadro;
+    if (!conhecida || saida < 1 || saida > kChannels)
         return quadro;
     // Tag, "030", then function, output, time and "00", filled in below.
-    Escreve_Pedido(quadro, "<QUIVKOR030000000000", numeroSerie);
-    if (!quadro.valido())
+    writeRequest(quadro, "<QUIVKOR030000000000", numeroSerie);
+    if (!quadro.isValid())
         return quadro;
-    char* p = quadro.dados.data();
+    char* p = quadro.data.data();
     p[11] = '1';
     p[12] = char(funcao[1].unicode());
-    Escreve_Dois_Digitos(p + 13, saida);
-    Escreve_Tres_Digitos(p + 15, funcao[1] == u'4' ? Unidades(tempoMs) : 0);
+    writeTwoDigits(p + 13, saida);
+    writeThreeDigits(p + 15, funcao[1] == u'4' ? clampedUnits(tempoMs) : 0);
     return quadro;
 }
 
-Quadro Monta_Pedido_Status(QStringView numeroSerie) {
-    Quadro quadro;
-    Escreve_Pedido(quadro, "<QUIVKOR900000000000", numeroSerie);
+RequestFrame buildStatusPoll(QStringView numeroSerie) {
+    RequestFrame quadro;
+    writeRequest(quadro, "<QUIVKOR900000000000", numeroSerie);
     return quadro;
 }
 
-Quadro Monta_Pedido_Saidas(QStringView numeroSerie) {
-    Quadro quadro;
-    Escreve_Pedido(quadro, "<QUIVKOR030100000000", numeroSerie);
+RequestFrame buildOutputStateRequest(QStringView numeroSerie) {
+    RequestFrame quadro;
+    writeRequest(quadro, "<QUIVKOR030100000000", numeroSerie);
     return quadro;
 }
 
-Resultado_Quadro Verifica_Quadro(QByteArrayView quadro) {
-    Resultado_Quadro resultado;
-    if (quadro.size() != Tamanho_Quadro_Status)
+FrameCheck checkStatusFrame(QByteArrayView quadro) {
+    FrameCheck resultado;
+    if (quadro.size() != kStatusFrameSize)
         return resultado;
     const char* q = quadro.data();
-    for (int i = 0; i < kCanais; ++i)
-        resultado.canais[i] = q[Pos_Canais + i] == '1';
+    for (int i = 0; i < kChannels; ++i)
+        resultado.channels[i] = q[kChannelsOffset + i] == '1';
 
-    if (q[Pos_Erro_Serie] == '1')
-        resultado.veredito = Veredito::Erro_Serie;
-    else if (q[Pos_Modelo] != Modelo_Suportado)
-        resultado.veredito = Veredito::Modelo_Invalido;
-    else if (q[Pos_Inicio] != '<' || q[Pos_Fim] != '>')
-        resultado.veredito = Veredito::Descartado;
-    else if (q[Pos_Tipo] == Tipo_Entradas)
-        resultado.veredito = Veredito::Entradas;
-    else if (q[Pos_Tipo] == Tipo_Saidas)
-        resultado.veredito = Veredito::Saidas;
+    if (q[kSerialErrorOffset] == '1')
+        resultado.verdict = FrameVerdict::SerialError;
+    else if (q[kModelOffset] != kSupportedModel)
+        resultado.verdict = FrameVerdict::WrongModel;
+    else if (q[kStartOffset] != '<' || q[kEndOffset] != '>')
+        resultado.verdict = FrameVerdict::Dropped;
+    else if (q[kKindOffset] == kInputsKind)
+        resultado.verdict = FrameVerdict::Inputs;
+    else if (q[kKindOffset] == kOutputsKind)
+        resultado.verdict = FrameVerdict::Outputs;
     else
-        resultado.veredito = Veredito::Sem_Estados;
+        resultado.verdict = FrameVerdict::NoStates;
     return resultado;
 }

@@ -5,9 +5,9 @@
 
 // House colours as ARGB values: an active input or an output that is on, one that is off, and
 // the second colour of the last-frame line.
-inline constexpr quint32 Cor_Ligado = 0xFF4682B4;     // steel blue
-inline constexpr quint32 Cor_Desligado = 0xFFB0C4DE;  // light steel blue
-inline constexpr quint32 Cor_Verde = 0xFF008000;      // green
+inline constexpr quint32 kOnColour = 0xFF4682B4;   // steel blue
+inline constexpr quint32 kOffColour = 0xFFB0C4DE;  // light steel blue
+inline constexpr quint32 kGreen = 0xFF008000;      // green
 
 // The screen as the device link sees it: the main window's site list, I/O panel and last-frame
 // line, its messages and its tone. The link owns this interface and never touches a widget;

@@ -11,8 +11,8 @@
 
 namespace {
 
-const QString Texto_Erro_Serie = QStringLiteral("Número de série incorreto");
-const QString Texto_Modelo =
+const QString kSerialErrorText = QStringLiteral("Número de série incorreto");
+const QString kWrongModelText =
     QStringLiteral("Este software  se comunica apenas com o modelo QUIV-16E/Exp ! ");
 
 // Clears a flag when a tick ends, however it ends.
@@ -62,12 +62,12 @@ void StatusReceiver::tick() {
         SemaforoTimer1 = false;
         return;
     }
-    if (client_.bytesAvailable() > kMaxWaitingFrames * Tamanho_Quadro_Status)
+    if (client_.bytesAvailable() > kMaxWaitingFrames * kStatusFrameSize)
         dropOlderFrames();
 
-    view_.setEditRetornoColour(view_.editRetornoColour() == Cor_Ligado ? Cor_Verde : Cor_Ligado);
+    view_.setEditRetornoColour(view_.editRetornoColour() == kOnColour ? kGreen : kOnColour);
 
-    char quadro[Tamanho_Quadro_Status];
+    char quadro[kStatusFrameSize];
     if (!client_.read(quadro, 1, kRestOfFrameMs)) {
         readFailed();
         return;
@@ -76,42 +76,42 @@ void StatusReceiver::tick() {
         SemaforoTimer1 = false;
         return;
     }
-    if (!client_.read(quadro + 1, Tamanho_Quadro_Status - 1, kRestOfFrameMs)) {
+    if (!client_.read(quadro + 1, kStatusFrameSize - 1, kRestOfFrameMs)) {
         readFailed();
         return;
     }
 
     manager_.resetWatchdog();
     view_.setPanelEnabled(true);
-    const QByteArrayView bytes(quadro, Tamanho_Quadro_Status);
+    const QByteArrayView bytes(quadro, kStatusFrameSize);
     view_.setEditRetornoText(QString::fromLatin1(bytes));
 
-    const Resultado_Quadro resultado = Verifica_Quadro(bytes);
-    switch (resultado.veredito) {
-        case Veredito::Erro_Serie:
+    const FrameCheck resultado = checkStatusFrame(bytes);
+    switch (resultado.verdict) {
+        case FrameVerdict::SerialError:
             // The link stays up and SemaforoTimer1 stays set; no poll.
-            showLater(Texto_Erro_Serie, Notice::Serial);
+            showLater(kSerialErrorText, Notice::Serial);
             return;
-        case Veredito::Modelo_Invalido:
+        case FrameVerdict::WrongModel:
             manager_.Timer1.stop();
             manager_.dropLink();
             view_.setStatusText(QStringLiteral("DESCONECTADO"));
-            showLater(Texto_Modelo, Notice::Model);
+            showLater(kWrongModelText, Notice::Model);
             SemaforoTimer1 = false;
             return;
-        case Veredito::Descartado:
+        case FrameVerdict::Dropped:
             SemaforoTimer1 = false;
             return;
-        case Veredito::Entradas:
+        case FrameVerdict::Inputs:
             decodeInputs(resultado);
             break;
-        case Veredito::Saidas:
+        case FrameVerdict::Outputs:
             decodeOutputs(resultado);
             break;
-        case Veredito::Sem_Estados:
+        case FrameVerdict::NoStates:
             break;
     }
-    client_.write(Monta_Pedido_Status(site_.NumeroSerie).bytes());
+    client_.write(buildStatusPoll(site_.NumeroSerie).bytes());
 }
 
 void StatusReceiver::readFailed() {
@@ -131,8 +131,8 @@ void StatusReceiver::dropOlderFrames() {
         const QByteArray waiting = client_.peekAll();
         const qsizetype size = waiting.size();
         qsizetype keep = -1;
-        for (qsizetype p = size - Tamanho_Quadro_Status; p >= 0; --p) {
-            if (waiting[p] == '<' && waiting[p + Pos_Fim] == '>') {
+        for (qsizetype p = size - kStatusFrameSize; p >= 0; --p) {
+            if (waiting[p] == '<' && waiting[p + kEndOffset] == '>') {
                 keep = p;
                 break;
             }
@@ -147,15 +147,15 @@ void StatusReceiver::dropOlderFrames() {
     }
 }
 
-void StatusReceiver::decodeInputs(const Resultado_Quadro& quadro) {
-    for (int n = 1; n <= kCanais; ++n) {
-        const bool ligada = quadro.ativo(n) != site_.Enf[n];
-        site_.Entrada[n] = Texto_Entrada(n, ligada);
+void StatusReceiver::decodeInputs(const FrameCheck& quadro) {
+    for (int n = 1; n <= kChannels; ++n) {
+        const bool ligada = quadro.active(n) != site_.Enf[n];
+        site_.Entrada[n] = inputStateText(n, ligada);
         view_.showInput(n, ligada);
         if (ligada && site_.Esom[n])
             view_.TocarSom();
     }
-    for (int n = 1; n <= kCanais; ++n) {
+    for (int n = 1; n <= kChannels; ++n) {
         if (site_.Entrada[n] != site_.Entrada_anterior[n]) {
             site_.Entrada_anterior[n] = site_.Entrada[n];
             journal_.RegistraEvento(QStringLiteral("Entrada"), site_.Entrada[n], site_.NumeroSerie);
@@ -163,9 +163,9 @@ void StatusReceiver::decodeInputs(const Resultado_Quadro& quadro) {
     }
 }
 
-void StatusReceiver::decodeOutputs(const Resultado_Quadro& quadro) {
-    for (int n = 1; n <= kCanais; ++n) {
-        const bool ligada = quadro.ativo(n);
+void StatusReceiver::decodeOutputs(const FrameCheck& quadro) {
+    for (int n = 1; n <= kChannels; ++n) {
+        const bool ligada = quadro.active(n);
         view_.showOutput(n, ligada);
         site_.Rele[n] = ligada;
     }
@@ -175,7 +175,7 @@ void StatusReceiver::TimerPedeSaidasTimer() {
     if (SemaforoTimer1 || ticking_)
         return;
     if (client_.isConnected())
-        client_.write(Monta_Pedido_Saidas(site_.NumeroSerie).bytes());
+        client_.write(buildOutputStateRequest(site_.NumeroSerie).bytes());
     manager_.TimerPedeSaidas.setInterval(kTimerPedeSaidasMs);
 }
 

@@ -50,8 +50,8 @@ class StatusReceiver : public QObject {
 
     // One frame's decoding into the current-site state, the panel and the journal; what the
     // receive tick does with a checked frame of kind "E" or "S".
-    void decodeInputs(const Resultado_Quadro& quadro);
-    void decodeOutputs(const Resultado_Quadro& quadro);
+    void decodeInputs(const FrameCheck& quadro);
+    void decodeOutputs(const FrameCheck& quadro);
 
   private:
     void tick();

@@ -16,9 +16,9 @@ constexpr int kMarkSize = 16;
 constexpr int kTextGap = 5;
 
 int itemIndex(ItemKind kind, int canal) {
-    if (canal < 1 || canal > kCanais)
+    if (canal < 1 || canal > kChannels)
         throw std::out_of_range("canal fora de 1..16");
-    return (kind == ItemKind::Entrada ? 0 : kCanais) + canal - 1;
+    return (kind == ItemKind::Entrada ? 0 : kChannels) + canal - 1;
 }
 
 }  // namespace
@@ -26,7 +26,7 @@ int itemIndex(ItemKind kind, int canal) {
 PanelItem::PanelItem(const ItemPlace& place, QWidget* parent)
     : QWidget(parent),
       kind_(place.kind),
-      canal_(place.canal),
+      channel_(place.channel),
       led_(new QLabel(this)),
       text_(new QLabel(this)),
       mark_(new QLabel(this)) {
@@ -111,8 +111,9 @@ IoPanel::IoPanel(QWidget* parent) : QWidget(parent), LabelIpTopo(new QLabel(this
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const ItemPlace& place = items()[i];
         items_[i] = new PanelItem(place, this);
-        connect(items_[i], &PanelItem::clicked, this,
-                [this, kind = place.kind, canal = place.canal] { emit itemClicked(kind, canal); });
+        connect(
+            items_[i], &PanelItem::clicked, this,
+            [this, kind = place.kind, canal = place.channel] { emit itemClicked(kind, canal); });
     }
 
     // The fillers reach into the right ends of the items of columns 2 to 4, where the pulse

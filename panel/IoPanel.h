@@ -21,7 +21,7 @@ class PanelItem : public QWidget {
     PanelItem(const ItemPlace& place, QWidget* parent);
 
     ItemKind kind() const { return kind_; }
-    int canal() const { return canal_; }
+    int channel() const { return channel_; }
     QString text() const { return text_->text(); }
     void setText(const QString& text) { text_->setText(text); }
     QColor textColour() const;
@@ -42,7 +42,7 @@ class PanelItem : public QWidget {
     void placeText();
 
     ItemKind kind_;
-    int canal_;
+    int channel_;
     QLabel* led_;
     QLabel* text_;
     QLabel* mark_;

@@ -11,18 +11,18 @@
 #include "registry/Database.h"
 #include "registry/SiteStore.h"
 
-const QString OutputCommands::Texto_Desconectado = QStringLiteral("O módulo está desconectado!");
-const QString OutputCommands::Texto_Entrada =
+const QString OutputCommands::kDisconnectedText = QStringLiteral("O módulo está desconectado!");
+const QString OutputCommands::kInputNoCommandText =
     QStringLiteral("Este ícone sinaliza o status de uma entrada, não aceita comando");
 
 namespace {
 
 const QString kBT2t = QStringLiteral("BT2t");
 
-QString estadoDe(const QString& funcao) {
-    if (funcao == Funcao_Liga)
+QString stateTextOf(const QString& funcao) {
+    if (funcao == kFunctionOn)
         return QStringLiteral("Ligada");
-    if (funcao == Funcao_Desliga)
+    if (funcao == kFunctionOff)
         return QStringLiteral("Desligada");
     return QStringLiteral("Pulsada");
 }
@@ -48,13 +48,13 @@ void OutputCommands::SaidaClick(int saida) {
 
 void OutputCommands::EntradaClick(int entrada) {
     if (!site_.Esom[entrada])
-        messages_.showMessage(Texto_Entrada);
+        messages_.showMessage(kInputNoCommandText);
     site_.Esom[entrada] = false;
 }
 
 void OutputCommands::Monta_Comando() {
     if (!client_.isConnected()) {
-        messages_.showMessage(Texto_Desconectado);
+        messages_.showMessage(kDisconnectedText);
         return;
     }
     const int saida = pending_.Saida;
@@ -70,20 +70,20 @@ void OutputCommands::Monta_Comando() {
     }
 
     if (site_.Bp[saida]) {
-        pending_.Funcao = Funcao_Pulsa.toString();
+        pending_.Funcao = kFunctionPulse.toString();
         // The same units the frame carries, so Valor is what goes out.
-        pending_.Tempo = Unidades_Pulso(site_.Bp_tmp[saida]);
+        pending_.Tempo = pulseUnits(site_.Bp_tmp[saida]);
         pending_.Valor = QStringLiteral("%1").arg(pending_.Tempo, 3, 10, QLatin1Char('0'));
     } else {
         site_.Rele[saida] = !site_.Rele[saida];
-        pending_.Funcao = (site_.Rele[saida] ? Funcao_Liga : Funcao_Desliga).toString();
+        pending_.Funcao = (site_.Rele[saida] ? kFunctionOn : kFunctionOff).toString();
         pending_.Valor = QStringLiteral("000");
         // A status frame already taken in describes the relays before this switch: forget it.
         client_.discardInput();
     }
 
-    const Quadro quadro =
-        Monta_Quadro_Comando(pending_.Funcao, saida, site_.Bp_tmp[saida], site_.NumeroSerie);
+    const RequestFrame quadro =
+        buildCommandFrame(pending_.Funcao, saida, site_.Bp_tmp[saida], site_.NumeroSerie);
     if (!client_.write(quadro.bytes())) {
         // The link is dropped first, so its "Desconectado" row comes before this command's row;
         // the command is still counted and journalled below.
@@ -95,7 +95,7 @@ void OutputCommands::Monta_Comando() {
 
     const QString countFailure = countCommand();
     journal_.RegistraEvento(QStringLiteral("Saída S") + QString::number(saida),
-                            estadoDe(pending_.Funcao), site_.NumeroSerie);
+                            stateTextOf(pending_.Funcao), site_.NumeroSerie);
     // At most one command in flight: the next status frame or the watchdog unlocks the panel.
     view_.setPanelEnabled(false);
     if (!countFailure.isEmpty()) {

@@ -40,8 +40,8 @@ class OutputCommands {
     // Builds and sends the command for output Saida of the pending command.
     void Monta_Comando();
 
-    static const QString Texto_Desconectado;
-    static const QString Texto_Entrada;
+    static const QString kDisconnectedText;
+    static const QString kInputNoCommandText;
 
   private:
     // BT2t re-read from the file and stored plus one. Empty when counted, else what went wrong.

@@ -23,8 +23,8 @@ const std::array<ItemPlace, kItems>& items() {
     static const std::array<ItemPlace, kItems> all = [] {
         std::array<ItemPlace, kItems> result;
         for (int i = 0; i < kItems; ++i) {
-            const ItemKind kind = i < kCanais ? ItemKind::Entrada : ItemKind::Saida;
-            const int canal = i % kCanais + 1;
+            const ItemKind kind = i < kChannels ? ItemKind::Entrada : ItemKind::Saida;
+            const int canal = i % kChannels + 1;
             const int column = i / kRows + 1;
             const int row = i % kRows;
             result[i] = {kind, canal, itemName(kind, canal),

@@ -12,7 +12,7 @@ enum class ItemKind { Entrada, Saida };
 
 struct ItemPlace {
     ItemKind kind;
-    int canal;     // 1..16
+    int channel;   // 1..16
     QString name;  // "Entrada01" .. "Saida16", the item's objectName
     QRect rect;    // in panel coordinates
 };
@@ -29,7 +29,7 @@ inline constexpr int kRows = 8;
 inline constexpr int kColumns = 4;
 inline constexpr int kColumnPitch = 200;
 inline constexpr int kLedSize = 25;
-inline constexpr int kItems = 2 * kCanais;  // inputs, then outputs
+inline constexpr int kItems = 2 * kChannels;  // inputs, then outputs
 
 // Column 1..4: where its items begin and end, x in panel coordinates (end exclusive).
 int columnLeft(int column);

@@ -15,7 +15,7 @@ void loadSite(SiteStore& store, const QString& nome, CurrentSite& site, DeviceCl
 }
 
 void loadSiteRow(const SiteRow& row, CurrentSite& site, DeviceClient& client, SiteLoadView& view) {
-    const QString serie = Numero_Serie(row.text("Identificador"));
+    const QString serie = serialNumberOf(row.text("Identificador"));
     site.NumeroSerie = serie;
 
     site.Local_Selecionado = row.text("Local");
@@ -24,25 +24,25 @@ void loadSiteRow(const SiteRow& row, CurrentSite& site, DeviceClient& client, Si
     client.setHost(row.text("IP"));
     client.setPort(row.integer("Porta"));
 
-    for (int n = 1; n <= kCanais; ++n)
+    for (int n = 1; n <= kChannels; ++n)
         view.setInputName(n, row.text(of(channel_columns::kInputName, n)));
 
-    for (int n = 1; n <= kCanais; ++n) {
-        site.Entrada[n] = Texto_Entrada(n, false);
+    for (int n = 1; n <= kChannels; ++n) {
+        site.Entrada[n] = inputStateText(n, false);
         site.Entrada_anterior[n] = site.Entrada[n];
     }
 
-    for (int n = 1; n <= kCanais; ++n)
+    for (int n = 1; n <= kChannels; ++n)
         site.Enf[n] = row.boolean(of(channel_columns::kInputNormallyClosed, n));
-    for (int n = 1; n <= kCanais; ++n)
+    for (int n = 1; n <= kChannels; ++n)
         site.Esom[n] = row.boolean(of(channel_columns::kInputSound, n));
-    for (int n = 1; n <= kCanais; ++n)
+    for (int n = 1; n <= kChannels; ++n)
         site.Bp_tmp[n] = row.integer(of(channel_columns::kOutputTime, n));
 
-    for (int n = 1; n <= kCanais; ++n)
+    for (int n = 1; n <= kChannels; ++n)
         view.setOutputName(n, row.text(of(channel_columns::kOutputName, n)));
 
-    for (int n = 1; n <= kCanais; ++n) {
+    for (int n = 1; n <= kChannels; ++n) {
         site.Bp[n] = row.boolean(of(channel_columns::kOutputPulse, n));
         view.setPulseMark(n, site.Bp[n]);
     }

@@ -12,7 +12,7 @@ int drawnWindowWidth(int posicao);
 // The client width (QWidget::width) to give the main window for ComboBox2 position `posicao`,
 // so that exactly columns 1-2, 1-3 or 1-4 of the panel are fully in view and not one pixel of
 // the next column shows. `moldura` is the frame width around the client area as measured
-// (frameGeometry().width() - width(); 0 without a window manager), `recuoPainel` the panel's
+// (frameGeometry().width() - width(); 0 without a window manager), `panelIndent` the panel's
 // left edge in window coordinates. The drawn width minus the frame is kept whenever it fits,
 // otherwise it is pulled into the range that shows the right columns.
-int clientWidthFor(int posicao, int moldura, int recuoPainel = 0);
+int clientWidthFor(int posicao, int moldura, int panelIndent = 0);

@@ -7,7 +7,7 @@
 // the panel and quiv16e-db.
 
 // Inputs and outputs each: the device has 16 of both, numbered 1..16.
-inline constexpr int kCanais = 16;
+inline constexpr int kChannels = 16;
 
 // Column families of one channel; the channel number replaces %1 ("E5nf", "BT12t").
 namespace channel_columns {
@@ -26,10 +26,10 @@ inline QString of(const char* family, int canal) {
 
 // Longest texts of the site fields, as the editor's entries limit them while typing.
 namespace field_limits {
-inline constexpr int kLocal = 20;      // site name
-inline constexpr int kIp = 32;         // host name or IPv4 address
-inline constexpr int kPorta = 6;       // TCP port as typed
-inline constexpr int kSerie = 5;       // module serial number
-inline constexpr int kNomeCanal = 22;  // channel name
-inline constexpr int kTempo = 4;       // pulse time, ms
+inline constexpr int kSiteName = 20;     // site name
+inline constexpr int kIp = 32;           // host name or IPv4 address
+inline constexpr int kPort = 6;          // TCP port as typed
+inline constexpr int kSerial = 5;        // module serial number
+inline constexpr int kChannelName = 22;  // channel name
+inline constexpr int kPulseTime = 4;     // pulse time, ms
 }  // namespace field_limits

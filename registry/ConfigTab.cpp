@@ -16,7 +16,7 @@ const QList<Control> kChannelGroup{C::LabelTempo, C::Labelms,    C::LabelSel,
                                    C::LabelNome,  C::ComboBox1,  C::Edit4,
                                    C::Edit5,      C::ChkPulsoNF, C::ChkSom};
 
-const QString kPulso = QStringLiteral("Pulso");
+const QString kPulseText = QStringLiteral("Pulso");
 const QString kNf = QStringLiteral("NF");
 
 }  // namespace
@@ -70,7 +70,7 @@ const QList<EditorRule>& editorRules() {
          .focus = C::Edit4},
         {.event = E::OutputLoaded,
          .state = EditorState::ChannelOpen,
-         .texts = {{C::ChkPulsoNF, kPulso}},
+         .texts = {{C::ChkPulsoNF, kPulseText}},
          .show = {C::ChkPulsoNF, C::Edit5, C::LabelTempo, C::Labelms, C::LabelNome, C::LabelSel},
          .hide = {C::ChkSom},
          .enable = kChannelControls,
@@ -169,17 +169,17 @@ void applyButton(ConfigView& view, Control button, ButtonRule rule) {
 
 // APAGAR LOCAL with no site to delete: none picked since the tab was entered, or the one
 // picked is already deleted.
-const QString kNenhumLocal =
+const QString kNoSiteText =
     QStringLiteral("Nenhum local selecionado. Selecione na lista o local que deseja apagar.");
 // GRAVAR NOVO after a reset emptied the table: the new row would take the settings row's place
 // and never be listed.
-const QString kCadastroApagado = QStringLiteral(
+const QString kSiteDeletedText = QStringLiteral(
     "O cadastro local foi apagado. Para reinicializar o aplicativo digite reset "
     "no campo Local e clique em INSERIR NOVO.");
 
 }  // namespace
 
-void ConfigTab::Aplica(EditorEvent event) {
+void ConfigTab::apply(EditorEvent event) {
     for (const EditorRule& rule : editorRules()) {
         if (rule.event != event)
             continue;
@@ -217,11 +217,11 @@ void ConfigTab::Aplica(EditorEvent event) {
 }
 
 void ConfigTab::ConfigurarClick() {
-    if (view_.windowWidth() == kLarguraConfig)
+    if (view_.windowWidth() == kConfigWidth)
         return;
     if (view_.widthSelectorEnabled())
         view_.setLargura_form(view_.windowWidth());
-    view_.setWindowWidth(kLarguraConfig);
+    view_.setWindowWidth(kConfigWidth);
     view_.clearSiteSelection();
     view_.showPasswordPrompt();
 }
@@ -240,7 +240,7 @@ void ConfigTab::DigitarSenhaOk(const QString& entrada, PromptKey key) {
         return;
     }
     view_.setWidthSelectorEnabled(false);
-    Aplica(EditorEvent::AccessGranted);
+    apply(EditorEvent::AccessGranted);
     view_.clearSiteSelection();
     view_.setListHeader(QStringLiteral("Selecione um local abaixo"));
     view_.dropLink();
@@ -255,7 +255,7 @@ void ConfigTab::DigitarSenhaOk(const QString& entrada, PromptKey key) {
     }
 }
 
-void ConfigTab::DigitarSenhaSair() {
+void ConfigTab::DigitarSenhaCancelled() {
     view_.setWindowWidth(view_.Largura_form());
     view_.slideToPreviousTab();
     view_.clearSiteSelection();
@@ -263,31 +263,31 @@ void ConfigTab::DigitarSenhaSair() {
     state_ = EditorState::Locked;
 }
 
-void ConfigTab::Local_Mostrado(const QString& local, const QString& ip, const QString& porta,
-                               const QString& serie) {
+void ConfigTab::siteShown(const QString& local, const QString& ip, const QString& porta,
+                          const QString& serie) {
     view_.setText(C::Edit1, local);
     view_.setText(C::Edit2, ip);
     view_.setText(C::Edit6, porta);
     view_.setText(C::Edit3, serie);
-    Aplica(EditorEvent::SiteClicked);
+    apply(EditorEvent::SiteClicked);
 }
 
 void ConfigTab::ControlarClick() {
-    Aplica(EditorEvent::LeftTab);
+    apply(EditorEvent::LeftTab);
 }
 
 void ConfigTab::ComboBox1ClosePopup() {
     guarded(view_, [&] {
         const int position = view_.selectorPosition();
         if (position <= 0) {
-            Aplica(EditorEvent::BlankChannel);
+            apply(EditorEvent::BlankChannel);
             return;
         }
-        carregaCanal(position);
+        loadChannel(position);
     });
 }
 
-void ConfigTab::carregaCanal(int position) {
+void ConfigTab::loadChannel(int position) {
     const SiteRow row = store_.selectedSite();
     if (row.isEmpty()) {
         view_.information(QStringLiteral("Nenhum local selecionado."));
@@ -298,39 +298,39 @@ void ConfigTab::carregaCanal(int position) {
     view_.setVisible(C::LabelSel, true);
     // Column by column: a value that does not convert stops the loading there, and what was
     // loaded before stays on the screen.
-    if (position <= kCanais) {
+    if (position <= kChannels) {
         const int n = position;
         view_.setText(C::Edit4, row.text(of(kInputName, n)));
         view_.setChecked(C::ChkPulsoNF, row.boolean(of(kInputNormallyClosed, n)));
         view_.setChecked(C::ChkSom, row.boolean(of(kInputSound, n)));
-        Aplica(EditorEvent::InputLoaded);
+        apply(EditorEvent::InputLoaded);
     } else {
-        const int n = position - kCanais;
+        const int n = position - kChannels;
         view_.setText(C::Edit4, row.text(of(kOutputName, n)));
         view_.setChecked(C::ChkPulsoNF, row.boolean(of(kOutputPulse, n)));
         view_.setText(C::Edit5, QString::number(row.integer(of(kOutputTime, n))));
-        Aplica(EditorEvent::OutputLoaded);
+        apply(EditorEvent::OutputLoaded);
     }
 }
 
 void ConfigTab::Edit3Enter() {
-    Aplica(EditorEvent::SerialFocused);
+    apply(EditorEvent::SerialFocused);
 }
 
 void ConfigTab::Edit4Enter() {
-    Aplica(EditorEvent::ChannelTouched);
+    apply(EditorEvent::ChannelTouched);
 }
 
 void ConfigTab::Edit5Enter() {
-    Aplica(EditorEvent::ChannelTouched);
+    apply(EditorEvent::ChannelTouched);
 }
 
 void ConfigTab::ChkPulsoNFClick() {
-    Aplica(EditorEvent::ChannelTouched);
+    apply(EditorEvent::ChannelTouched);
 }
 
 void ConfigTab::ChkSomClick() {
-    Aplica(EditorEvent::ChannelTouched);
+    apply(EditorEvent::ChannelTouched);
 }
 
 void ConfigTab::Edit6Enter() {
@@ -339,7 +339,7 @@ void ConfigTab::Edit6Enter() {
 }
 
 void ConfigTab::ChkPulsoNFMouseUp() {
-    if (view_.checked(C::ChkPulsoNF) || view_.text(C::ChkPulsoNF) != kPulso)
+    if (view_.checked(C::ChkPulsoNF) || view_.text(C::ChkPulsoNF) != kPulseText)
         return;
     view_.information(QStringLiteral("Insira o tempo entre 100 e 4000 milissegundos."));
     view_.setFocus(C::Edit5);
@@ -354,7 +354,7 @@ void ConfigTab::Edit4KeyUp() {
 void ConfigTab::Edit5KeyUp() {
     guarded(view_, [&] {
         const QString tempo = view_.text(C::Edit5);
-        if (!tempo.isEmpty() && Tempo_Inteiro(tempo) > kTempoMaximo)
+        if (!tempo.isEmpty() && wholeMilliseconds(tempo) > kMaxPulseMs)
             view_.plain(QStringLiteral("Valor máximo = 4000 ms"));
     });
 }
@@ -365,23 +365,23 @@ void ConfigTab::BtGravarNovoClick() {
         const QString ip = view_.text(C::Edit2);
         const QString porta = view_.text(C::Edit6);
         const int rows = store_.countRows();
-        QString serieNoCampo;
+        QString serialInField;
         QString serie;
         try {
-            serie = Valida_Novo_Local(nome, ip, porta, view_.text(C::Edit3), rows, &serieNoCampo);
+            serie = checkNewSite(nome, ip, porta, view_.text(C::Edit3), rows, &serialInField);
         } catch (...) {
-            if (!serieNoCampo.isEmpty())
-                view_.setText(C::Edit3, serieNoCampo);
+            if (!serialInField.isEmpty())
+                view_.setText(C::Edit3, serialInField);
             throw;
         }
-        if (!serieNoCampo.isEmpty())
-            view_.setText(C::Edit3, serieNoCampo);
+        if (!serialInField.isEmpty())
+            view_.setText(C::Edit3, serialInField);
         if (rows == 0)
-            throw Database::Error(kCadastroApagado);
+            throw Database::Error(kSiteDeletedText);
         store_.appendSite({nome, ip, porta, view_.Local() + ':' + serie});
         view_.fillSiteList(store_.listSites());
         view_.clearSiteSelection();
-        Aplica(EditorEvent::SiteSaved);
+        apply(EditorEvent::SiteSaved);
         view_.information(
             QStringLiteral("Cadastro inserido com Sucesso!\r\rSelecione um Local na lista abaixo "
                            "e selecione (E/S) para configurar as Entradas e Saídas. "));
@@ -390,21 +390,21 @@ void ConfigTab::BtGravarNovoClick() {
 
 void ConfigTab::BtGravarValorClick() {
     guarded(view_, [&] {
-        if (view_.checked(C::ChkPulsoNF) && view_.text(C::ChkPulsoNF) == kPulso) {
+        if (view_.checked(C::ChkPulsoNF) && view_.text(C::ChkPulsoNF) == kPulseText) {
             try {
-                view_.setText(C::Edit5, Corrige_Tempo_Pulso(view_.text(C::Edit5)));
-            } catch (const PulsoZero& e) {
+                view_.setText(C::Edit5, correctPulseTime(view_.text(C::Edit5)));
+            } catch (const ZeroPulseError& e) {
                 view_.information(e.message());
-                view_.setText(C::Edit5, QString::number(kTempoMinimo));
+                view_.setText(C::Edit5, QString::number(kMinPulseMs));
                 return;
             }
         }
         const int position = view_.selectorPosition();
         if (position <= 0)
             return;
-        Grava_Canal(store_, {position, view_.text(C::Edit4), view_.checked(C::ChkPulsoNF),
+        saveChannel(store_, {position, view_.text(C::Edit4), view_.checked(C::ChkPulsoNF),
                              view_.checked(C::ChkSom), view_.text(C::Edit5)});
-        Aplica(EditorEvent::ChannelSaved);
+        apply(EditorEvent::ChannelSaved);
     });
 }
 
@@ -412,7 +412,7 @@ void ConfigTab::BtApagarLocalClick() {
     guarded(view_, [&] {
         const SiteRow site = store_.selectedSite();
         if (site.isEmpty()) {
-            view_.information(kNenhumLocal);
+            view_.information(kNoSiteText);
             return;
         }
         const QString nome = site.text(QStringLiteral("Local"));
@@ -423,7 +423,7 @@ void ConfigTab::BtApagarLocalClick() {
             return;
         }
         store_.deleteSelected();
-        Aplica(EditorEvent::SiteDeleted);
+        apply(EditorEvent::SiteDeleted);
         view_.clearSiteSelection();
         view_.setListHeader(QString());
         view_.fillSiteList(store_.listSites());
@@ -432,11 +432,11 @@ void ConfigTab::BtApagarLocalClick() {
 
 void ConfigTab::BtInserirNovoClick() {
     guarded(view_, [&] {
-        if (view_.text(C::Edit1) == QLatin1String(kPalavraReset)) {
+        if (view_.text(C::Edit1) == QLatin1String(kResetWord)) {
             view_.setText(C::Edit1, QString());
             reset();
         }
-        Aplica(EditorEvent::NewSitePrepared);
+        apply(EditorEvent::NewSitePrepared);
     });
 }
 

@@ -63,25 +63,25 @@ const QList<EditorRule>& editorRules();
 // store end the handler with their text shown through the view.
 class ConfigTab {
   public:
-    static constexpr int kLarguraConfig = 615;  // window width while configuring
+    static constexpr int kConfigWidth = 615;  // window width while configuring
 
     ConfigTab(ConfigView& view, SiteStore& store) : view_(view), store_(store) {}
 
     EditorState state() const { return state_; }
 
     // Applies the rule table's row for `event` to the view.
-    void Aplica(EditorEvent event);
+    void apply(EditorEvent event);
 
     // Entering the tab; the tab control has already switched to CONFIGURAR.
     void ConfigurarClick();
     // The password prompt's "Ok" (or Enter in its entry) with the text entered, and its "Sair"
     // (also a close of the prompt by the window system).
     void DigitarSenhaOk(const QString& entrada, PromptKey key = PromptKey::OkButton);
-    void DigitarSenhaSair();
+    void DigitarSenhaCancelled();
 
     // A site loaded from the list while the tab is current: its fields shown and locked.
-    void Local_Mostrado(const QString& local, const QString& ip, const QString& porta,
-                        const QString& serie);
+    void siteShown(const QString& local, const QString& ip, const QString& porta,
+                   const QString& serie);
     // The tab left for CONTROLAR: the editor cleared.
     void ControlarClick();
 
@@ -103,7 +103,7 @@ class ConfigTab {
     void BtInserirNovoClick();
 
   private:
-    void carregaCanal(int position);
+    void loadChannel(int position);
     void reset();
 
     ConfigView& view_;
@@ -112,4 +112,4 @@ class ConfigTab {
 };
 
 // The command word that, typed as the site name, makes INSERIR NOVO reset the registry.
-inline constexpr const char* kPalavraReset = "reset";
+inline constexpr const char* kResetWord = "reset";

@@ -76,7 +76,7 @@ class ConfigView {
     virtual QString Local() const = 0;      // Identificador prefix read at start-up
 
     // The password prompt DigitarSenha: centred over the main window and shown modally; its
-    // "Ok" / Enter / "Sair" come back as DigitarSenhaOk / DigitarSenhaSair before it returns.
+    // "Ok" / Enter / "Sair" come back as DigitarSenhaOk / DigitarSenhaCancelled before it returns.
     virtual void showPasswordPrompt() = 0;
     virtual void hidePasswordPrompt() = 0;   // hidden at once
     virtual void closePasswordPrompt() = 0;  // closed when the handler returns

@@ -25,7 +25,7 @@ QStringList buildSiteColumns() {
     const char* families[] = {kInputName,  kInputNormallyClosed, kInputSound,
                               kOutputName, kOutputPulse,         kOutputTime};
     for (const char* family : families) {
-        for (int n = 1; n <= kCanais; ++n)
+        for (int n = 1; n <= kChannels; ++n)
             columns << of(family, n);
     }
     columns << "Senha"

@@ -4,8 +4,8 @@
 
 // What the configuration editor shows of a site once it is loaded.
 struct SiteFields {
-    QString local;
+    QString name;
     QString ip;
-    QString porta;  // as stored, for display
-    QString serie;  // NumeroSerie
+    QString port;    // as stored, for display
+    QString serial;  // NumeroSerie
 };

@@ -248,8 +248,8 @@ void SiteStore::appendSite(const NewSite& site) {
     return guarded(db_, [&] {
         using namespace channel_columns;
         QStringList columns{"Local", "IP", "Porta", "Identificador"};
-        QList<QVariant> values{site.local, site.ip, site.porta, site.identificador};
-        for (int n = 1; n <= kCanais; ++n) {
+        QList<QVariant> values{site.name, site.ip, site.port, site.identifier};
+        for (int n = 1; n <= kChannels; ++n) {
             columns << of(kInputName, n) << of(kInputNormallyClosed, n) << of(kInputSound, n)
                     << of(kOutputName, n) << of(kOutputPulse, n) << of(kOutputTime, n);
             values << QString(" ") << false << false << QString(" ") << false << 0;
@@ -272,12 +272,12 @@ void SiteStore::updateChannel(int position, const QString& name, bool pulseOrNf,
     return guarded(db_, [&] {
         if (!selected_)
             throw Database::Error(QStringLiteral("Nenhum local selecionado."));
-        if (position < 1 || position > 2 * kCanais) {
+        if (position < 1 || position > 2 * kChannels) {
             throw Database::Error(QStringLiteral("Canal inválido: %1").arg(position));
         }
         using namespace channel_columns;
-        const bool input = position <= kCanais;
-        const int n = input ? position : position - kCanais;
+        const bool input = position <= kChannels;
+        const int n = input ? position : position - kChannels;
         const QString nameColumn = of(input ? kInputName : kOutputName, n);
         const QString flagColumn = of(input ? kInputNormallyClosed : kOutputPulse, n);
         const QString lastColumn = of(input ? kInputSound : kOutputTime, n);
@@ -323,18 +323,18 @@ void SiteStore::deleteAll() {
     });
 }
 
-QString Numero_Serie(const QString& identificador) {
+QString serialNumberOf(const QString& identificador) {
     const qsizetype colon = identificador.indexOf(':');
     if (colon < 0)
         return QString();
     return identificador.mid(colon + 1).trimmed();
 }
 
-QString Maiusculas(const QString& text) {
+QString operatorUpper(const QString& text) {
     return QLocale().toUpper(text);
 }
 
-int Valida_Porta(const QString& porta) {
+int checkPort(const QString& porta) {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
     const int number = digits.match(porta).hasMatch() ? porta.toInt() : 0;
     if (number < 1 || number > 65535) {
@@ -343,14 +343,14 @@ int Valida_Porta(const QString& porta) {
     return number;
 }
 
-QString Valida_Novo_Local(const QString& nome, const QString& ip, const QString& porta,
-                          const QString& serie, int rowsInTable, QString* serieNoCampo) {
+QString checkNewSite(const QString& nome, const QString& ip, const QString& porta,
+                     const QString& serie, int rowsInTable, QString* serialInField) {
     if (nome.isEmpty() || ip.isEmpty() || serie.isEmpty() || porta.isEmpty()) {
         throw Database::Error(
             QStringLiteral("Preencha todos os campos com as informações solicitadas."));
     }
     QString stored = serie;
-    if (stored.size() != field_limits::kSerie) {
+    if (stored.size() != field_limits::kSerial) {
         bool ok = false;
         const qlonglong number = stored.toLongLong(&ok);
         if (!ok) {
@@ -359,24 +359,25 @@ QString Valida_Novo_Local(const QString& nome, const QString& ip, const QString&
         }
         // The field keeps at most its first five characters of the zero-filled number.
         stored = QStringLiteral("%1")
-                     .arg(number, field_limits::kSerie, 10, QLatin1Char('0'))
-                     .left(field_limits::kSerie);
-        if (serieNoCampo)
-            *serieNoCampo = stored;
+                     .arg(number, field_limits::kSerial, 10, QLatin1Char('0'))
+                     .left(field_limits::kSerial);
+        if (serialInField)
+            *serialInField = stored;
     }
-    if (stored.size() != field_limits::kSerie) {
+    if (stored.size() != field_limits::kSerial) {
         throw Database::Error(QStringLiteral("O número de série (ID) deve ter 5 dígitos."));
     }
-    Valida_Porta(porta);
-    if (rowsInTable >= kMaxLinhas) {
+    checkPort(porta);
+    if (rowsInTable >= kMaxRows) {
         throw Database::Error(QStringLiteral("Esta versão permite apenas 20 cadastros."));
     }
     return stored;
 }
 
-PulsoZero::PulsoZero() : Database::Error(QStringLiteral("O tempo de pulso não pode ser zero.")) {}
+ZeroPulseError::ZeroPulseError()
+    : Database::Error(QStringLiteral("O tempo de pulso não pode ser zero.")) {}
 
-int Tempo_Inteiro(const QString& tempo) {
+int wholeMilliseconds(const QString& tempo) {
     bool ok = false;
     const int number = tempo.trimmed().toInt(&ok);
     if (!ok) {
@@ -387,31 +388,31 @@ int Tempo_Inteiro(const QString& tempo) {
     return number;
 }
 
-QString Corrige_Tempo_Pulso(const QString& tempo) {
+QString correctPulseTime(const QString& tempo) {
     if (tempo.isEmpty() || tempo == QLatin1String("0"))
-        throw PulsoZero();
+        throw ZeroPulseError();
     QString corrected = tempo;
-    if (Tempo_Inteiro(corrected) < kTempoMinimo)
-        corrected = QString::number(kTempoMinimo);
-    if (Tempo_Inteiro(corrected) > kTempoMaximo)
-        corrected = QString::number(kTempoMaximo);
+    if (wholeMilliseconds(corrected) < kMinPulseMs)
+        corrected = QString::number(kMinPulseMs);
+    if (wholeMilliseconds(corrected) > kMaxPulseMs)
+        corrected = QString::number(kMaxPulseMs);
     return corrected;
 }
 
-void Grava_Canal(SiteStore& store, const ChannelEntry& entry) {
-    const bool output = entry.position > kCanais;
-    const QString name = Maiusculas(entry.name);
+void saveChannel(SiteStore& store, const ChannelEntry& entry) {
+    const bool output = entry.position > kChannels;
+    const QString name = operatorUpper(entry.name);
     if (!output) {
         store.updateChannel(entry.position, name, entry.pulseOrNf, entry.sound);
         return;
     }
-    const QString tempo = entry.pulseOrNf ? Corrige_Tempo_Pulso(entry.time) : entry.time;
-    store.updateChannel(entry.position, name, entry.pulseOrNf, Tempo_Inteiro(tempo));
+    const QString tempo = entry.pulseOrNf ? correctPulseTime(entry.time) : entry.time;
+    store.updateChannel(entry.position, name, entry.pulseOrNf, wholeMilliseconds(tempo));
 }
 
-void Valida_Nova_Senha(const QString& senha) {
-    if (senha.isEmpty() || senha.size() > kMaxSenha) {
+void checkNewPassword(const QString& senha) {
+    if (senha.isEmpty() || senha.size() > kMaxPasswordLength) {
         throw Database::Error(
-            QStringLiteral("A senha deve ter de 1 a %1 caracteres.").arg(kMaxSenha));
+            QStringLiteral("A senha deve ter de 1 a %1 caracteres.").arg(kMaxPasswordLength));
     }
 }

@@ -34,10 +34,10 @@ class SiteRow {
 
 // The values GRAVAR NOVO stores for a new site; texts exactly as typed.
 struct NewSite {
-    QString local;
+    QString name;
     QString ip;
-    QString porta;          // the port field's text; the INTEGER column keeps a number as number
-    QString identificador;  // settings-row prefix, ":", five-character serial
+    QString port;        // the port field's text; the INTEGER column keeps a number as number
+    QString identifier;  // settings-row prefix, ":", five-character serial
 };
 
 // The row operations of Bd_Valores. Table order is rowid order: the settings row is the first
@@ -81,47 +81,47 @@ class SiteStore {
 
 // The serial number carried by an Identificador: everything up to and including the first ':'
 // blanked, then trimmed; no ':' gives an empty text. "ABC:12345" -> "12345", "a:b:c" -> "b:c".
-QString Numero_Serie(const QString& identificador);
+QString serialNumberOf(const QString& identificador);
 
 // Channel names are stored in the user's locale upper case ("portão" -> "PORTÃO").
-QString Maiusculas(const QString& text);
+QString operatorUpper(const QString& text);
 
 // At most 20 sites: the settings row and 20 site rows.
-inline constexpr int kMaxLinhas = 21;
+inline constexpr int kMaxRows = 21;
 
 // A TCP port: a whole number from 1 to 65535, digits only. Anything else raises Database::Error
 // "A porta deve ser um número inteiro de 1 a 65535."; a port stored as text could never be
 // loaded again. Returns the number.
-int Valida_Porta(const QString& porta);
+int checkPort(const QString& porta);
 
 // The checks and serial zero-filling of GRAVAR NOVO, in order, with their Portuguese messages
 // (Database::Error): fields filled, serial zero-filled to five characters, port, row limit.
-// Returns the serial as it is stored (exactly five characters). `serieNoCampo`, when given,
+// Returns the serial as it is stored (exactly five characters). `serialInField`, when given,
 // receives the zero-filled serial as soon as it is made, so the editor shows it even when a
 // later check refuses the site.
-QString Valida_Novo_Local(const QString& nome, const QString& ip, const QString& porta,
-                          const QString& serie, int rowsInTable, QString* serieNoCampo = nullptr);
+QString checkNewSite(const QString& nome, const QString& ip, const QString& porta,
+                     const QString& serie, int rowsInTable, QString* serialInField = nullptr);
 
 // The pulse times of a pulsed output, in milliseconds.
-inline constexpr int kTempoMinimo = 100;
-inline constexpr int kTempoMaximo = 4000;
+inline constexpr int kMinPulseMs = 100;
+inline constexpr int kMaxPulseMs = 4000;
 
 // A pulsed output's time that is empty or exactly "0": the editor answers it by putting
-// kTempoMinimo into the field, so it is told apart from the other refusals.
-class PulsoZero : public Database::Error {
+// kMinPulseMs into the field, so it is told apart from the other refusals.
+class ZeroPulseError : public Database::Error {
   public:
-    PulsoZero();
+    ZeroPulseError();
 };
 
-// The pulse-time correction of GRAVAR VALOR for a pulsed output: empty or "0" raises PulsoZero
+// The pulse-time correction of GRAVAR VALOR for a pulsed output: empty or "0" raises ZeroPulseError
 // ("O tempo de pulso não pode ser zero."); a text that is not a whole number raises the
 // time's conversion message; below 100 gives "100", above 4000 gives "4000"; anything else is
 // returned as it is ("00" gives "100" without a message).
-QString Corrige_Tempo_Pulso(const QString& tempo);
+QString correctPulseTime(const QString& tempo);
 
 // A time field that is not a whole number: "Tempo inválido: '12a' não é um número inteiro de
 // milissegundos." Returns the number.
-int Tempo_Inteiro(const QString& tempo);
+int wholeMilliseconds(const QString& tempo);
 
 // One channel as GRAVAR VALOR takes it from the editor (or quiv16e-db set-channel).
 struct ChannelEntry {
@@ -135,13 +135,13 @@ struct ChannelEntry {
 // Stores one channel into the store's selected site with the rules of GRAVAR VALOR: the name in
 // upper case; for an output the pulse-time correction when pulsed, then the time as a whole
 // number (stored as typed when not pulsed); for an input the time is ignored. Raises
-// Database::Error (PulsoZero included) before anything is stored when a rule refuses.
-void Grava_Canal(SiteStore& store, const ChannelEntry& entry);
+// Database::Error (ZeroPulseError included) before anything is stored when a rule refuses.
+void saveChannel(SiteStore& store, const ChannelEntry& entry);
 
 // The access password prompt takes at most 12 characters, so a longer stored password could never
 // be entered; an empty one would leave configuration open to anyone.
-inline constexpr int kMaxSenha = 12;
+inline constexpr int kMaxPasswordLength = 12;
 
 // Raises Database::Error with a Portuguese message unless the new password has 1 to 12
 // characters.
-void Valida_Nova_Senha(const QString& senha);
+void checkNewPassword(const QString& senha);

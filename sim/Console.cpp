@@ -14,9 +14,9 @@ QString faultList() {
 
 QString bits(quint16 mask) {
     QString text;
-    for (int n = 1; n <= kCanais; ++n) {
+    for (int n = 1; n <= kChannels; ++n) {
         text += (mask >> (n - 1) & 1) ? QLatin1Char('1') : QLatin1Char('0');
-        if (n % 4 == 0 && n < kCanais)
+        if (n % 4 == 0 && n < kChannels)
             text += QLatin1Char(' ');
     }
     return text;
@@ -74,7 +74,7 @@ std::optional<SimCommand> parseCommand(QStringView line, QString* error) {
         const int n = words.size() == 3 ? words[1].toInt(&number) : 0;
         if (!number)
             return fail(QStringLiteral("Use: in <1-16> on|off|toggle"));
-        if (n < 1 || n > kCanais)
+        if (n < 1 || n > kChannels)
             return fail(QStringLiteral("Entrada inválida: %1 (use 1 a 16)").arg(words[1]));
         command.kind = SimCommand::Kind::Input;
         command.input = n;

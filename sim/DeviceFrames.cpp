@@ -22,7 +22,7 @@ int number(QByteArrayView digits) {
 }  // namespace
 
 std::optional<DeviceRequest> parseRequest(QByteArrayView bytes) {
-    if (bytes.size() != Tamanho_Quadro_Pedido || !bytes.startsWith("<QUIVKOR") || bytes[25] != '>')
+    if (bytes.size() != kRequestFrameSize || !bytes.startsWith("<QUIVKOR") || bytes[25] != '>')
         return std::nullopt;
     DeviceRequest request;
     const QByteArrayView body = bytes.sliced(8, 12);
@@ -36,7 +36,7 @@ std::optional<DeviceRequest> parseRequest(QByteArrayView bytes) {
         request.output = number(body.sliced(5, 2));
         request.timeField = number(body.sliced(7, 3));
         if (request.function < 12 || request.function > 14 || request.output < 1 ||
-            request.output > kCanais)
+            request.output > kChannels)
             return std::nullopt;
     } else {
         return std::nullopt;
@@ -62,12 +62,12 @@ std::optional<DeviceRequest> RequestReader::next() {
             discarded_.append(pending_.left(start));
             pending_.remove(0, start);
         }
-        if (pending_.size() < Tamanho_Quadro_Pedido)
+        if (pending_.size() < kRequestFrameSize)
             return std::nullopt;
         std::optional<DeviceRequest> request =
-            parseRequest(QByteArrayView(pending_).first(Tamanho_Quadro_Pedido));
+            parseRequest(QByteArrayView(pending_).first(kRequestFrameSize));
         if (request) {
-            pending_.remove(0, Tamanho_Quadro_Pedido);
+            pending_.remove(0, kRequestFrameSize);
             return request;
         }
         discarded_.append('<');
@@ -88,15 +88,15 @@ StatusFrame buildStatusFrame(char kind, char model, quint16 channels, bool seria
                              QByteArrayView serial) {
     StatusFrame frame;
     frame.fill('0');
-    frame[Pos_Inicio] = '<';
-    frame[Pos_Tipo] = kind;
+    frame[kStartOffset] = '<';
+    frame[kKindOffset] = kind;
     std::memcpy(frame.data() + 2, "QUIVKOR", 7);
-    frame[Pos_Modelo] = model;
-    for (int i = 0; i < kCanais; ++i)
-        frame[Pos_Canais + i] = (channels >> i) & 1 ? '1' : '0';
-    frame[Pos_Erro_Serie] = serialError ? '1' : '0';
+    frame[kModelOffset] = model;
+    for (int i = 0; i < kChannels; ++i)
+        frame[kChannelsOffset + i] = (channels >> i) & 1 ? '1' : '0';
+    frame[kSerialErrorOffset] = serialError ? '1' : '0';
     std::memcpy(frame.data() + 29, serial.first(std::min<qsizetype>(serial.size(), 5)).data(),
                 std::min<qsizetype>(serial.size(), 5));
-    frame[Pos_Fim] = '>';
+    frame[kEndOffset] = '>';
     return frame;
 }

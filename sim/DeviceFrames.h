@@ -40,7 +40,7 @@ class RequestReader {
 // Parses one 26-byte run starting at "<"; nullopt when it is not a request.
 std::optional<DeviceRequest> parseRequest(QByteArrayView bytes);
 
-using StatusFrame = std::array<char, Tamanho_Quadro_Status>;
+using StatusFrame = std::array<char, kStatusFrameSize>;
 
 // A status frame as the simulator sends it. The bytes the panel does not read are filled with
 // fixed, plausible values: offsets 2 .. 8 carry the device tag "QUIVKOR", offsets 10 and 27 a

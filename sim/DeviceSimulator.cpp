@@ -44,7 +44,7 @@ std::optional<DeviceSimulator::Fault> DeviceSimulator::faultFromName(QStringView
 
 DeviceSimulator::DeviceSimulator(QObject* parent) : QObject(parent), server_(new QTcpServer(this)) {
     connect(server_, &QTcpServer::newConnection, this, &DeviceSimulator::onNewConnection);
-    for (int i = 0; i < kCanais; ++i) {
+    for (int i = 0; i < kChannels; ++i) {
         pulses_[i].setSingleShot(true);
         // A coarse timer may end a 1 s pulse 50 ms early or late; a relay's pulse lasts its time
         // field within a few milliseconds.
@@ -88,7 +88,7 @@ qint64 DeviceSimulator::pendingBytes() const {
 }
 
 void DeviceSimulator::setInput(int n, bool on) {
-    if (n < 1 || n > kCanais || input(n) == on)
+    if (n < 1 || n > kChannels || input(n) == on)
         return;
     inputs_ ^= quint16(1u << (n - 1));
 }
@@ -101,7 +101,7 @@ void DeviceSimulator::setOutput(int n, bool on) {
 }
 
 void DeviceSimulator::finishPulse(int n) {
-    if (n < 1 || n > kCanais)
+    if (n < 1 || n > kChannels)
         return;
     pulses_[n - 1].stop();
     setOutput(n, false);
@@ -187,7 +187,7 @@ void DeviceSimulator::answer(const DeviceRequest& request) {
     const bool serialRefused = request.serial != serial_;
     if (!serialRefused)
         execute(request);
-    const char kind = request.kind == DeviceRequest::Kind::Poll ? pollKind() : Tipo_Saidas;
+    const char kind = request.kind == DeviceRequest::Kind::Poll ? pollKind() : kOutputsKind;
     send(kind, serialRefused);
 }
 
@@ -211,16 +211,16 @@ void DeviceSimulator::execute(const DeviceRequest& request) {
 }
 
 char DeviceSimulator::pollKind() const {
-    return lastSentOutputs_ == outputs_ ? Tipo_Entradas : Tipo_Saidas;
+    return lastSentOutputs_ == outputs_ ? kInputsKind : kOutputsKind;
 }
 
 QByteArray DeviceSimulator::compose(char kind, bool serialRefused) {
     const char model = fault(Fault::WrongModel) ? (model_ == '9' ? '8' : '9') : model_;
-    StatusFrame frame = buildStatusFrame(kind, model, kind == Tipo_Saidas ? outputs_ : inputs_,
+    StatusFrame frame = buildStatusFrame(kind, model, kind == kOutputsKind ? outputs_ : inputs_,
                                          serialRefused || fault(Fault::SerialError), serial_);
     if (fault(Fault::BadEnd))
-        frame[Pos_Fim] = ']';
-    if (kind == Tipo_Saidas)
+        frame[kEndOffset] = ']';
+    if (kind == kOutputsKind)
         lastSentOutputs_ = outputs_;
     QByteArray bytes;
     if (fault(Fault::Stray))

@@ -115,7 +115,7 @@ class DeviceSimulator : public QObject {
     QPointer<QTcpSocket> client_;
     RequestReader reader_;
     QByteArray serial_ = "00001";
-    char model_ = Modelo_Suportado;
+    char model_ = kSupportedModel;
     quint16 inputs_ = 0;
     quint16 outputs_ = 0;
     quint16 lastSentOutputs_ = 0;

@@ -171,7 +171,7 @@ void runDemo(DeviceSimulator& sim) {
     QObject::connect(timer, &QTimer::timeout, &sim, [&sim] {
         const int changes = 1 + QRandomGenerator::global()->bounded(2);
         for (int i = 0; i < changes; ++i) {
-            const int n = 1 + QRandomGenerator::global()->bounded(kCanais);
+            const int n = 1 + QRandomGenerator::global()->bounded(kChannels);
             sim.setInput(n, !sim.input(n));
             logLine(QStringLiteral("demonstração: entrada %1 %2")
                         .arg(n)

@@ -15,35 +15,35 @@
 namespace {
 
 // The prefix ends up in the settings row's Local column, held to a site name's length.
-constexpr int kMaxPrefixo = field_limits::kLocal;
+constexpr int kMaxPrefix = field_limits::kSiteName;
 
 [[noreturn]] void falha(const QString& message) {
     throw Database::Error(message);
 }
 
-QString nativo(const QString& path) {
+QString nativePath(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
-void exigeArgumentos(const QStringList& args, qsizetype count, const QString& uso) {
+void requireArguments(const QStringList& args, qsizetype count, const QString& uso) {
     if (args.size() < count)
         falha(QStringLiteral("Faltam argumentos. Uso: quiv16e-db %1").arg(uso));
     if (args.size() > count)
         falha(QStringLiteral("Argumentos a mais. Uso: quiv16e-db %1").arg(uso));
 }
 
-void limita(const QString& value, int max, const QString& message) {
+void checkLength(const QString& value, int max, const QString& message) {
     if (value.size() > max)
         falha(message.arg(max));
 }
 
 // Every command but init works on a database that exists: a typing error in the data root must
 // not leave a fresh empty database behind.
-Database::Opened abreExistente() {
+Database::Opened openExisting() {
     const QString file = DataRoot::databaseFile();
     if (!QFileInfo::exists(file)) {
         falha(QStringLiteral("O banco de dados %1 não existe. Crie-o com: quiv16e-db init")
-                  .arg(nativo(file)));
+                  .arg(nativePath(file)));
     }
     return Database::open(file);
 }
@@ -66,8 +66,8 @@ int init(const QStringList& args, QTextStream& out) {
         }
     }
     if (comSenha)
-        Valida_Nova_Senha(senha);
-    limita(prefixo, kMaxPrefixo, QStringLiteral("O prefixo pode ter no máximo %1 caracteres."));
+        checkNewPassword(senha);
+    checkLength(prefixo, kMaxPrefix, QStringLiteral("O prefixo pode ter no máximo %1 caracteres."));
     // The serial number is read as what follows the first ':' of Identificador.
     if (prefixo.contains(':'))
         falha(QStringLiteral("O prefixo não pode conter ':'."));
@@ -76,7 +76,7 @@ int init(const QStringList& args, QTextStream& out) {
     if (QFileInfo::exists(file)) {
         falha(QStringLiteral("O banco de dados %1 já existe; nada foi alterado. Para trocar a "
                              "senha use: quiv16e-db set-password SENHA")
-                  .arg(nativo(file)));
+                  .arg(nativePath(file)));
     }
     try {
         Database::open(file, prefixo, senha);
@@ -87,43 +87,44 @@ int init(const QStringList& args, QTextStream& out) {
             QFile::remove(file + QLatin1String(suffix));
         throw;
     }
-    out << "Banco de dados criado: " << nativo(file) << '\n';
-    out << "Pasta de exportação: " << nativo(QFileInfo(file).absolutePath() + "/Registros") << '\n';
+    out << "Banco de dados criado: " << nativePath(file) << '\n';
+    out << "Pasta de exportação: " << nativePath(QFileInfo(file).absolutePath() + "/Registros")
+        << '\n';
     if (!comSenha)
         out << "Nenhuma senha de acesso definida; defina-a com: quiv16e-db set-password SENHA\n";
     return 0;
 }
 
 int setPassword(const QStringList& args, QTextStream& out) {
-    exigeArgumentos(args, 1, QStringLiteral("set-password SENHA"));
-    Valida_Nova_Senha(args[0]);
-    auto opened = abreExistente();
+    requireArguments(args, 1, QStringLiteral("set-password SENHA"));
+    checkNewPassword(args[0]);
+    auto opened = openExisting();
     SiteStore(*opened.db).updateSettings({{QStringLiteral("Senha"), args[0]}});
     out << "Senha de acesso alterada.\n";
     return 0;
 }
 
 int addSite(const QStringList& args, QTextStream& out) {
-    exigeArgumentos(args, 4, QStringLiteral("add-site NOME HOST PORTA SERIE"));
+    requireArguments(args, 4, QStringLiteral("add-site NOME HOST PORTA SERIE"));
     const QString& nome = args[0];
     const QString& ip = args[1];
     const QString& porta = args[2];
     // The limits the editor's fields enforce while typing: a site the editor could not have
     // produced is refused here too.
-    limita(nome, field_limits::kLocal,
-           QStringLiteral("O nome do local pode ter no máximo %1 caracteres."));
-    limita(ip, field_limits::kIp,
-           QStringLiteral("O endereço (IP / Dom) pode ter no máximo %1 caracteres."));
-    limita(porta, field_limits::kPorta,
-           QStringLiteral("A porta pode ter no máximo %1 caracteres."));
+    checkLength(nome, field_limits::kSiteName,
+                QStringLiteral("O nome do local pode ter no máximo %1 caracteres."));
+    checkLength(ip, field_limits::kIp,
+                QStringLiteral("O endereço (IP / Dom) pode ter no máximo %1 caracteres."));
+    checkLength(porta, field_limits::kPort,
+                QStringLiteral("A porta pode ter no máximo %1 caracteres."));
 
-    auto opened = abreExistente();
+    auto opened = openExisting();
     SiteStore store(*opened.db);
     // The count, the prefix and the new row belong together: a panel saving a site at the same
     // moment cannot slip a 21st row in between.
     SQLite::Transaction transaction(*opened.db, SQLite::TransactionBehavior::IMMEDIATE);
     const int rows = store.countRows();
-    const QString serie = Valida_Novo_Local(nome, ip, porta, args[3], rows);
+    const QString serie = checkNewSite(nome, ip, porta, args[3], rows);
     // On an empty table the new row would become the settings row.
     if (rows == 0) {
         falha(
@@ -139,19 +140,19 @@ int addSite(const QStringList& args, QTextStream& out) {
 
 // "E1".."E16" are the inputs, "S1".."S16" the outputs (any case, leading zeros allowed);
 // returns the editor's selector position (1..16 inputs, 17..32 outputs).
-int posicaoDoCanal(const QString& canal) {
+int channelPosition(const QString& canal) {
     const QString upper = canal.toUpper();
     bool ok = false;
     const int n = upper.mid(1).toInt(&ok);
     const bool digits = upper.size() > 1 && !upper.mid(1).contains(QRegularExpression("[^0-9]"));
-    if (!ok || !digits || n < 1 || n > kCanais ||
+    if (!ok || !digits || n < 1 || n > kChannels ||
         (!upper.startsWith('E') && !upper.startsWith('S'))) {
         falha(QStringLiteral("Canal inválido: %1. Use E1 a E%2 para as entradas e S1 a S%2 para "
                              "as saídas.")
                   .arg(canal)
-                  .arg(kCanais));
+                  .arg(kChannels));
     }
-    return upper.startsWith('E') ? n : n + kCanais;
+    return upper.startsWith('E') ? n : n + kChannels;
 }
 
 int setChannel(const QStringList& args, QTextStream& out) {
@@ -161,9 +162,9 @@ int setChannel(const QStringList& args, QTextStream& out) {
     if (args.size() < 3)
         falha(QStringLiteral("Faltam argumentos. Uso: quiv16e-db %1").arg(uso));
     ChannelEntry entry;
-    entry.position = posicaoDoCanal(args[1]);
+    entry.position = channelPosition(args[1]);
     entry.name = args[2];
-    const bool input = entry.position <= kCanais;
+    const bool input = entry.position <= kChannels;
     bool nf = false, som = false, pulso = false;
     QString tempo = QStringLiteral("0");
     for (qsizetype i = 3; i < args.size(); ++i) {
@@ -188,25 +189,25 @@ int setChannel(const QStringList& args, QTextStream& out) {
             tempo = args[++i];
         }
     }
-    limita(entry.name, field_limits::kNomeCanal,
-           QStringLiteral("O nome do canal pode ter no máximo %1 caracteres."));
-    limita(tempo, field_limits::kTempo,
-           QStringLiteral("O tempo pode ter no máximo %1 caracteres."));
+    checkLength(entry.name, field_limits::kChannelName,
+                QStringLiteral("O nome do canal pode ter no máximo %1 caracteres."));
+    checkLength(tempo, field_limits::kPulseTime,
+                QStringLiteral("O tempo pode ter no máximo %1 caracteres."));
     entry.pulseOrNf = input ? nf : pulso;
     entry.sound = som;
     entry.time = tempo;
 
-    auto opened = abreExistente();
+    auto opened = openExisting();
     SiteStore store(*opened.db);
     SQLite::Transaction transaction(*opened.db, SQLite::TransactionBehavior::IMMEDIATE);
     if (store.findSite(args[0]).isEmpty())
         falha(QStringLiteral("Local não encontrado: %1").arg(args[0]));
-    Grava_Canal(store, entry);
+    saveChannel(store, entry);
     transaction.commit();
 
     using namespace channel_columns;
     const SiteRow row = store.selectedRow();
-    const int n = input ? entry.position : entry.position - kCanais;
+    const int n = input ? entry.position : entry.position - kChannels;
     if (input) {
         out << "Entrada " << n << " de \"" << args[0] << "\": " << row.text(of(kInputName, n))
             << (row.boolean(of(kInputNormallyClosed, n)) ? ", NF" : "")
@@ -221,8 +222,8 @@ int setChannel(const QStringList& args, QTextStream& out) {
 }
 
 int deleteSite(const QStringList& args, QTextStream& out) {
-    exigeArgumentos(args, 1, QStringLiteral("delete-site NOME"));
-    auto opened = abreExistente();
+    requireArguments(args, 1, QStringLiteral("delete-site NOME"));
+    auto opened = openExisting();
     SiteStore store(*opened.db);
     SQLite::Transaction transaction(*opened.db, SQLite::TransactionBehavior::IMMEDIATE);
     // Only a site row with exactly this name, the first one in table order as in the editor;
@@ -236,19 +237,19 @@ int deleteSite(const QStringList& args, QTextStream& out) {
 }
 
 int list(const QStringList& args, QTextStream& out) {
-    exigeArgumentos(args, 0, QStringLiteral("list"));
-    auto opened = abreExistente();
+    requireArguments(args, 0, QStringLiteral("list"));
+    auto opened = openExisting();
     for (const SiteRow& row : SiteStore(*opened.db).sites()) {
         out << row.text(QStringLiteral("Local")) << '\t' << row.text(QStringLiteral("IP")) << '\t'
             << row.text(QStringLiteral("Porta")) << '\t'
-            << Numero_Serie(row.text(QStringLiteral("Identificador"))) << '\n';
+            << serialNumberOf(row.text(QStringLiteral("Identificador"))) << '\n';
     }
     return 0;
 }
 
 }  // namespace
 
-QString Uso_Comandos() {
+QString usageText() {
     return QStringLiteral(
                "Uso: quiv16e-db COMANDO [ARGUMENTOS]\n"
                "Administra o banco de dados do painel QUIV-16E em %1\n"
@@ -275,10 +276,10 @@ QString Uso_Comandos() {
                "        um local por linha: nome, host, porta e série, separados por tabulação.\n"
                "  --help\n"
                "        mostra este texto.\n")
-        .arg(nativo(DataRoot::databaseFile()));
+        .arg(nativePath(DataRoot::databaseFile()));
 }
 
-int Executa_Comando(const QStringList& args, QTextStream& out, QTextStream& err) {
+int runCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     int status = 1;
     try {
         if (args.isEmpty())
@@ -286,7 +287,7 @@ int Executa_Comando(const QStringList& args, QTextStream& out, QTextStream& err)
         const QString command = args.first();
         const QStringList rest = args.mid(1);
         if (command == "--help" || command == "-h" || command == "help") {
-            out << Uso_Comandos();
+            out << usageText();
             status = 0;
         } else if (command == "init") {
             status = init(rest, out);

@@ -20,7 +20,7 @@
 // `args` holds the arguments without the program name. Results go to `out`, Portuguese error
 // messages to `err`. Returns the exit status: 0 on success, 1 on any error. Each command is one
 // transaction: an error leaves the database as it was.
-int Executa_Comando(const QStringList& args, QTextStream& out, QTextStream& err);
+int runCommand(const QStringList& args, QTextStream& out, QTextStream& err);
 
 // The text printed by --help.
-QString Uso_Comandos();
+QString usageText();

@@ -9,5 +9,5 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return Executa_Comando(app.arguments().mid(1), out, err);
+    return runCommand(app.arguments().mid(1), out, err);
 }

@@ -41,7 +41,7 @@ bool TForm_Senha_Apaga::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm_Senha_Apaga::Button1Click() {
-    Confere = Edit1->text() == Senha;
+    matched = Edit1->text() == Senha;
     closing_ = true;
     accept();
     closing_ = false;

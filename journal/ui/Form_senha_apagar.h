@@ -11,7 +11,7 @@ class TForm_Senha_Apaga;
 }
 
 // The password prompt before the journal is cleared. It can only be left through "Ok" or the
-// Enter key, and each use sets Confere again: whether the text typed is exactly the password.
+// Enter key, and each use sets matched again: whether the text typed is exactly the password.
 // Its layout is Form_senha_apagar.ui.
 class TForm_Senha_Apaga : public QDialog {
     Q_OBJECT
@@ -24,7 +24,7 @@ class TForm_Senha_Apaga : public QDialog {
     QPushButton* Button1;
 
     QString Senha;         // the access password to compare against, set by the opener
-    bool Confere = false;  // the last use matched
+    bool matched = false;  // the last use matched
 
     void Button1Click();
 

@@ -51,7 +51,7 @@ void TForm_Registros::Button1Click() {
     prompt.Senha = senha_ ? senha_() : QString();
     prompt.move(geometry().center() - prompt.rect().center());
     runPrompt(prompt);
-    Apagar = prompt.Confere;
+    Apagar = prompt.matched;
     if (Apagar)
         journal_.ApagaRegistros();
 }

@@ -94,18 +94,18 @@ ConfigEditor::ConfigEditor(QWidget* parent) : QWidget(parent), ui_(new Ui::Confi
     BtGravarValor = ui_->BtGravarValor;
 
     // The entries take exactly what the site store keeps of each field.
-    Edit1->setMaxLength(field_limits::kLocal);
+    Edit1->setMaxLength(field_limits::kSiteName);
     Edit2->setMaxLength(field_limits::kIp);
-    Edit6->setMaxLength(field_limits::kPorta);
-    Edit3->setMaxLength(field_limits::kSerie);
-    Edit4->setMaxLength(field_limits::kNomeCanal);
-    Edit5->setMaxLength(field_limits::kTempo);
+    Edit6->setMaxLength(field_limits::kPort);
+    Edit3->setMaxLength(field_limits::kSerial);
+    Edit4->setMaxLength(field_limits::kChannelName);
+    Edit5->setMaxLength(field_limits::kPulseTime);
 
     // The selector's entries follow the channel count: the blank entry, the inputs, the outputs.
     ComboBox1->addItem(QStringLiteral(" "));
-    for (int n = 1; n <= kCanais; ++n)
+    for (int n = 1; n <= kChannels; ++n)
         ComboBox1->addItem(QStringLiteral("Entrada %1").arg(n, 2, 10, QLatin1Char('0')));
-    for (int n = 1; n <= kCanais; ++n)
+    for (int n = 1; n <= kChannels; ++n)
         ComboBox1->addItem(QStringLiteral("Saída %1").arg(n, 2, 10, QLatin1Char('0')));
 
     placeBar();
@@ -144,10 +144,10 @@ void ConfigEditor::showSite(const SiteFields& fields) {
     ComboBox1->show();
     ComboBox1->setCurrentIndex(0);
     LabelSel->show();
-    Edit1->setText(fields.local);
+    Edit1->setText(fields.name);
     Edit2->setText(fields.ip);
-    Edit6->setText(fields.porta);
-    Edit3->setText(fields.serie);
+    Edit6->setText(fields.port);
+    Edit3->setText(fields.serial);
     Edit4->clear();
     Edit5->clear();
     for (QLineEdit* field : {Edit1, Edit2, Edit6, Edit3})

@@ -62,8 +62,8 @@ void ConfigScreen::connectHandlers() {
     connect(&prompt, &TDigitarSenha::ok, this, [this](const QString& entrada, PromptKey key) {
         run([&](ConfigTab& tab) { tab.DigitarSenhaOk(entrada, key); });
     });
-    connect(&prompt, &TDigitarSenha::sair, this,
-            [this] { run([](ConfigTab& tab) { tab.DigitarSenhaSair(); }); });
+    connect(&prompt, &TDigitarSenha::cancelled, this,
+            [this] { run([](ConfigTab& tab) { tab.DigitarSenhaCancelled(); }); });
 
     // The channel selector loads a channel whenever the operator chooses one, from its list or
     // with the keys or the wheel: the editor never shows one channel while holding another.
@@ -153,9 +153,9 @@ void ConfigScreen::ControlarClick() {
         w_.editor.clearForControlar();
 }
 
-void ConfigScreen::Local_Mostrado(const SiteFields& fields) {
+void ConfigScreen::siteShown(const SiteFields& fields) {
     if (tab_)
-        tab_->Local_Mostrado(fields.local, fields.ip, fields.porta, fields.serie);
+        tab_->siteShown(fields.name, fields.ip, fields.port, fields.serial);
     else
         w_.editor.showSite(fields);
 }
@@ -345,7 +345,7 @@ void ConfigScreen::hidePasswordPrompt() {
 }
 
 void ConfigScreen::closePasswordPrompt() {
-    w_.DigitarSenha.fecha();
+    w_.DigitarSenha.dismiss();
 }
 
 void ConfigScreen::dropLink() {

@@ -61,7 +61,7 @@ class ConfigScreen : public QObject, public ConfigView {
     // The editor's part of a click on CONTROLAR.
     void ControlarClick();
     // A site loaded from the list while the CONFIGURAR tab is current.
-    void Local_Mostrado(const SiteFields& fields);
+    void siteShown(const SiteFields& fields);
 
     // ConfigView
     void information(const QString& text) override;

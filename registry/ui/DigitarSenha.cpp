@@ -35,24 +35,24 @@ TDigitarSenha::TDigitarSenha(QWidget* parent)
 
     connect(Button1, &QPushButton::clicked, this,
             [this] { emit ok(Edit1->text(), PromptKey::OkButton); });
-    connect(Button2, &QPushButton::clicked, this, &TDigitarSenha::sair);
+    connect(Button2, &QPushButton::clicked, this, &TDigitarSenha::cancelled);
 }
 
 TDigitarSenha::~TDigitarSenha() = default;
 
-void TDigitarSenha::fecha() {
-    fechando_ = true;
+void TDigitarSenha::dismiss() {
+    dismissing_ = true;
     done(QDialog::Rejected);
     hide();
-    fechando_ = false;
+    dismissing_ = false;
 }
 
 void TDigitarSenha::reject() {
-    if (fechando_) {
+    if (dismissing_) {
         QDialog::reject();
         return;
     }
-    emit sair();
+    emit cancelled();
 }
 
 void TDigitarSenha::showEvent(QShowEvent* event) {
@@ -66,14 +66,14 @@ void TDigitarSenha::FormShow() {
 }
 
 void TDigitarSenha::closeEvent(QCloseEvent* event) {
-    if (fechando_) {
+    if (dismissing_) {
         QDialog::closeEvent(event);
         return;
     }
     // A close asked by the window system: the rules decide, as for "Sair", once this event is
     // over (they close the prompt themselves).
     event->ignore();
-    QMetaObject::invokeMethod(this, &TDigitarSenha::sair, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &TDigitarSenha::cancelled, Qt::QueuedConnection);
 }
 
 bool TDigitarSenha::eventFilter(QObject* watched, QEvent* event) {

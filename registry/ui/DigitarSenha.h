@@ -19,8 +19,8 @@ class TDigitarSenha;
 // asked for; the check and everything that follows belong to the configuration rules:
 // - "Ok", or the release of Enter in the entry, reports ok() with the text and how it came;
 // - "Sair", Esc, or a close by the window system (it has no close button, but a window
-//   manager can still ask) report sair(), so configuration stays locked.
-// The prompt never closes itself: fecha() is how the rules close it.
+//   manager can still ask) report cancelled(), so configuration stays locked.
+// The prompt never closes itself: dismiss() is how the rules close it.
 class TDigitarSenha : public QDialog {
     Q_OBJECT
   public:
@@ -32,14 +32,14 @@ class TDigitarSenha : public QDialog {
     QPushButton* Button1;  // "Ok"
     QPushButton* Button2;  // "Sair"
 
-    // Closes the prompt on behalf of the rules, without reporting sair().
-    void fecha();
+    // Closes the prompt on behalf of the rules, without reporting cancelled().
+    void dismiss();
 
     void reject() override;  // Esc
 
   signals:
     void ok(const QString& entrada, PromptKey key);
-    void sair();
+    void cancelled();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -50,5 +50,5 @@ class TDigitarSenha : public QDialog {
     void FormShow();
 
     std::unique_ptr<Ui::TDigitarSenha> ui_;
-    bool fechando_ = false;  // inside fecha(): the close is the rules' own
+    bool dismissing_ = false;  // inside dismiss(): the close is the rules' own
 };

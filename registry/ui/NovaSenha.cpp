@@ -19,8 +19,8 @@ TNovaSenha::TNovaSenha(SiteStore& store, QWidget* parent)
     Button1 = ui_->Button1;
     Button2 = ui_->Button2;
     // The entries take exactly what the store accepts as a password.
-    Edit1->setMaxLength(kMaxSenha);
-    Edit2->setMaxLength(kMaxSenha);
+    Edit1->setMaxLength(kMaxPasswordLength);
+    Edit2->setMaxLength(kMaxPasswordLength);
 
     // "Ok" is the default button: Enter in either entry confirms.
     connect(Button1, &QPushButton::clicked, this, [this] { confirm(); });
@@ -36,7 +36,7 @@ bool TNovaSenha::needsPassword(const SiteRow& settings) {
 bool TNovaSenha::confirm() {
     const QString senha = Edit1->text();
     try {
-        Valida_Nova_Senha(senha);
+        checkNewPassword(senha);
         if (Edit2->text() != senha) {
             ShowMsg(QStringLiteral(
                 "As senhas digitadas não conferem. Digite a nova senha nos dois campos."));
@@ -55,7 +55,7 @@ bool TNovaSenha::confirm() {
         ShowMsg(e.message());
         return false;
     }
-    gravada_ = senha;
+    stored_ = senha;
     accept();
     return true;
 }

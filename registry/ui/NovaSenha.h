@@ -33,7 +33,7 @@ class TNovaSenha : public QDialog {
     bool confirm();
 
     // The password stored by the last successful confirm(); empty before.
-    QString senhaGravada() const { return gravada_; }
+    QString storedPassword() const { return stored_; }
 
     QLabel* Label1;
     PasswordEntry* Edit1;
@@ -50,5 +50,5 @@ class TNovaSenha : public QDialog {
 
     std::unique_ptr<Ui::TNovaSenha> ui_;
     SiteStore& store_;
-    QString gravada_;
+    QString stored_;
 };

@@ -18,9 +18,9 @@
 
 namespace {
 
-const QString kConcedido = QStringLiteral(
+const QString kGrantedText = QStringLiteral(
     "Selecione um local na lista abaixo ou clique em INSERIR NOVO para cadastrar um novo local.");
-const QString kIncorreta = QStringLiteral("Senha INCORRETA !");
+const QString kWrongPasswordText = QStringLiteral("Senha INCORRETA !");
 
 // The recorder, also noting whether the password prompt was on screen at each message.
 class PromptAwareRecorder : public DialogsRecorder {
@@ -89,7 +89,7 @@ class ConfigScreenTest : public ::testing::Test {
     void enterConfiguration(const QString& senha = "1234") {
         clickTab(1);
         typePassword(senha, PromptKey::OkButton);
-        ASSERT_EQ(dialogs.texts(), QStringList{kConcedido});
+        ASSERT_EQ(dialogs.texts(), QStringList{kGrantedText});
         dialogs.shown.clear();
         dialogs.promptUp.clear();
     }
@@ -218,7 +218,7 @@ TEST_F(ConfigScreenTest, PasswordCheckThroughThePrompt) {
         ASSERT_EQ(dialogs.shown.size(), 1);
         EXPECT_EQ(dialogs.shown[0].kind, DialogsRecorder::Kind::Plain);
         if (c.granted) {
-            EXPECT_EQ(dialogs.shown[0].text, kConcedido);
+            EXPECT_EQ(dialogs.shown[0].text, kGrantedText);
             EXPECT_EQ(dialogs.promptUp, QList<bool>{c.key == PromptKey::Enter});
             EXPECT_EQ(window().TabControl1->currentIndex(), 1);
             EXPECT_EQ(window().frameGeometry().width(), 615);
@@ -229,7 +229,7 @@ TEST_F(ConfigScreenTest, PasswordCheckThroughThePrompt) {
             EXPECT_FALSE(usable(editor().BtGravarNovo));
             EXPECT_FALSE(usable(editor().BtGravarValor));
         } else {
-            EXPECT_EQ(dialogs.shown[0].text, kIncorreta);
+            EXPECT_EQ(dialogs.shown[0].text, kWrongPasswordText);
             EXPECT_EQ(dialogs.promptUp, QList<bool>{false});
             EXPECT_EQ(window().TabControl1->currentIndex(), 0);
             EXPECT_EQ(window().frameGeometry().width(), monitoring);

@@ -27,7 +27,7 @@ namespace {
 class Shell : public ::testing::Test {
   protected:
     void start() {
-        app = std::make_unique<Aplicacao>(/*iniciaThread=*/false);
+        app = std::make_unique<Aplicacao>(/*startsWriter=*/false);
         window().closingPause = std::chrono::milliseconds(0);
         window().writeWaitLimit = std::chrono::milliseconds(50);
         window().show();
@@ -286,7 +286,7 @@ TEST_F(Shell, ClickingASiteLoadsItIntoThePanel) {
         store.appendSite({"DEMONSTRAÇÃO", "127.0.0.1", QString::number(port), "KOR:00001"});
         store.selectSite("DEMONSTRAÇÃO");
         store.updateChannel(1, "PORTÃO", true, true);
-        store.updateChannel(kCanais + 3, "SIRENE", true, 250);
+        store.updateChannel(kChannels + 3, "SIRENE", true, 250);
     }
     start();
     window().ListBox1->setCurrentRow(0);  // sorted: DEMONSTRAÇÃO first

@@ -49,7 +49,7 @@ class WindowLink : public ::testing::Test {
     // The device's next frame, taken by one receive tick.
     void receiveFrame() {
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return window().IdTCPClient1.bytesAvailable() >= Tamanho_Quadro_Status; }, 1000));
+            [&] { return window().IdTCPClient1.bytesAvailable() >= kStatusFrameSize; }, 1000));
         window().statusReceiver().Timer1Timer();
     }
     QStringList journal() const {
@@ -78,7 +78,7 @@ TEST_F(WindowLink, ConnectReceiveCommandAndWatchdog) {
     receiveFrame();  // "E": input 2 on
     EXPECT_EQ(window().ListBoxComandoSaidas->item(ItemKind::Entrada, 2)->textColour().rgba(),
               PanelItem::kOnColour);
-    EXPECT_EQ(window().EditRetorno->text().size(), Tamanho_Quadro_Status);
+    EXPECT_EQ(window().EditRetorno->text().size(), kStatusFrameSize);
     ASSERT_TRUE(window().ListBoxComandoSaidas->isEnabled());
 
     // An output click switches the relay and locks the panel: a second click does nothing until

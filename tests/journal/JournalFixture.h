@@ -5,8 +5,8 @@
 #include <QStringList>
 #include <vector>
 
-#include "registry/Database.h"
 #include "journal/JournalModel.h"
+#include "registry/Database.h"
 #include "tests/support/TempDataRoot.h"
 
 // A fresh data root with its database, the journal and a row maker with fixed texts.

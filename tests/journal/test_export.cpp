@@ -31,8 +31,8 @@ struct ExportFixture : ::testing::Test {
 }  // namespace
 
 TEST(ExportName, IsTheMinuteOfTheExport) {
-    EXPECT_EQ(NomeArquivoRegistros(kWhen), "Reg_07_11_18_14_05.txt");
-    EXPECT_EQ(NomeArquivoRegistros(QDateTime(QDate(2009, 1, 2), QTime(3, 4, 59))),
+    EXPECT_EQ(exportFileName(kWhen), "Reg_07_11_18_14_05.txt");
+    EXPECT_EQ(exportFileName(QDateTime(QDate(2009, 1, 2), QTime(3, 4, 59))),
               "Reg_02_01_09_03_04.txt");
 }
 
@@ -85,8 +85,8 @@ TEST_F(ExportFixture, AccentedLettersTakeOneByteOfTheAnsiCodePage) {
                        "da S3-Ligada-"));
     EXPECT_FALSE(bytes.contains("\xC3\xAD"));
 
-    EXPECT_EQ(TextoAnsi("çãí€—"), QByteArray("\xE7\xE3\xED\x80\x97"));
-    EXPECT_EQ(TextoAnsi(QString::fromUtf8("a\xC5\x9E\xF0\x9F\x99\x82"
+    EXPECT_EQ(ansiBytes("çãí€—"), QByteArray("\xE7\xE3\xED\x80\x97"));
+    EXPECT_EQ(ansiBytes(QString::fromUtf8("a\xC5\x9E\xF0\x9F\x99\x82"
                                           "b")),
               "a??b");
 }

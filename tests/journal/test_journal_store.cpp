@@ -34,7 +34,7 @@ struct StoreFixture : JournalFixture, ::testing::Test {
         for (int i = 1; i <= count; ++i)
             journal.RegistraEvento(prefix + QString::number(i), "Ligada", "AB123");
     }
-    QString storedEvento(int record) { return stored().at(record).section('|', 1, 1); }
+    QString storedEvent(int record) { return stored().at(record).section('|', 1, 1); }
 };
 
 }  // namespace
@@ -93,7 +93,7 @@ TEST_F(StoreFixture, AnAppendDuringAWriteLeadsToAnotherWrite) {
 
     EXPECT_TRUE(thread.runTurn());
     ASSERT_EQ(stored().size(), 3);
-    EXPECT_EQ(storedEvento(2), "Durante");
+    EXPECT_EQ(storedEvent(2), "Durante");
     EXPECT_FALSE(journal.SemaforoVerde());
 }
 
@@ -222,7 +222,7 @@ std::vector<JournalRow> generation(int n) {
     const int count = 1 + (n * 37) % 500;
     for (int i = 1; i <= count; ++i)
         rows.push_back(
-            fixedRow(i, QStringLiteral("Saída S%1").arg(i % kCanais + 1), QString::number(n)));
+            fixedRow(i, QStringLiteral("Saída S%1").arg(i % kChannels + 1), QString::number(n)));
     return rows;
 }
 

@@ -22,8 +22,8 @@ struct RegistrosFixture : ::testing::Test {
     DialogsRecorder dialogs;
     JournalModel journal;
     TForm_Senha_Apaga prompt;
-    QString senha = "Abc123";
-    TForm_Registros form{journal, [this] { return senha; },
+    QString password = "Abc123";
+    TForm_Registros form{journal, [this] { return password; },
                          [this]() -> TForm_Senha_Apaga& { return prompt; }};
 };
 
@@ -71,7 +71,7 @@ TEST(Form_Senha_Apaga, OkOrEnterComparesTheWholeTextAndCloses) {
                 break;
         }
         EXPECT_EQ(!prompt.isVisible(), c.closes) << c.name;
-        EXPECT_EQ(prompt.Confere, c.confere) << c.name;
+        EXPECT_EQ(prompt.matched, c.confere) << c.name;
     }
 }
 

@@ -27,7 +27,7 @@ class FakeView : public LinkView {
         selected = false;
         ++selectionClears;
     }
-    bool configuring() const override { return configurar; }
+    bool configuring() const override { return configuringTab; }
     bool SelecionaLocal() override {
         ++loads;
         return load ? load() : true;
@@ -44,7 +44,7 @@ class FakeView : public LinkView {
     }
     quint32 editRetornoColour() const override { return retornoColour; }
     void setEditRetornoColour(quint32 argb) override { retornoColour = argb; }
-    void setEditRetornoText(const QString& text) override { retorno = text; }
+    void setEditRetornoText(const QString& text) override { editRetornoText = text; }
     void showPlainMessage(const QString& text) override {
         messages << text;
         if (duringMessage)
@@ -56,15 +56,15 @@ class FakeView : public LinkView {
     QString status;
     bool selected = true;
     int selectionClears = 0;
-    bool configurar = false;
+    bool configuringTab = false;
     int loads = 0;
     std::function<bool()> load;
     int channelSelectorShown = 0;
     bool panelEnabled = false;
     std::array<int, 17> inputs{};  // channel 1..16; 0 never shown
     std::array<int, 17> outputs{};
-    quint32 retornoColour = Cor_Desligado;
-    QString retorno;
+    quint32 retornoColour = kOffColour;
+    QString editRetornoText;
     QStringList messages;
     QStringList errors;
     QStringList calls;
@@ -93,7 +93,7 @@ class LinkFixture : public ::testing::Test, public LinkStack<FakeView> {
     }
 
     // Lets the simulator answer: pumps the event loop until `count` bytes wait for the panel.
-    bool awaitBytes(qint64 count = Tamanho_Quadro_Status) {
+    bool awaitBytes(qint64 count = kStatusFrameSize) {
         return QTest::qWaitFor([&] { return client.bytesAvailable() >= count; }, 1000);
     }
 

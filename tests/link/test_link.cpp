@@ -14,8 +14,8 @@ namespace {
 
 using Fault = DeviceSimulator::Fault;
 
-const QString Conexao = QStringLiteral("Conexão");
-const QString Texto_Modelo =
+const QString kConnectionEvent = QStringLiteral("Conexão");
+const QString kWrongModelText =
     QStringLiteral("Este software  se comunica apenas com o modelo QUIV-16E/Exp ! ");
 
 // --- Connection manager ----------------------------------------------------------------------
@@ -31,7 +31,7 @@ TEST_F(Connection, ConnectsStartsTheTimersAndJournalsOneRow) {
     EXPECT_EQ(manager.ContTimeout, 0);
     ASSERT_EQ(journal.usedRows().size(), 1u);
     const JournalRow row = journal.usedRows()[0];
-    EXPECT_EQ(row[1], Conexao);
+    EXPECT_EQ(row[1], kConnectionEvent);
     EXPECT_EQ(row[2], "Conectado");
     EXPECT_EQ(row[5], "127.0.0.1");
     EXPECT_EQ(row[6], "- - - - -");
@@ -130,7 +130,7 @@ TEST_F(Connection, ClickWhileConnectedOnlyDisconnects) {
     EXPECT_EQ(view.loads, 1);  // the clicked site is not loaded
     EXPECT_EQ(view.status, "DESCONECTADO de Sede");
     EXPECT_FALSE(view.selected);
-    EXPECT_EQ(rows(Conexao, "Desconectado"), 1);
+    EXPECT_EQ(rows(kConnectionEvent, "Desconectado"), 1);
     EXPECT_FALSE(manager.Timer1.isActive() || manager.TimeOut.isActive() ||
                  manager.TimerPedeSaidas.isActive());
 }
@@ -160,7 +160,7 @@ TEST_F(Connection, ClicksOnEachTab) {
         if (c.connectedBefore)
             view.status = QStringLiteral("CONECTADO a Sede");
         const int loads = view.loads;
-        view.configurar = c.configurar;
+        view.configuringTab = c.configurar;
         view.selected = true;
         if (c.header)
             manager.ListBoxHeader1Click();
@@ -172,7 +172,7 @@ TEST_F(Connection, ClicksOnEachTab) {
             EXPECT_EQ(view.loads, loads + 1);
         }
         client.drop();
-        view.configurar = false;
+        view.configuringTab = false;
     }
 }
 
@@ -182,13 +182,13 @@ TEST_F(Connection, MouseUpWithoutSelection) {
     manager.ListBox1MouseUp();
     EXPECT_EQ(view.status, "LOCAIS CADASTRADOS");
     EXPECT_EQ(view.loads, 0);
-    view.configurar = true;
+    view.configuringTab = true;
     view.status = QStringLiteral("x");
     manager.ListBox1MouseUp();
     EXPECT_EQ(view.status, "x");
     manager.ListBox1ItemClick();
     EXPECT_EQ(view.channelSelectorShown, 1);
-    view.configurar = false;
+    view.configuringTab = false;
     manager.ListBox1ItemClick();
     EXPECT_EQ(view.channelSelectorShown, 1);
 }
@@ -206,7 +206,7 @@ TEST_F(Connection, WatchdogDropsOnTheSeventhTick) {
     EXPECT_EQ(manager.ContTimeout, 0);
     EXPECT_TRUE(view.panelEnabled);
     EXPECT_FALSE(view.selected);
-    EXPECT_EQ(rows(Conexao, "Desconectado"), 1);
+    EXPECT_EQ(rows(kConnectionEvent, "Desconectado"), 1);
     EXPECT_FALSE(manager.Timer1.isActive() || manager.TimeOut.isActive() ||
                  manager.TimerPedeSaidas.isActive());
 }
@@ -235,20 +235,20 @@ TEST_F(Connection, DeviceCloseGivesOneRow) {
     manager.ListBoxHeader1Click();
     receiver.Timer1Timer();
     manager.dropLink();
-    EXPECT_EQ(rows(Conexao, "Desconectado"), 1);
-    EXPECT_EQ(rows(Conexao, "Conectado"), 1);
+    EXPECT_EQ(rows(kConnectionEvent, "Desconectado"), 1);
+    EXPECT_EQ(rows(kConnectionEvent, "Conectado"), 1);
 }
 
 TEST_F(Connection, ExitDropGivesOneRowAndReconnectWorks) {
     connectSite();
     manager.dropLink();
     manager.dropLink();
-    EXPECT_EQ(rows(Conexao, "Desconectado"), 1);
+    EXPECT_EQ(rows(kConnectionEvent, "Desconectado"), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sim.hasClient(); }, 1000));
     connectSite();
     requestAndReceive();
-    EXPECT_FALSE(view.retorno.isEmpty());
-    EXPECT_EQ(rows(Conexao, "Conectado"), 2);
+    EXPECT_FALSE(view.editRetornoText.isEmpty());
+    EXPECT_EQ(rows(kConnectionEvent, "Conectado"), 2);
 }
 
 // --- Status receiver -------------------------------------------------------------------------
@@ -272,8 +272,8 @@ TEST_F(Receiver, QuietTickDiscardsAndClearsTheFlag) {
     connectSite();
     receiver.Timer1Timer();
     EXPECT_FALSE(receiver.SemaforoTimer1);
-    EXPECT_TRUE(view.retorno.isEmpty());
-    EXPECT_EQ(view.retornoColour, Cor_Desligado);
+    EXPECT_TRUE(view.editRetornoText.isEmpty());
+    EXPECT_EQ(view.retornoColour, kOffColour);
     EXPECT_TRUE(client.isConnected());
 }
 
@@ -281,15 +281,15 @@ TEST_F(Receiver, FrameIsShownAndPolledAndTheColourSwaps) {
     connectSite();
     requestAndReceive();
     EXPECT_TRUE(receiver.SemaforoTimer1);
-    EXPECT_EQ(view.retorno.size(), 35);
-    EXPECT_TRUE(view.retorno.startsWith("<S"));
-    EXPECT_EQ(view.retornoColour, Cor_Ligado);
+    EXPECT_EQ(view.editRetornoText.size(), 35);
+    EXPECT_TRUE(view.editRetornoText.startsWith("<S"));
+    EXPECT_EQ(view.retornoColour, kOnColour);
     EXPECT_TRUE(view.panelEnabled);
     nextFrame();  // the poll's answer
-    EXPECT_TRUE(view.retorno.startsWith("<E"));
-    EXPECT_EQ(view.retornoColour, Cor_Verde);
+    EXPECT_TRUE(view.editRetornoText.startsWith("<E"));
+    EXPECT_EQ(view.retornoColour, kGreen);
     nextFrame();
-    EXPECT_EQ(view.retornoColour, Cor_Ligado);
+    EXPECT_EQ(view.retornoColour, kOnColour);
 }
 
 TEST_F(Receiver, InputsWithNormallyClosedAndRowsOnlyOnChange) {
@@ -325,9 +325,9 @@ TEST_F(Receiver, InputsWithNormallyClosedAndRowsOnlyOnChange) {
 TEST_F(Receiver, OutputsSetReleWithoutRows) {
     connectSite();
     site.Rele[3] = true;  // left over from another site
-    client.write(Monta_Quadro_Comando(Funcao_Liga, 16, 0, u"00001").bytes());
+    client.write(buildCommandFrame(kFunctionOn, 16, 0, u"00001").bytes());
     nextFrame();
-    EXPECT_TRUE(view.retorno.startsWith("<S"));
+    EXPECT_TRUE(view.editRetornoText.startsWith("<S"));
     EXPECT_TRUE(site.Rele[16]);
     EXPECT_FALSE(site.Rele[3]);
     EXPECT_EQ(view.outputs[16], 1);
@@ -361,7 +361,7 @@ TEST_F(Receiver, TwoFramesInOneBurst) {
     ASSERT_TRUE(awaitBytes());  // the answer to the poll
     receiver.SemaforoTimer1 = false;
     receiver.TimerPedeSaidasTimer();  // a second request: a second frame
-    ASSERT_TRUE(awaitBytes(2 * Tamanho_Quadro_Status));
+    ASSERT_TRUE(awaitBytes(2 * kStatusFrameSize));
     receiver.Timer1Timer();  // takes the first
     EXPECT_TRUE(receiver.SemaforoTimer1);
     // Its poll is not answered yet when the next tick looks: no new bytes, so the second frame
@@ -416,7 +416,7 @@ TEST_F(Receiver, DeviceFaults) {
         {Fault::Stall, false, "DESCONECTADO", {}, false, false},
         // One stray byte taken per tick; the frame behind it is not read by this tick.
         {Fault::Stray, true, "CONECTADO a Sede", {}, false, false},
-        {Fault::WrongModel, false, "DESCONECTADO", {Texto_Modelo}, true, false},
+        {Fault::WrongModel, false, "DESCONECTADO", {kWrongModelText}, true, false},
         {Fault::BadEnd, true, "CONECTADO a Sede", {}, true, false},
         {Fault::SerialError, true, "CONECTADO a Sede", {"Número de série incorreto"}, true, true},
         {Fault::Flood, true, "CONECTADO a Sede", {}, true, true},
@@ -426,7 +426,7 @@ TEST_F(Receiver, DeviceFaults) {
         SCOPED_TRACE(DeviceSimulator::faultName(c.fault).toStdString());
         journal.ApagaRegistros();
         view.messages.clear();
-        view.retorno.clear();
+        view.editRetornoText.clear();
         connectSite();
         sim.setFault(c.fault, true);
         receiver.SemaforoTimer1 = false;
@@ -438,11 +438,11 @@ TEST_F(Receiver, DeviceFaults) {
         EXPECT_EQ(client.isConnected(), c.connected);
         EXPECT_EQ(view.status, c.status);
         EXPECT_EQ(view.messages, c.messages);
-        EXPECT_EQ(!view.retorno.isEmpty(), c.frameShown);
+        EXPECT_EQ(!view.editRetornoText.isEmpty(), c.frameShown);
         EXPECT_EQ(receiver.SemaforoTimer1, c.semaforo);
-        EXPECT_EQ(rows(Conexao, "Desconectado"), c.connected ? 0 : 1);
+        EXPECT_EQ(rows(kConnectionEvent, "Desconectado"), c.connected ? 0 : 1);
         if (c.fault == Fault::BadEnd) {
-            EXPECT_TRUE(view.retorno.endsWith("]"));
+            EXPECT_TRUE(view.editRetornoText.endsWith("]"));
         }
         if (c.fault == Fault::Flood) {
             // The older frames were dropped: what is left is less than one frame plus what
@@ -455,7 +455,7 @@ TEST_F(Receiver, DeviceFaults) {
             for (int i = 0; i < 7; ++i)
                 manager.TimeOutTimer();
             EXPECT_EQ(view.status, "DESCONECTADO (TIMEOUT)");
-            EXPECT_EQ(rows(Conexao, "Desconectado"), 1);
+            EXPECT_EQ(rows(kConnectionEvent, "Desconectado"), 1);
         } else {
             sim.setFault(c.fault, false);
         }

@@ -89,7 +89,7 @@ TEST_F(Commands, FrameTheDeviceReceives) {
             commands.SaidaClick(c.saida);
             EXPECT_FALSE(view.panelEnabled) << "the panel stays open for a second command";
             EXPECT_EQ(view.outputs[c.saida], 1) << "every command lights its item";
-            EXPECT_EQ(view.retorno, "");
+            EXPECT_EQ(view.editRetornoText, "");
         }
         ASSERT_TRUE(awaitRequests(int(c.frames.size())));
         EXPECT_EQ(received, c.frames);
@@ -146,13 +146,13 @@ TEST_F(Commands, ToggleFollowsTheOutputStatusFrame) {
 TEST_F(Commands, RefusedWhileDisconnectedChangesNothing) {
     site.Rele[6] = true;
     view.panelEnabled = true;
-    view.retorno = QStringLiteral("last frame");
+    view.editRetornoText = QStringLiteral("last frame");
     const int before = bt2t();
     commands.SaidaClick(6);
     EXPECT_EQ(messages.shown, QStringList{"O módulo está desconectado!"});
     EXPECT_TRUE(site.Rele[6]);
     EXPECT_EQ(view.outputs[6], 0) << "no LED change";
-    EXPECT_EQ(view.retorno, "last frame");
+    EXPECT_EQ(view.editRetornoText, "last frame");
     EXPECT_TRUE(view.panelEnabled);
     EXPECT_EQ(bt2t(), before);
     EXPECT_TRUE(journal.usedRows().empty());
@@ -185,8 +185,8 @@ TEST_F(Commands, InputClickAcknowledgesOrExplains) {
     EXPECT_FALSE(site.Esom[3]);
     commands.EntradaClick(3);  // now a plain input
     commands.EntradaClick(8);
-    EXPECT_EQ(messages.shown, QStringList(2, OutputCommands::Texto_Entrada));
-    EXPECT_EQ(OutputCommands::Texto_Entrada,
+    EXPECT_EQ(messages.shown, QStringList(2, OutputCommands::kInputNoCommandText));
+    EXPECT_EQ(OutputCommands::kInputNoCommandText,
               "Este ícone sinaliza o status de uma entrada, não aceita comando");
     EXPECT_FALSE(site.Esom[8]);
     EXPECT_TRUE(journal.usedRows().empty());
@@ -248,7 +248,7 @@ TEST_F(Commands, WriteFailureDisconnectsFirstThenCountsAndJournals) {
     ASSERT_TRUE(client.isConnected()) << view.status.toStdString();
 
     device.run([&] { device.sim->setFault(Fault::Close, true); });
-    ASSERT_TRUE(client.write(Monta_Pedido_Saidas(site.NumeroSerie).bytes()));
+    ASSERT_TRUE(client.write(buildOutputStateRequest(site.NumeroSerie).bytes()));
     for (int i = 0; i < 200 && device.hasClient(); ++i)
         QThread::msleep(5);  // no event loop here: the client is not told of the close
     ASSERT_FALSE(device.hasClient());

@@ -14,7 +14,7 @@ TEST(PanelLayout, ItemsFillFourColumnsOfEightColumnByColumn) {
     EXPECT_EQ(all[8].rect.topLeft(), QPoint(218, 49));
     EXPECT_EQ(all[16].name, "Saida01");
     EXPECT_EQ(all[16].kind, ItemKind::Saida);
-    EXPECT_EQ(all[16].canal, 1);
+    EXPECT_EQ(all[16].channel, 1);
     EXPECT_EQ(all[16].rect.topLeft(), QPoint(418, 49));
     EXPECT_EQ(all[31].name, "Saida16");
     EXPECT_EQ(all[31].rect, QRect(618, 294, 182, 35));
@@ -39,7 +39,7 @@ namespace {
 // Output column of a Saida item as the operator counts them: outputs 1-8 are the first,
 // outputs 9-16 the second.
 int outputColumn(const ItemPlace& item) {
-    return (item.canal - 1) / kRows + 1;
+    return (item.channel - 1) / kRows + 1;
 }
 
 }  // namespace

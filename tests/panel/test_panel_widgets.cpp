@@ -73,7 +73,7 @@ TEST(PanelWidget, BuildsTheLayoutByName) {
     for (const ItemPlace& place : panel_layout::items()) {
         auto* item = panel.findChild<PanelItem*>(place.name);
         ASSERT_NE(item, nullptr) << place.name.toStdString();
-        EXPECT_EQ(item, panel.item(place.kind, place.canal));
+        EXPECT_EQ(item, panel.item(place.kind, place.channel));
         EXPECT_TRUE(item->text().isEmpty());
         EXPECT_EQ(item->textColour().rgba(), kOff);
         EXPECT_FALSE(item->led().isNull());  // the grey LED before any update

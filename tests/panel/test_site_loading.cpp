@@ -96,7 +96,7 @@ TEST(SiteLoading, LoadsStateHostNamesAndMarksInOrder) {
     EXPECT_TRUE(l.site.Bp[1]);
     EXPECT_EQ(l.site.Bp_tmp[1], 250);
     EXPECT_FALSE(l.site.Bp[16]);
-    for (int n = 1; n <= kCanais; ++n) {
+    for (int n = 1; n <= kChannels; ++n) {
         EXPECT_EQ(l.site.Entrada[n], QString("E%1-OFF").arg(n));
         EXPECT_EQ(l.site.Entrada_anterior[n], QString("E%1-OFF").arg(n));
     }
@@ -124,10 +124,10 @@ TEST(SiteLoading, FillsTheEditorOnlyOnTheConfigurationTab) {
     l.view.configuringTab = true;
     l.load(db.store, "Galpao");
     ASSERT_TRUE(l.view.editorShown);
-    EXPECT_EQ(l.view.editor.local, "Galpao");
+    EXPECT_EQ(l.view.editor.name, "Galpao");
     EXPECT_EQ(l.view.editor.ip, "galpao.local");
-    EXPECT_EQ(l.view.editor.porta, "5003");
-    EXPECT_EQ(l.view.editor.serie, "00123");
+    EXPECT_EQ(l.view.editor.port, "5003");
+    EXPECT_EQ(l.view.editor.serial, "00123");
     EXPECT_EQ(l.view.calls.mid(l.view.calls.size() - 2), (QStringList{"editor", "lock"}));
 }
 

@@ -11,12 +11,12 @@
 // Cases whose rules the editor and quiv16e-db share: the same table runs through the editor's
 // buttons and through the commands.
 
-inline const QString kPreencha =
+inline const QString kFillInText =
     QStringLiteral("Preencha todos os campos com as informações solicitadas.");
-inline const QString kPortaInvalida =
+inline const QString kBadPortText =
     QStringLiteral("A porta deve ser um número inteiro de 1 a 65535.");
-inline const QString kVinteLocais = QStringLiteral("Esta versão permite apenas 20 cadastros.");
-inline const QString kPulsoZero = QStringLiteral("O tempo de pulso não pode ser zero.");
+inline const QString kTwentySitesText = QStringLiteral("Esta versão permite apenas 20 cadastros.");
+inline const QString kZeroPulseText = QStringLiteral("O tempo de pulso não pode ser zero.");
 
 // GRAVAR NOVO / add-site.
 struct NewSiteCase {
@@ -28,10 +28,10 @@ struct NewSiteCase {
 
 inline const QList<NewSiteCase>& newSiteCases() {
     static const QList<NewSiteCase> cases{
-        {"", "127.0.0.1", "5000", "1", 0, kPreencha, {}},
-        {"A", "", "5000", "1", 0, kPreencha, {}},
-        {"A", "127.0.0.1", "5000", "", 0, kPreencha, {}},
-        {"A", "127.0.0.1", "", "1", 0, kPreencha, {}},
+        {"", "127.0.0.1", "5000", "1", 0, kFillInText, {}},
+        {"A", "", "5000", "1", 0, kFillInText, {}},
+        {"A", "127.0.0.1", "5000", "", 0, kFillInText, {}},
+        {"A", "127.0.0.1", "", "1", 0, kFillInText, {}},
         {"A", "127.0.0.1", "5000", "7", 0, {}, "00007"},
         {"A", "127.0.0.1", "5000", "12345", 0, {}, "12345"},
         {"A", "127.0.0.1", "5000", "ab123", 0, {}, "ab123"},
@@ -39,14 +39,14 @@ inline const QList<NewSiteCase>& newSiteCases() {
         {"A", "127.0.0.1", "5000", "123456", 0, {}, "12345"},
         // A port that is not 1..65535 would sit in the file as text or as an unusable number,
         // and the site could never be loaded again.
-        {"A", "127.0.0.1", "abc", "1", 0, kPortaInvalida, {}},
-        {"A", "127.0.0.1", "0", "1", 0, kPortaInvalida, {}},
-        {"A", "127.0.0.1", "65536", "1", 0, kPortaInvalida, {}},
-        {"A", "127.0.0.1", "99999", "1", 0, kPortaInvalida, {}},
-        {"A", "127.0.0.1", "-1", "1", 0, kPortaInvalida, {}},
+        {"A", "127.0.0.1", "abc", "1", 0, kBadPortText, {}},
+        {"A", "127.0.0.1", "0", "1", 0, kBadPortText, {}},
+        {"A", "127.0.0.1", "65536", "1", 0, kBadPortText, {}},
+        {"A", "127.0.0.1", "99999", "1", 0, kBadPortText, {}},
+        {"A", "127.0.0.1", "-1", "1", 0, kBadPortText, {}},
         {"A", "127.0.0.1", "65535", "1", 0, {}, "00001"},
         {"A", "127.0.0.1", "1", "1", 19, {}, "00001"},
-        {"A", "127.0.0.1", "1", "1", 20, kVinteLocais, {}},
+        {"A", "127.0.0.1", "1", "1", 20, kTwentySitesText, {}},
     };
     return cases;
 }
@@ -70,8 +70,8 @@ inline const QList<ChannelCase>& channelCases() {
         {18, "sirene", true, false, "5000", {}, "SIRENE", 4000},
         {19, "trava", true, false, "00", {}, "TRAVA", 100},
         {20, "x", true, false, "250", {}, "X", 250},
-        {21, "x", true, false, "0", kPulsoZero, {}, 0},
-        {22, "x", true, false, "", kPulsoZero, {}, 0},
+        {21, "x", true, false, "0", kZeroPulseText, {}, 0},
+        {22, "x", true, false, "", kZeroPulseText, {}, 0},
         // Outputs that are not pulsed keep the time as typed.
         {23, "bomba", false, false, "0", {}, "BOMBA", 0},
         {24, "bomba", false, false, "9999", {}, "BOMBA", 9999},
@@ -104,8 +104,8 @@ inline const QList<ChannelCase>& channelCases() {
 // The stored channel of an accepted case: its name and its options, read back from the row.
 inline void expectStoredChannel(const SiteRow& row, const ChannelCase& c) {
     using namespace channel_columns;
-    const bool input = c.position <= kCanais;
-    const int n = input ? c.position : c.position - kCanais;
+    const bool input = c.position <= kChannels;
+    const int n = input ? c.position : c.position - kChannels;
     EXPECT_EQ(row.text(of(input ? kInputName : kOutputName, n)), c.storedName);
     if (input) {
         EXPECT_EQ(row.boolean(of(kInputNormallyClosed, n)), c.flag);

@@ -42,13 +42,13 @@ class FakeConfigView : public ConfigView {
 
     int windowWidth() const override { return width; }
     void setWindowWidth(int w) override { width = w; }
-    int Largura_form() const override { return largura; }
-    void setLargura_form(int w) override { largura = w; }
+    int Largura_form() const override { return monitoringWidth; }
+    void setLargura_form(int w) override { monitoringWidth = w; }
     bool widthSelectorEnabled() const override { return comboBox2Enabled; }
     void setWidthSelectorEnabled(bool on) override { comboBox2Enabled = on; }
     void slideToPreviousTab() override { log << "previous tab"; }
-    QString Senha() const override { return senha; }
-    QString Local() const override { return prefixo; }
+    QString Senha() const override { return password; }
+    QString Local() const override { return prefix; }
 
     void showPasswordPrompt() override { log << "prompt shown"; }
     void hidePasswordPrompt() override { log << "prompt hidden"; }
@@ -65,9 +65,9 @@ class FakeConfigView : public ConfigView {
     int selectionCleared = 0;
     QString header;
     int width = 816;
-    int largura = 0;
+    int monitoringWidth = 0;
     bool comboBox2Enabled = true;
-    QString senha = QStringLiteral("1234");
-    QString prefixo = QStringLiteral("KOR");
+    QString password = QStringLiteral("1234");
+    QString prefix = QStringLiteral("KOR");
     QStringList log;
 };

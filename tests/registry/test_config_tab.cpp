@@ -13,14 +13,14 @@ using C = Control;
 
 namespace {
 
-const QString kConcedido = QStringLiteral(
+const QString kGrantedText = QStringLiteral(
     "Selecione um local na lista abaixo ou clique em INSERIR NOVO para cadastrar um novo local.");
-const QString kInserido = QStringLiteral(
+const QString kInsertedText = QStringLiteral(
     "Cadastro inserido com Sucesso!\r\rSelecione um Local na lista abaixo e selecione (E/S) "
     "para configurar as Entradas e Saídas. ");
-const QString kApagado = QStringLiteral(
+const QString kDeletedText = QStringLiteral(
     "Cadastro local apagado, para reinicializar o aplicativo digite reset novamente.");
-const QString kEncerrado = QStringLiteral("O programa será encerrado, abra-o novamente.");
+const QString kClosingText = QStringLiteral("O programa será encerrado, abra-o novamente.");
 
 }  // namespace
 
@@ -33,8 +33,8 @@ class ConfigTabTest : public StoreFixture {
     // The editor with a site picked in the list, as the site loading leaves it.
     void showSite(const QString& name) {
         const SiteRow row = store.selectSite(name);
-        tab.Local_Mostrado(row.text("Local"), row.text("IP"), row.text("Porta"),
-                           Numero_Serie(row.text("Identificador")));
+        tab.siteShown(row.text("Local"), row.text("IP"), row.text("Porta"),
+                      serialNumberOf(row.text("Identificador")));
     }
     void openChannel(int position) {
         view.selector = position;
@@ -75,7 +75,7 @@ TEST_F(ConfigTabTest, GravarNovoChecksAndStores) {
             EXPECT_TRUE(view.enabled.value(C::Edit1)) << "the fields stay open for a correction";
             continue;
         }
-        EXPECT_EQ(dialogs.texts(), QStringList{kInserido});
+        EXPECT_EQ(dialogs.texts(), QStringList{kInsertedText});
         EXPECT_EQ(view.text(C::Edit3), c.stored);
         ASSERT_EQ(store.countRows(), 2 + c.sitesBefore);
         const SiteRow row = store.sites().last();
@@ -92,7 +92,7 @@ TEST_F(ConfigTabTest, GravarNovoChecksAndStores) {
 
 TEST_F(ConfigTabTest, GravarNovoTakesThePrefixAndAcceptsADuplicateName) {
     addSite("PORTARIA");
-    view.prefixo = QString();
+    view.prefix = QString();
     typeNewSite({"PORTARIA", "host", "5001", "42", 0, {}, {}});
     tab.BtGravarNovoClick();
     EXPECT_EQ(view.siteList, (QStringList{"PORTARIA", "PORTARIA"}));
@@ -136,7 +136,7 @@ TEST_F(ConfigTabTest, GravarValorCorrectsTimesAndStores) {
             EXPECT_EQ(name, " ") << "a refused channel was stored";
             EXPECT_EQ(row.integer(QString("BT%1t").arg(n)), 0);
             EXPECT_EQ(tab.state(), EditorState::ChannelOpen);
-            if (c.message == kPulsoZero)
+            if (c.message == kZeroPulseText)
                 EXPECT_EQ(view.text(C::Edit5), "100");
             else
                 EXPECT_EQ(view.text(C::Edit5), c.time) << "the field keeps its text";
@@ -362,7 +362,7 @@ TEST_F(ConfigTabTest, ResetWithSitesThenAgainWithNone) {
 
     view.texts[C::Edit1] = "reset";
     tab.BtInserirNovoClick();
-    EXPECT_EQ(dialogs.texts(), QStringList{kApagado});
+    EXPECT_EQ(dialogs.texts(), QStringList{kDeletedText});
     EXPECT_EQ(store.countRows(), 0) << "every row, the settings row included";
     EXPECT_TRUE(view.siteList.isEmpty());
     EXPECT_FALSE(view.log.contains("program ends"));
@@ -373,9 +373,10 @@ TEST_F(ConfigTabTest, ResetWithSitesThenAgainWithNone) {
     view.log.clear();
     view.texts[C::Edit1] = "reset";
     tab.BtInserirNovoClick();
-    EXPECT_EQ(dialogs.texts(), QStringList{kEncerrado});
+    EXPECT_EQ(dialogs.texts(), QStringList{kClosingText});
     const QStringList order = view.log.filter(QRegularExpression("journal|information|ends"));
-    EXPECT_EQ(order, (QStringList{"journal from 1", "information: " + kEncerrado, "program ends"}));
+    EXPECT_EQ(order,
+              (QStringList{"journal from 1", "information: " + kClosingText, "program ends"}));
     ASSERT_EQ(store.countRows(), 1);
     const SiteRow settings = store.readSettings();
     EXPECT_EQ(settings.integer("Ultimo_evento"), 1);
@@ -426,7 +427,7 @@ class AccessCheck : public ConfigTabTest {
 
 TEST_F(AccessCheck, EnteringTheTabAsksOnceAndKeepsTheMonitoringWidth) {
     EXPECT_EQ(view.width, 615);
-    EXPECT_EQ(view.largura, 816);
+    EXPECT_EQ(view.monitoringWidth, 816);
     EXPECT_EQ(view.selectionCleared, 1);
     tab.ConfigurarClick();  // already configuring
     EXPECT_TRUE(view.log.isEmpty());
@@ -434,7 +435,7 @@ TEST_F(AccessCheck, EnteringTheTabAsksOnceAndKeepsTheMonitoringWidth) {
     tab.DigitarSenhaOk("1234");
     view.width = 700;
     tab.ConfigurarClick();
-    EXPECT_EQ(view.largura, 816);
+    EXPECT_EQ(view.monitoringWidth, 816);
     EXPECT_EQ(view.width, 615);
 }
 
@@ -462,7 +463,7 @@ TEST_F(AccessCheck, ComparisonIsExactAndCaseSensitive) {
         {"Abc", "Abc", true}, {"ação", "AÇÃO", false}, {"1234", "1234 ", false},
     };
     for (const Case& c : cases) {
-        view.senha = c.senha;
+        view.password = c.senha;
         view.log.clear();
         tab.DigitarSenhaOk(c.entry);
         EXPECT_EQ(view.log.contains("link dropped"), c.granted)
@@ -476,7 +477,7 @@ TEST_F(AccessCheck, RightPasswordOpensTheIdleEditorAndDropsTheLink) {
     view.checks[C::ChkSom] = true;
     view.selector = 0;
     tab.DigitarSenhaOk("1234", PromptKey::OkButton);
-    EXPECT_EQ(view.log, (QStringList{"link dropped", "prompt closed", "plain: " + kConcedido}));
+    EXPECT_EQ(view.log, (QStringList{"link dropped", "prompt closed", "plain: " + kGrantedText}));
     EXPECT_FALSE(view.comboBox2Enabled);
     EXPECT_EQ(view.header, "Selecione um local abaixo");
     EXPECT_EQ(view.text(C::Edit1), "");
@@ -494,11 +495,11 @@ TEST_F(AccessCheck, RightPasswordOpensTheIdleEditorAndDropsTheLink) {
     // From Enter the message is shown while the prompt is still up.
     view.log.clear();
     tab.DigitarSenhaOk("1234", PromptKey::Enter);
-    EXPECT_EQ(view.log, (QStringList{"link dropped", "plain: " + kConcedido, "prompt closed"}));
+    EXPECT_EQ(view.log, (QStringList{"link dropped", "plain: " + kGrantedText, "prompt closed"}));
 }
 
 TEST_F(AccessCheck, SairGoesBackWithoutAMessage) {
-    tab.DigitarSenhaSair();
+    tab.DigitarSenhaCancelled();
     EXPECT_EQ(view.width, 816);
     EXPECT_EQ(view.log, (QStringList{"previous tab", "prompt closed"}));
     EXPECT_TRUE(dialogs.texts().isEmpty());

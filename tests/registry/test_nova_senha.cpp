@@ -79,7 +79,7 @@ TEST_F(NovaSenhaTest, EqualEntriesAreStoredInTheSettingsRow) {
     EXPECT_TRUE(prompt.confirm());
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_EQ(prompt.result(), QDialog::Accepted);
-    EXPECT_EQ(prompt.senhaGravada(), "Senha 12345!");
+    EXPECT_EQ(prompt.storedPassword(), "Senha 12345!");
     EXPECT_EQ(stored(), "Senha 12345!");
     EXPECT_EQ(store.selectSite("A").text("Senha"), "");
     EXPECT_FALSE(TNovaSenha::needsPassword(store.readSettings()));
@@ -93,7 +93,7 @@ TEST_F(NovaSenhaTest, StoreFailureIsShownAndKeepsTheEntries) {
     EXPECT_TRUE(dialogs.shown[0].text.contains("Bd_Valores"));
     EXPECT_EQ(prompt.Edit1->text(), "1234");
     EXPECT_EQ(prompt.result(), QDialog::Rejected);
-    EXPECT_TRUE(prompt.senhaGravada().isEmpty());
+    EXPECT_TRUE(prompt.storedPassword().isEmpty());
 }
 
 TEST_F(NovaSenhaTest, EnterConfirmsAndSairStoresNothing) {

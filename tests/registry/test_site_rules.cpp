@@ -69,7 +69,7 @@ TEST_F(SiteRowReaders, ValuesThatDoNotConvertNameTheirColumn) {
     }
 }
 
-TEST(Numero_Serie, TakesWhatFollowsTheFirstColonWithoutBlanks) {
+TEST(serialNumberOf, TakesWhatFollowsTheFirstColonWithoutBlanks) {
     const std::pair<QString, QString> cases[] = {
         {"X:00123", "00123"},
         {"KOR:06789", "06789"},
@@ -81,15 +81,15 @@ TEST(Numero_Serie, TakesWhatFollowsTheFirstColonWithoutBlanks) {
         {"KOR:", ""},
     };
     for (const auto& [identificador, serial] : cases)
-        EXPECT_EQ(Numero_Serie(identificador), serial) << identificador.toStdString();
+        EXPECT_EQ(serialNumberOf(identificador), serial) << identificador.toStdString();
 }
 
-TEST(Maiusculas, UsesLinguisticUpperCase) {
-    EXPECT_EQ(Maiusculas("portão"), "PORTÃO");
-    EXPECT_EQ(Maiusculas("ação 1"), "AÇÃO 1");
+TEST(operatorUpper, UsesLinguisticUpperCase) {
+    EXPECT_EQ(operatorUpper("portão"), "PORTÃO");
+    EXPECT_EQ(operatorUpper("ação 1"), "AÇÃO 1");
 }
 
-TEST(Valida_Novo_Local, ZeroFillsAndChecksInOrder) {
+TEST(checkNewSite, ZeroFillsAndChecksInOrder) {
     struct Case {
         QString nome, ip, porta, serie;
         int rows;
@@ -117,25 +117,25 @@ TEST(Valida_Novo_Local, ZeroFillsAndChecksInOrder) {
         SCOPED_TRACE((c.nome + "|" + c.serie + "|" + QString::number(c.rows)).toStdString());
         QString stored;
         const QString message =
-            errorOf([&] { stored = Valida_Novo_Local(c.nome, c.ip, c.porta, c.serie, c.rows); });
+            errorOf([&] { stored = checkNewSite(c.nome, c.ip, c.porta, c.serie, c.rows); });
         EXPECT_EQ(message, c.message);
         EXPECT_EQ(stored, c.stored);
     }
 }
 
-TEST(Valida_Novo_Local, SerialThatIsNotANumberGivesTheConversionMessage) {
+TEST(checkNewSite, SerialThatIsNotANumberGivesTheConversionMessage) {
     for (const QString serie : {"abc", "1a", "12.5"}) {
-        const QString message = errorOf([&] { Valida_Novo_Local("n", "h", "1", serie, 1); });
+        const QString message = errorOf([&] { checkNewSite("n", "h", "1", serie, 1); });
         EXPECT_TRUE(message.contains(serie) && message.contains("número inteiro"))
             << message.toStdString();
     }
 }
 
-TEST(Valida_Nova_Senha, AcceptsOneToTwelveCharacters) {
-    EXPECT_NO_THROW(Valida_Nova_Senha("1"));
-    EXPECT_NO_THROW(Valida_Nova_Senha("açãoAÇÃO 12"));
-    EXPECT_NO_THROW(Valida_Nova_Senha(QString(12, 'x')));
-    EXPECT_EQ(errorOf([] { Valida_Nova_Senha(""); }), "A senha deve ter de 1 a 12 caracteres.");
-    EXPECT_EQ(errorOf([] { Valida_Nova_Senha(QString(13, 'x')); }),
+TEST(checkNewPassword, AcceptsOneToTwelveCharacters) {
+    EXPECT_NO_THROW(checkNewPassword("1"));
+    EXPECT_NO_THROW(checkNewPassword("açãoAÇÃO 12"));
+    EXPECT_NO_THROW(checkNewPassword(QString(12, 'x')));
+    EXPECT_EQ(errorOf([] { checkNewPassword(""); }), "A senha deve ter de 1 a 12 caracteres.");
+    EXPECT_EQ(errorOf([] { checkNewPassword(QString(13, 'x')); }),
               "A senha deve ter de 1 a 12 caracteres.");
 }

@@ -43,7 +43,7 @@ TEST_F(SiteStoreTest, AppendedSiteHoldsTheCreationValues) {
     EXPECT_EQ(row.integer("Porta"), 5000);
     EXPECT_EQ(row.text("Porta"), "5000");
     EXPECT_EQ(row.text("Identificador"), "KOR:00042");
-    for (int n = 1; n <= kCanais; ++n) {
+    for (int n = 1; n <= kChannels; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(row.text(QString("E%1n").arg(n)), " ");
         EXPECT_EQ(row.text(QString("BT%1n").arg(n)), " ");
@@ -62,7 +62,7 @@ TEST_F(SiteStoreTest, TextsHoldingQuotesOrSqlAreStoredVerbatim) {
     EXPECT_EQ(store.listSites(), QStringList{name});
     const SiteRow row = store.selectSite(name);
     EXPECT_EQ(row.text("IP"), "a'b");
-    EXPECT_EQ(Numero_Serie(row.text("Identificador")), "'; --");
+    EXPECT_EQ(serialNumberOf(row.text("Identificador")), "'; --");
     store.updateChannel(1, name, true, true);
     EXPECT_EQ(store.selectedRow().text("E1n"), name);
     store.updateSettings({{"Senha", name}});

@@ -17,17 +17,17 @@ namespace {
 
 using Fault = DeviceSimulator::Fault;
 
-const QByteArray Poll = Monta_Pedido_Status(u"00001").toByteArray();
-const QByteArray OutputState = Monta_Pedido_Saidas(u"00001").toByteArray();
+const QByteArray Poll = buildStatusPoll(u"00001").toByteArray();
+const QByteArray OutputState = buildOutputStateRequest(u"00001").toByteArray();
 
 QByteArray command(QStringView function, int output, int timeMs, QStringView serial = u"00001") {
-    return Monta_Quadro_Comando(function, output, timeMs, serial).toByteArray();
+    return buildCommandFrame(function, output, timeMs, serial).toByteArray();
 }
 
 // A pulse command for `output` with the time field exactly as given, so the device's own
 // arithmetic is what is checked.
 QByteArray pulseCommand(int output, const char (&field)[4]) {
-    QByteArray bytes = command(Funcao_Pulsa, output, 25);
+    QByteArray bytes = command(kFunctionPulse, output, 25);
     bytes.replace(15, 3, field);
     return bytes;
 }
@@ -45,7 +45,7 @@ class Simulator : public ::testing::Test {
     }
 
     // Sends the bytes and returns the first `count` bytes that come back (fewer on time-out).
-    QByteArray exchange(const QByteArray& request, qsizetype count = Tamanho_Quadro_Status) {
+    QByteArray exchange(const QByteArray& request, qsizetype count = kStatusFrameSize) {
         client.write(request);
         [[maybe_unused]] const bool arrived =
             QTest::qWaitFor([&] { return client.bytesAvailable() >= count; }, 1000);
@@ -73,38 +73,38 @@ TEST_F(Simulator, PollGetsTheInputsInAnInputFrame) {
                                 "1000000000000001"
                                 "00"
                                 "00001>"));
-    const Resultado_Quadro r = Verifica_Quadro(frame);
-    EXPECT_EQ(r.veredito, Veredito::Entradas);
-    EXPECT_TRUE(r.ativo(1) && r.ativo(16) && !r.ativo(2));
+    const FrameCheck r = checkStatusFrame(frame);
+    EXPECT_EQ(r.verdict, FrameVerdict::Inputs);
+    EXPECT_TRUE(r.active(1) && r.active(16) && !r.active(2));
     EXPECT_TRUE(rest().isEmpty()) << "exactly one frame per request";
 }
 
 TEST_F(Simulator, CommandsSwitchRelaysAndAnswerWithOutputFrames) {
-    Resultado_Quadro r = Verifica_Quadro(exchange(command(Funcao_Liga, 7, 0)));
-    EXPECT_EQ(r.veredito, Veredito::Saidas);
-    EXPECT_TRUE(r.ativo(7));
+    FrameCheck r = checkStatusFrame(exchange(command(kFunctionOn, 7, 0)));
+    EXPECT_EQ(r.verdict, FrameVerdict::Outputs);
+    EXPECT_TRUE(r.active(7));
     EXPECT_TRUE(sim.output(7));
 
-    r = Verifica_Quadro(exchange(OutputState));
-    EXPECT_EQ(r.veredito, Veredito::Saidas);
-    EXPECT_TRUE(r.ativo(7));
+    r = checkStatusFrame(exchange(OutputState));
+    EXPECT_EQ(r.verdict, FrameVerdict::Outputs);
+    EXPECT_TRUE(r.active(7));
 
-    r = Verifica_Quadro(exchange(command(Funcao_Desliga, 7, 0)));
-    EXPECT_EQ(r.veredito, Veredito::Saidas);
-    EXPECT_FALSE(r.ativo(7));
-    EXPECT_EQ(Verifica_Quadro(exchange(Poll)).veredito, Veredito::Entradas);
+    r = checkStatusFrame(exchange(command(kFunctionOff, 7, 0)));
+    EXPECT_EQ(r.verdict, FrameVerdict::Outputs);
+    EXPECT_FALSE(r.active(7));
+    EXPECT_EQ(checkStatusFrame(exchange(Poll)).verdict, FrameVerdict::Inputs);
 }
 
 TEST_F(Simulator, PulseFallsBackAndTheNextPollReportsIt) {
     // 25 ms: the shortest pulse the time field can carry.
-    Resultado_Quadro r = Verifica_Quadro(exchange(command(Funcao_Pulsa, 3, 25)));
-    EXPECT_TRUE(r.ativo(3));
+    FrameCheck r = checkStatusFrame(exchange(command(kFunctionPulse, 3, 25)));
+    EXPECT_TRUE(r.active(3));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !sim.output(3); }, 1000));
 
-    r = Verifica_Quadro(exchange(Poll));
-    EXPECT_EQ(r.veredito, Veredito::Saidas) << "a relay changed since the last output frame";
-    EXPECT_FALSE(r.ativo(3));
-    EXPECT_EQ(Verifica_Quadro(exchange(Poll)).veredito, Veredito::Entradas);
+    r = checkStatusFrame(exchange(Poll));
+    EXPECT_EQ(r.verdict, FrameVerdict::Outputs) << "a relay changed since the last output frame";
+    EXPECT_FALSE(r.active(3));
+    EXPECT_EQ(checkStatusFrame(exchange(Poll)).verdict, FrameVerdict::Inputs);
 }
 
 TEST_F(Simulator, PulseTimeIsTheFieldTimes25MsOnAPreciseTimer) {
@@ -115,7 +115,7 @@ TEST_F(Simulator, PulseTimeIsTheFieldTimes25MsOnAPreciseTimer) {
     } const cases[] = {{"001", 25}, {"004", 100}, {"040", 1000}, {"999", 24975}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
-        EXPECT_TRUE(Verifica_Quadro(exchange(pulseCommand(9, c.field))).ativo(9));
+        EXPECT_TRUE(checkStatusFrame(exchange(pulseCommand(9, c.field))).active(9));
         const QTimer& timer = sim.pulseTimer(9);
         EXPECT_TRUE(timer.isActive());
         EXPECT_TRUE(timer.isSingleShot());
@@ -125,9 +125,9 @@ TEST_F(Simulator, PulseTimeIsTheFieldTimes25MsOnAPreciseTimer) {
         sim.finishPulse(9);  // the time is up
         EXPECT_FALSE(sim.output(9));
         EXPECT_FALSE(timer.isActive());
-        const Resultado_Quadro r = Verifica_Quadro(exchange(Poll));
-        EXPECT_EQ(r.veredito, Veredito::Saidas);
-        EXPECT_FALSE(r.ativo(9));
+        const FrameCheck r = checkStatusFrame(exchange(Poll));
+        EXPECT_EQ(r.verdict, FrameVerdict::Outputs);
+        EXPECT_FALSE(r.active(9));
     }
 }
 
@@ -156,25 +156,25 @@ TEST_F(Simulator, ARealPulseNeverEndsBeforeItsTime) {
 }
 
 TEST_F(Simulator, SwitchingOnDuringAPulseKeepsTheRelayOn) {
-    exchange(command(Funcao_Pulsa, 4, 25));
-    exchange(command(Funcao_Liga, 4, 0));
+    exchange(command(kFunctionPulse, 4, 25));
+    exchange(command(kFunctionOn, 4, 0));
     QTest::qWait(60);  // past the end of the pulse
     EXPECT_TRUE(sim.output(4));
 }
 
 TEST_F(Simulator, WrongSerialIsFlaggedAndTheCommandNotCarriedOut) {
-    const Resultado_Quadro r = Verifica_Quadro(exchange(command(Funcao_Liga, 5, 0, u"99999")));
-    EXPECT_EQ(r.veredito, Veredito::Erro_Serie);
+    const FrameCheck r = checkStatusFrame(exchange(command(kFunctionOn, 5, 0, u"99999")));
+    EXPECT_EQ(r.verdict, FrameVerdict::SerialError);
     EXPECT_FALSE(sim.output(5));
-    EXPECT_EQ(Verifica_Quadro(exchange(Poll)).veredito, Veredito::Entradas);
+    EXPECT_EQ(checkStatusFrame(exchange(Poll)).verdict, FrameVerdict::Inputs);
 }
 
 TEST_F(Simulator, SkipsJunkAndMalformedRequests) {
     // Junk, a "<" with nothing behind it, a command for function 15: all dropped; the poll
     // right behind them, delivered in two pieces, gets the only answer.
-    client.write("junk<" + command(Funcao_Liga, 1, 0).replace("03012", "03015") + Poll.left(10));
+    client.write("junk<" + command(kFunctionOn, 1, 0).replace("03012", "03015") + Poll.left(10));
     QTest::qWait(20);
-    EXPECT_EQ(Verifica_Quadro(exchange(Poll.mid(10))).veredito, Veredito::Entradas);
+    EXPECT_EQ(checkStatusFrame(exchange(Poll.mid(10))).verdict, FrameVerdict::Inputs);
     EXPECT_TRUE(rest().isEmpty());
 }
 
@@ -182,19 +182,19 @@ TEST_F(Simulator, ABurstOfRequestsIsAnsweredInFull) {
     // More requests in one write than the simulator reads at a time: the rest must still be
     // read and answered, not left in the socket.
     constexpr int Polls = 1000;
-    static_assert(Polls * Tamanho_Quadro_Pedido > DeviceSimulator::ReadSlice);
+    static_assert(Polls * kRequestFrameSize > DeviceSimulator::ReadSlice);
     QByteArray burst;
     for (int i = 0; i < Polls; ++i)
         burst += Poll;
-    client.write(burst + command(Funcao_Liga, 6, 0));
-    const qsizetype expected = (Polls + 1) * Tamanho_Quadro_Status;
+    client.write(burst + command(kFunctionOn, 6, 0));
+    const qsizetype expected = (Polls + 1) * kStatusFrameSize;
     ASSERT_TRUE(QTest::qWaitFor([&] { return client.bytesAvailable() >= expected; }, 2000))
         << client.bytesAvailable() << " of " << expected << " bytes";
     const QByteArray stream = client.read(expected);
-    EXPECT_EQ(Verifica_Quadro(stream.first(Tamanho_Quadro_Status)).veredito, Veredito::Entradas);
-    const Resultado_Quadro last = Verifica_Quadro(stream.last(Tamanho_Quadro_Status));
-    EXPECT_EQ(last.veredito, Veredito::Saidas);
-    EXPECT_TRUE(last.ativo(6));
+    EXPECT_EQ(checkStatusFrame(stream.first(kStatusFrameSize)).verdict, FrameVerdict::Inputs);
+    const FrameCheck last = checkStatusFrame(stream.last(kStatusFrameSize));
+    EXPECT_EQ(last.verdict, FrameVerdict::Outputs);
+    EXPECT_TRUE(last.active(6));
     EXPECT_TRUE(rest().isEmpty());
 }
 
@@ -203,27 +203,27 @@ TEST_F(Simulator, SecondClientIsRefusedAndTheFirstKeepsWorking) {
     second.connectToHost(QHostAddress::LocalHost, sim.port());
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return second.state() == QAbstractSocket::UnconnectedState; }, 1000));
-    EXPECT_EQ(Verifica_Quadro(exchange(Poll)).veredito, Veredito::Entradas);
+    EXPECT_EQ(checkStatusFrame(exchange(Poll)).verdict, FrameVerdict::Inputs);
 }
 
 TEST_F(Simulator, FaultsThatSpoilTheFrame) {
     struct Case {
         Fault fault;
-        Veredito expected;
+        FrameVerdict expected;
         QByteArray before;  // bytes ahead of the frame
     } const cases[] = {
-        {Fault::Stray, Veredito::Entradas, DeviceSimulator::StrayBytes},
-        {Fault::WrongModel, Veredito::Modelo_Invalido, {}},
-        {Fault::BadEnd, Veredito::Descartado, {}},
-        {Fault::SerialError, Veredito::Erro_Serie, {}},
+        {Fault::Stray, FrameVerdict::Inputs, DeviceSimulator::StrayBytes},
+        {Fault::WrongModel, FrameVerdict::WrongModel, {}},
+        {Fault::BadEnd, FrameVerdict::Dropped, {}},
+        {Fault::SerialError, FrameVerdict::SerialError, {}},
     };
     const QByteArray plain = exchange(Poll);
     for (const Case& c : cases) {
         SCOPED_TRACE(DeviceSimulator::faultName(c.fault).toStdString());
         sim.setFault(c.fault, true);
-        const QByteArray answer = exchange(Poll, c.before.size() + Tamanho_Quadro_Status);
+        const QByteArray answer = exchange(Poll, c.before.size() + kStatusFrameSize);
         EXPECT_TRUE(answer.startsWith(c.before));
-        EXPECT_EQ(Verifica_Quadro(answer.mid(c.before.size())).veredito, c.expected);
+        EXPECT_EQ(checkStatusFrame(answer.mid(c.before.size())).verdict, c.expected);
         sim.setFault(c.fault, false);
         EXPECT_EQ(exchange(Poll), plain) << "back to plain frames";
     }
@@ -231,11 +231,11 @@ TEST_F(Simulator, FaultsThatSpoilTheFrame) {
 
 TEST_F(Simulator, SilenceAnswersNothingButStillSwitches) {
     sim.setFault(Fault::Silence, true);
-    client.write(command(Funcao_Liga, 2, 0));
+    client.write(command(kFunctionOn, 2, 0));
     EXPECT_TRUE(rest().isEmpty());
     EXPECT_TRUE(sim.output(2));
     sim.setFault(Fault::Silence, false);
-    EXPECT_EQ(Verifica_Quadro(exchange(Poll)).veredito, Veredito::Saidas);
+    EXPECT_EQ(checkStatusFrame(exchange(Poll)).verdict, FrameVerdict::Outputs);
 }
 
 TEST_F(Simulator, StallStopsInTheMiddleOfAFrame) {
@@ -245,7 +245,7 @@ TEST_F(Simulator, StallStopsInTheMiddleOfAFrame) {
     client.write(Poll);
     EXPECT_TRUE(rest().isEmpty());
     sim.setFault(Fault::Stall, false);
-    EXPECT_EQ(Verifica_Quadro(exchange(Poll)).veredito, Veredito::Entradas);
+    EXPECT_EQ(checkStatusFrame(exchange(Poll)).verdict, FrameVerdict::Inputs);
 }
 
 TEST_F(Simulator, FloodSendsWholeFramesUnaskedAndStaysBounded) {
@@ -254,15 +254,14 @@ TEST_F(Simulator, FloodSendsWholeFramesUnaskedAndStaysBounded) {
     client.setReadBufferSize(64 * 1024);
     sim.setFault(Fault::Flood, true);
     QTest::qWait(100);
-    EXPECT_LE(sim.pendingBytes(), DeviceSimulator::FloodBacklog + 64 * Tamanho_Quadro_Status);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return client.bytesAvailable() >= 20 * Tamanho_Quadro_Status; }, 1000));
-    const QByteArray stream = client.read(20 * Tamanho_Quadro_Status);
-    ASSERT_EQ(stream.size(), 20 * Tamanho_Quadro_Status);
+    EXPECT_LE(sim.pendingBytes(), DeviceSimulator::FloodBacklog + 64 * kStatusFrameSize);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return client.bytesAvailable() >= 20 * kStatusFrameSize; }, 1000));
+    const QByteArray stream = client.read(20 * kStatusFrameSize);
+    ASSERT_EQ(stream.size(), 20 * kStatusFrameSize);
     for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(
-            Verifica_Quadro(stream.mid(i * Tamanho_Quadro_Status, Tamanho_Quadro_Status)).veredito,
-            Veredito::Entradas);
+        EXPECT_EQ(checkStatusFrame(stream.mid(i * kStatusFrameSize, kStatusFrameSize)).verdict,
+                  FrameVerdict::Inputs);
 }
 
 TEST_F(Simulator, AClientThatNeverReadsCannotMakeItQueueWithoutEnd) {
@@ -287,7 +286,7 @@ TEST_F(Simulator, AClientThatNeverReadsCannotMakeItQueueWithoutEnd) {
     QTcpSocket* served = sim.findChild<QTcpSocket*>();
     ASSERT_NE(served, nullptr);
     served->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 4 * 1024);
-    const qint64 bound = DeviceSimulator::FloodBacklog + Tamanho_Quadro_Status;
+    const qint64 bound = DeviceSimulator::FloodBacklog + kStatusFrameSize;
     QByteArray polls;
     for (int i = 0; i < 500; ++i)
         polls += Poll;
@@ -317,7 +316,7 @@ TEST_F(Simulator, AClientThatNeverReadsCannotMakeItQueueWithoutEnd) {
     // ahead of it has been dealt with.
     for (int i = 0; i < 4; ++i)
         client.write(polls);
-    client.write(command(Funcao_Liga, 5, 0));
+    client.write(command(kFunctionOn, 5, 0));
     deadline.setRemainingTime(2000);
     while (!sim.output(5) && !deadline.hasExpired())
         pump();
@@ -334,19 +333,19 @@ TEST_F(Simulator, AClientThatNeverReadsCannotMakeItQueueWithoutEnd) {
         stream += client.readAll();
     }
     // Output 8 is on in no frame before this command's answer.
-    client.write(command(Funcao_Liga, 8, 0));
+    client.write(command(kFunctionOn, 8, 0));
     const auto answered = [&] {
-        return stream.size() % Tamanho_Quadro_Status == 0 && !stream.isEmpty() &&
-               Verifica_Quadro(stream.right(Tamanho_Quadro_Status)).ativo(8);
+        return stream.size() % kStatusFrameSize == 0 && !stream.isEmpty() &&
+               checkStatusFrame(stream.right(kStatusFrameSize)).active(8);
     };
     while (!answered() && !deadline.hasExpired()) {
         pump();
         stream += client.readAll();
     }
     ASSERT_TRUE(answered());
-    for (qsizetype at = 0; at < stream.size(); at += Tamanho_Quadro_Status) {
-        const Veredito v = Verifica_Quadro(stream.mid(at, Tamanho_Quadro_Status)).veredito;
-        ASSERT_TRUE(v == Veredito::Entradas || v == Veredito::Saidas) << "frame at " << at;
+    for (qsizetype at = 0; at < stream.size(); at += kStatusFrameSize) {
+        const FrameVerdict v = checkStatusFrame(stream.mid(at, kStatusFrameSize)).verdict;
+        ASSERT_TRUE(v == FrameVerdict::Inputs || v == FrameVerdict::Outputs) << "frame at " << at;
     }
 }
 

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "ui/Dialogs.h"
 #include "tests/support/QtPrinters.h"
+#include "ui/Dialogs.h"
 
 // Stands in for the message boxes: keeps every text shown and answers questions from a script
 // (No once the script runs out). Installed for its lifetime.

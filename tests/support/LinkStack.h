@@ -14,8 +14,8 @@
 inline bool loadLoopbackSite(CurrentSite& site, DeviceClient& client, quint16 port) {
     site.Local_Selecionado = QStringLiteral("Sede");
     site.NumeroSerie = QStringLiteral("00001");
-    for (int n = 1; n <= kCanais; ++n) {
-        site.Entrada[n] = Texto_Entrada(n, false);
+    for (int n = 1; n <= kChannels; ++n) {
+        site.Entrada[n] = inputStateText(n, false);
         site.Entrada_anterior[n] = site.Entrada[n];
     }
     client.setHost(QStringLiteral("127.0.0.1"));

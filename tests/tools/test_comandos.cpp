@@ -21,7 +21,7 @@ struct Result {
 
 }  // namespace
 
-class Comandos : public ::testing::Test {
+class DbCommands : public ::testing::Test {
   protected:
     TempDataRoot root;
 
@@ -29,7 +29,7 @@ class Comandos : public ::testing::Test {
         Result result;
         QTextStream out(&result.out);
         QTextStream err(&result.err);
-        result.status = Executa_Comando(args, out, err);
+        result.status = runCommand(args, out, err);
         return result;
     }
     // Runs a command that must succeed.
@@ -53,7 +53,7 @@ class Comandos : public ::testing::Test {
     QString list() { return ok({"list"}); }
 };
 
-TEST_F(Comandos, InitAddSiteAndListOnAnEmptyRoot) {
+TEST_F(DbCommands, InitAddSiteAndListOnAnEmptyRoot) {
     const QString created = ok({"init", "--password", "1234"});
     EXPECT_TRUE(created.contains(QDir::toNativeSeparators(DataRoot::databaseFile())));
     EXPECT_TRUE(QFileInfo(DataRoot::exportFolder()).isDir());
@@ -73,7 +73,7 @@ TEST_F(Comandos, InitAddSiteAndListOnAnEmptyRoot) {
     EXPECT_EQ(store.selectedRow().integer("Porta"), 5001);
 }
 
-TEST_F(Comandos, PrefixStartsTheIdentificador) {
+TEST_F(DbCommands, PrefixStartsTheIdentificador) {
     ok({"init", "--prefix", "ABC"});
     ok({"add-site", "A", "h", "1", "7"});
     EXPECT_EQ(settings().text("Senha"), "");
@@ -81,7 +81,7 @@ TEST_F(Comandos, PrefixStartsTheIdentificador) {
     EXPECT_EQ(SiteStore(*opened.db).selectSite("A").text("Identificador"), "ABC:00007");
 }
 
-TEST_F(Comandos, InitRefusesBadOptionsAndCreatesNothing) {
+TEST_F(DbCommands, InitRefusesBadOptionsAndCreatesNothing) {
     const std::pair<QStringList, QString> cases[] = {
         {{"init", "--password", ""}, "A senha deve ter de 1 a 12 caracteres."},
         {{"init", "--password", "1234567890123"}, "A senha deve ter de 1 a 12 caracteres."},
@@ -95,7 +95,7 @@ TEST_F(Comandos, InitRefusesBadOptionsAndCreatesNothing) {
     }
 }
 
-TEST_F(Comandos, InitOnAnExistingDatabaseChangesNothing) {
+TEST_F(DbCommands, InitOnAnExistingDatabaseChangesNothing) {
     ok({"init", "--password", "velha"});
     ok({"add-site", "A", "h", "1", "1"});
     EXPECT_TRUE(fails({"init", "--password", "nova", "--prefix", "X"}).contains("já existe"));
@@ -104,7 +104,7 @@ TEST_F(Comandos, InitOnAnExistingDatabaseChangesNothing) {
     EXPECT_EQ(list(), "A\th\t1\t00001\n");
 }
 
-TEST_F(Comandos, InitThatFailsLeavesNoDatabaseBehind) {
+TEST_F(DbCommands, InitThatFailsLeavesNoDatabaseBehind) {
     QFile blocker(DataRoot::exportFolder());  // a plain file where the folder must go
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
@@ -114,7 +114,7 @@ TEST_F(Comandos, InitThatFailsLeavesNoDatabaseBehind) {
     ok({"init"});
 }
 
-TEST_F(Comandos, AddSiteRefusesWithTheMessagesOfTheEditor) {
+TEST_F(DbCommands, AddSiteRefusesWithTheMessagesOfTheEditor) {
     ok({"init"});
     const std::pair<QStringList, QString> cases[] = {
         {{"", "h", "1", "1"}, "Preencha todos os campos com as informações solicitadas."},
@@ -130,7 +130,7 @@ TEST_F(Comandos, AddSiteRefusesWithTheMessagesOfTheEditor) {
     EXPECT_EQ(list(), "");
 }
 
-TEST_F(Comandos, TwentyFirstSiteIsRefused) {
+TEST_F(DbCommands, TwentyFirstSiteIsRefused) {
     ok({"init"});
     for (int n = 1; n <= 20; ++n)
         ok({"add-site", QString("L%1").arg(n), "127.0.0.1", "5000", QString::number(n)});
@@ -139,7 +139,7 @@ TEST_F(Comandos, TwentyFirstSiteIsRefused) {
     EXPECT_EQ(list().count('\n'), 20);
 }
 
-TEST_F(Comandos, AddSiteOnATableWithoutSettingsRowIsRefused) {
+TEST_F(DbCommands, AddSiteOnATableWithoutSettingsRowIsRefused) {
     ok({"init"});
     {
         auto opened = Database::open(DataRoot::databaseFile());
@@ -150,7 +150,7 @@ TEST_F(Comandos, AddSiteOnATableWithoutSettingsRowIsRefused) {
     EXPECT_EQ(SiteStore(*opened.db).countRows(), 0);
 }
 
-TEST_F(Comandos, SetPasswordChecksLengthAndStores) {
+TEST_F(DbCommands, SetPasswordChecksLengthAndStores) {
     ok({"init", "--password", "1234"});
     EXPECT_EQ(fails({"set-password", "1234567890123"}), "A senha deve ter de 1 a 12 caracteres.");
     EXPECT_EQ(settings().text("Senha"), "1234");
@@ -158,7 +158,7 @@ TEST_F(Comandos, SetPasswordChecksLengthAndStores) {
     EXPECT_EQ(settings().text("Senha"), "Nova Senha 1");
 }
 
-TEST_F(Comandos, MissingOrWrongArgumentsAreRefused) {
+TEST_F(DbCommands, MissingOrWrongArgumentsAreRefused) {
     ok({"init"});
     const std::pair<QStringList, QString> cases[] = {
         {{}, "Falta o comando. Use: quiv16e-db --help"},
@@ -175,7 +175,7 @@ TEST_F(Comandos, MissingOrWrongArgumentsAreRefused) {
     EXPECT_EQ(list(), "");
 }
 
-TEST_F(Comandos, AddSiteAppliesTheChecksOfGravarNovo) {
+TEST_F(DbCommands, AddSiteAppliesTheChecksOfGravarNovo) {
     ok({"init"});
     for (const NewSiteCase& c : newSiteCases()) {
         SCOPED_TRACE((c.nome + "|" + c.porta + "|" + c.serie).toStdString());
@@ -198,7 +198,7 @@ TEST_F(Comandos, AddSiteAppliesTheChecksOfGravarNovo) {
     }
 }
 
-TEST_F(Comandos, SetChannelAppliesTheRulesOfGravarValor) {
+TEST_F(DbCommands, SetChannelAppliesTheRulesOfGravarValor) {
     ok({"init"});
     for (const ChannelCase& c : channelCases()) {
         SCOPED_TRACE(QString("%1 %2 '%3'").arg(c.position).arg(c.name, c.time).toStdString());
@@ -237,7 +237,7 @@ TEST_F(Comandos, SetChannelAppliesTheRulesOfGravarValor) {
     }
 }
 
-TEST_F(Comandos, SetChannelRefusesWhatTheEditorCouldNotEnter) {
+TEST_F(DbCommands, SetChannelRefusesWhatTheEditorCouldNotEnter) {
     ok({"init"});
     ok({"add-site", "A", "h", "1", "1"});
     const QString canal =
@@ -253,7 +253,7 @@ TEST_F(Comandos, SetChannelRefusesWhatTheEditorCouldNotEnter) {
         {{"A", "E1", QString(23, 'x')}, "O nome do canal pode ter no máximo 22 caracteres."},
         {{"A", "S1", "x", "--tempo", "10000"}, "O tempo pode ter no máximo 4 caracteres."},
         {{"A", "S1", "x", "--tempo"}, "Falta o valor da opção --tempo."},
-        {{"A", "S1", "x", "--pulso"}, kPulsoZero},
+        {{"A", "S1", "x", "--pulso"}, kZeroPulseText},
         {{"A", "E1", "x", "--pulso"}, "A opção --pulso vale só para saídas."},
         {{"A", "S1", "x", "--som"}, "A opção --som vale só para entradas."},
         {{"A", "S1", "x", "--cor"}, "Opção desconhecida para set-channel: --cor"},
@@ -272,7 +272,7 @@ TEST_F(Comandos, SetChannelRefusesWhatTheEditorCouldNotEnter) {
               "Saída 1 de \"A\": SIRENE, pulso de 300 ms.\n");
 }
 
-TEST_F(Comandos, DeleteSiteRemovesTheFirstSiteOfThatNameOnly) {
+TEST_F(DbCommands, DeleteSiteRemovesTheFirstSiteOfThatNameOnly) {
     ok({"init"});
     ok({"add-site", "A", "h1", "1", "1"});
     ok({"add-site", "B", "h2", "2", "2"});
@@ -289,7 +289,7 @@ TEST_F(Comandos, DeleteSiteRemovesTheFirstSiteOfThatNameOnly) {
     EXPECT_EQ(settings().text("Local"), "KOR") << "the settings row stays";
 }
 
-TEST_F(Comandos, CommandsOtherThanInitNeedAnExistingDatabase) {
+TEST_F(DbCommands, CommandsOtherThanInitNeedAnExistingDatabase) {
     for (const QStringList& args :
          {QStringList{"list"}, QStringList{"set-password", "1"}, QStringList{"delete-site", "A"},
           QStringList{"set-channel", "A", "E1", "x"},
@@ -299,7 +299,7 @@ TEST_F(Comandos, CommandsOtherThanInitNeedAnExistingDatabase) {
     EXPECT_FALSE(QFileInfo::exists(DataRoot::databaseFile()));
 }
 
-TEST_F(Comandos, HelpNamesEveryCommand) {
+TEST_F(DbCommands, HelpNamesEveryCommand) {
     const QString help = ok({"--help"});
     for (const char* command :
          {"init", "--password", "--prefix", "set-password", "add-site", "set-channel", "--nf",
