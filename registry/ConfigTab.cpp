@@ -35,8 +35,8 @@ const QList<EditorRule>& editorRules() {
          .untick = {C::ChkPulsoNF, C::ChkSom},
          .hide = {C::ComboBox1},
          .disable = kSiteFields,
-         .gravarNovo = B::Disabled,
-         .gravarValor = B::Disabled},
+         .saveNew = B::Disabled,
+         .saveValue = B::Disabled},
         {.event = E::NewSitePrepared,
          .state = EditorState::NewSite,
          .empty = kSiteFields + QList<Control>{C::Edit4},
@@ -51,16 +51,16 @@ const QList<EditorRule>& editorRules() {
          .selector = 0,
          .show = {C::ComboBox1, C::LabelSel},
          .disable = kSiteFields + kChannelControls,
-         .gravarNovo = B::Disabled,
-         .gravarValor = B::Disabled},
-        {.event = E::SerialFocused, .gravarNovo = B::Enabled, .gravarValor = B::Disabled},
-        {.event = E::ChannelTouched, .gravarNovo = B::Disabled, .gravarValor = B::Enabled},
+         .saveNew = B::Disabled,
+         .saveValue = B::Disabled},
+        {.event = E::SerialFocused, .saveNew = B::Enabled, .saveValue = B::Disabled},
+        {.event = E::ChannelTouched, .saveNew = B::Disabled, .saveValue = B::Enabled},
         {.event = E::BlankChannel,
          .state = EditorState::SiteShown,
          .empty = {C::Edit4, C::Edit5},
          .untick = {C::ChkPulsoNF, C::ChkSom},
-         .gravarNovo = B::Disabled,
-         .gravarValor = B::Disabled},
+         .saveNew = B::Disabled,
+         .saveValue = B::Disabled},
         {.event = E::InputLoaded,
          .state = EditorState::ChannelOpen,
          .texts = {{C::ChkPulsoNF, kNf}},
@@ -79,8 +79,8 @@ const QList<EditorRule>& editorRules() {
         {.event = E::SiteSaved,
          .state = EditorState::Idle,
          .disable = kSiteFields,
-         .gravarNovo = B::Disabled,
-         .gravarValor = B::Disabled},
+         .saveNew = B::Disabled,
+         .saveValue = B::Disabled},
         {.event = E::ChannelSaved,
          .state = EditorState::SiteShown,
          .empty = {C::Edit4, C::Edit5},
@@ -88,14 +88,14 @@ const QList<EditorRule>& editorRules() {
          .selector = 0,
          .focus = C::Edit4,
          .disable = kChannelControls,
-         .gravarNovo = B::Disabled,
-         .gravarValor = B::Disabled},
+         .saveNew = B::Disabled,
+         .saveValue = B::Disabled},
         {.event = E::SiteDeleted,
          .state = EditorState::Idle,
          .empty = kSiteFields,
          .hide = kChannelGroup,
-         .gravarNovo = B::NotSelectable,
-         .gravarValor = B::NotSelectable},
+         .saveNew = B::NotSelectable,
+         .saveValue = B::NotSelectable},
     };
     return rules;
 }
@@ -208,8 +208,8 @@ void ConfigTab::apply(EditorEvent event) {
         }
         for (Control c : rule.disable)
             view_.setEnabled(c, false);
-        applyButton(view_, C::BtGravarNovo, rule.gravarNovo);
-        applyButton(view_, C::BtGravarValor, rule.gravarValor);
+        applyButton(view_, C::BtGravarNovo, rule.saveNew);
+        applyButton(view_, C::BtGravarValor, rule.saveValue);
         if (rule.state)
             state_ = *rule.state;
         return;

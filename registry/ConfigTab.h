@@ -49,8 +49,8 @@ struct EditorRule {
     QList<Control> enable{};
     std::optional<Control> focus{};
     QList<Control> disable{};
-    ButtonRule gravarNovo = ButtonRule::Keep;
-    ButtonRule gravarValor = ButtonRule::Keep;
+    ButtonRule saveNew = ButtonRule::Keep;
+    ButtonRule saveValue = ButtonRule::Keep;
 };
 
 // The one table of the editor's states and save-button rules.
