@@ -3,11 +3,10 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTabBar>
 #include <QThread>
-#include <QVBoxLayout>
 
 #include "app/Aplicacao.h"
 #include "app/Artwork.h"
@@ -19,53 +18,45 @@
 #include "registry/Database.h"
 #include "registry/ui/DigitarSenha.h"
 #include "ui/Dialogs.h"
-#include "ui/HouseStyle.h"
+#include "ui_uMain.h"
 
 namespace {
-
-const QString kCaption = QStringLiteral("Painel de Controle QUIV-16E - Servidor v2.0");
-
-using house_style::fill;
-using house_style::verdana;
-
-const QColor kHouseBlue = QColor::fromRgba(house_style::kSteelBlue);
-
-QString colourName(QRgb colour) {
-    return QColor::fromRgba(colour).name();
-}
-
-QString textColour(QRgb colour) {
-    return QStringLiteral("color: %1;").arg(colourName(colour));
-}
 
 const QString kLocaisCadastrados = QStringLiteral("LOCAIS CADASTRADOS");
 const QString kMonitoracao = QStringLiteral("MONITORAÇÃO E ACIONAMENTO");
 
 }  // namespace
 
-TKOR_Mobile::TKOR_Mobile(Aplicacao& aplicacao, QWidget* parent) : QWidget(parent), app_(aplicacao) {
-    setObjectName(QStringLiteral("KOR_Mobile"));
-    setWindowTitle(kCaption);
-    resize(865, 720);
-    fill(this, kHouseBlue);
+TKOR_Mobile::TKOR_Mobile(Aplicacao& aplicacao, QWidget* parent)
+    : QWidget(parent), app_(aplicacao), ui_(new Ui::TKOR_Mobile) {
+    ui_->setupUi(this);
+    // The fonts are given by style sheet, in pixels; polishing now makes them the widgets' own.
+    ensurePolished();
+    Rectangle1 = ui_->Rectangle1;
+    LabelLogo = ui_->LabelLogo;
+    ComboBox2 = ui_->ComboBox2;
+    Image2 = ui_->Image2;
+    Image1 = ui_->Image1;
+    Rectangle3 = ui_->Rectangle3;
+    TabControl1 = ui_->TabControl1;
+    Controlar = ui_->Controlar;
+    Configurar = ui_->Configurar;
+    ListBoxComandoSaidas = ui_->ListBoxComandoSaidas;
+    ListBoxHeader1 = ui_->ListBoxHeader1;
+    LabelIp = ui_->LabelIp;
+    ListBox1 = ui_->ListBox1;
+    EditRetorno = ui_->EditRetorno;
+    LabelThreadOn = ui_->LabelThreadOn;
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    buildHeader();
-    buildTabs();
-    buildSiteList();
-    layout->addWidget(Rectangle1);
-    layout->addWidget(Rectangle3);
-    layout->addWidget(ListBoxHeader1);
-    layout->addWidget(ListBox1, 1);
-    layout->addWidget(EditRetorno);
-
-    LabelThreadOn = new QLabel(QStringLiteral("o"), this);
-    LabelThreadOn->setObjectName(QStringLiteral("LabelThreadOn"));
-    LabelThreadOn->setGeometry(3, 0, 22, 12);
-    LabelThreadOn->setStyleSheet(textColour(TReadThread::kRoyalBlue));
-    LabelThreadOn->raise();
+    // The configuration editor goes into its page here rather than through the layout file, so
+    // it keeps its own object name; it fills the CONFIGURAR page.
+    Editor = new ConfigEditor(Configurar);
+    ui_->editorLayout->addWidget(Editor);
+    // Document mode narrows the tabs to their captions; the two tabs share the full width.
+    TabControl1->tabBar()->setExpanding(true);
+    // The header images are drawn in code, so the layout leaves the pictures empty.
+    Image2->setPixmap(Artwork::eventLog(41));
+    Image1->setPixmap(Artwork::exitArrow(40));
 
     Timer2.setObjectName(QStringLiteral("Timer2"));
     Timer2.setInterval(1200);
@@ -104,6 +95,14 @@ void TKOR_Mobile::setupConnections() {
     screen_->setEditorHook([this](const SiteFields& fields) { Config->siteShown(fields); });
 
     connect(&Timer2, &QTimer::timeout, this, &TKOR_Mobile::Timer2Timer);
+    // The header band and the tabs.
+    connect(ComboBox2, &QComboBox::activated, this, &TKOR_Mobile::ComboBox2Change);
+    connect(Image2, &ClickableLabel::clicked, this, &TKOR_Mobile::Image2Click);
+    connect(Image1, &ClickableLabel::clicked, this, &TKOR_Mobile::Image1Click);
+    connect(TabControl1->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index == 0)
+            ControlarClick();
+    });
     // The site list: the item click here; the mouse release over the list and the click on its
     // header are seen by the application-wide filter below (eventFilter), which sees every
     // event once, so no widget gets a filter of its own as well.
@@ -113,108 +112,6 @@ void TKOR_Mobile::setupConnections() {
     // F1 and F2 act on every key release in this window, whatever has the focus: an edit field
     // keeps its key releases to itself, so they are watched before any widget gets them.
     QCoreApplication::instance()->installEventFilter(this);
-}
-
-void TKOR_Mobile::buildHeader() {
-    Rectangle1 = new QWidget(this);
-    Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
-    fill(Rectangle1, kHouseBlue);
-    Rectangle1->setFixedHeight(58);
-
-    LabelLogo = new QLabel(QStringLiteral("kor"), Rectangle1);
-    LabelLogo->setObjectName(QStringLiteral("LabelLogo"));
-    LabelLogo->setFont(verdana(26, true));
-    LabelLogo->setStyleSheet(QStringLiteral("color: white;"));
-    LabelLogo->move(16, 3);
-    LabelLogo->adjustSize();
-
-    ComboBox2 = new QComboBox(Rectangle1);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->setGeometry(148, 12, 40, 32);
-    connect(ComboBox2, &QComboBox::activated, this, &TKOR_Mobile::ComboBox2Change);
-
-    Image2 = new ClickableLabel(Rectangle1);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setGeometry(231, 8, 41, 41);
-    Image2->setPixmap(Artwork::eventLog(41));
-    Image2->setCursor(Qt::PointingHandCursor);
-    Image2->setToolTip(QStringLiteral("Registro de eventos"));
-    connect(Image2, &ClickableLabel::clicked, this, &TKOR_Mobile::Image2Click);
-
-    Image1 = new ClickableLabel(Rectangle1);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->setPixmap(Artwork::exitArrow(40));
-    Image1->setCursor(Qt::PointingHandCursor);
-    Image1->setToolTip(QStringLiteral("Sair"));
-    connect(Image1, &ClickableLabel::clicked, this, &TKOR_Mobile::Image1Click);
-}
-
-void TKOR_Mobile::buildTabs() {
-    Rectangle3 = new QWidget(this);
-    Rectangle3->setObjectName(QStringLiteral("Rectangle3"));
-    fill(Rectangle3, Qt::white);
-    Rectangle3->setFixedHeight(390);
-
-    TabControl1 = new QTabWidget(Rectangle3);
-    TabControl1->setObjectName(QStringLiteral("TabControl1"));
-    TabControl1->setDocumentMode(true);
-    TabControl1->tabBar()->setExpanding(true);
-    TabControl1->setStyleSheet(
-        QStringLiteral("QTabBar::tab { height: 49px; font: bold 14px Verdana; color: %1; }"
-                       "QTabBar::tab:selected { background: %2; }")
-            .arg(colourName(house_style::kSteelBlue), colourName(house_style::kLightSteelBlue)));
-    Controlar = new QWidget;
-    Controlar->setObjectName(QStringLiteral("Controlar"));
-    Configurar = new QWidget;
-    Configurar->setObjectName(QStringLiteral("Configurar"));
-    TabControl1->addTab(Controlar, QStringLiteral("CONTROLAR"));
-    TabControl1->addTab(Configurar, QStringLiteral("CONFIGURAR"));
-    connect(TabControl1->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
-        if (index == 0)
-            ControlarClick();
-    });
-
-    // The panel keeps its full four-column size; narrowing the window is what hides columns.
-    ListBoxComandoSaidas = new IoPanel(Controlar);
-    ListBoxComandoSaidas->move(0, 0);
-    Editor = new ConfigEditor(Configurar);
-    auto* editorLayout = new QVBoxLayout(Configurar);
-    editorLayout->setContentsMargins(0, 0, 0, 0);
-    editorLayout->addWidget(Editor);
-    auto* layout = new QVBoxLayout(Rectangle3);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(TabControl1);
-}
-
-void TKOR_Mobile::buildSiteList() {
-    ListBoxHeader1 = new QWidget(this);
-    ListBoxHeader1->setObjectName(QStringLiteral("ListBoxHeader1"));
-    fill(ListBoxHeader1, Qt::white);
-    ListBoxHeader1->setFixedHeight(40);
-    LabelIp = new QLabel(kLocaisCadastrados, ListBoxHeader1);
-    LabelIp->setObjectName(QStringLiteral("LabelIp"));
-    LabelIp->setAlignment(Qt::AlignCenter);
-    LabelIp->setFont(verdana(16, true));
-    LabelIp->setStyleSheet(textColour(house_style::kSteelBlue));
-    auto* headerLayout = new QHBoxLayout(ListBoxHeader1);
-    headerLayout->setContentsMargins(0, 0, 0, 0);
-    headerLayout->addWidget(LabelIp);
-
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setSortingEnabled(true);
-    ListBox1->setCursor(Qt::PointingHandCursor);
-    ListBox1->setFont(verdana(16, false));
-    ListBox1->setStyleSheet(QStringLiteral("QListWidget::item { height: 45px; }"));
-
-    EditRetorno = new QLineEdit(this);
-    EditRetorno->setObjectName(QStringLiteral("EditRetorno"));
-    EditRetorno->setReadOnly(true);
-    EditRetorno->setFixedHeight(32);
-    EditRetorno->setAlignment(Qt::AlignCenter);
-    EditRetorno->setFont(verdana(9, false));
-    EditRetorno->setVisible(false);
 }
 
 void TKOR_Mobile::setWindows(TForm_Registros* registros, TDigitarSenha* digitarSenha,
@@ -227,7 +124,8 @@ void TKOR_Mobile::setWindows(TForm_Registros* registros, TDigitarSenha* digitarS
 
 void TKOR_Mobile::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // The exit image keeps to the right edge of the header, 5 px in, as the window narrows.
+    // The exit image keeps to the right edge of the header, 5 px in, as the window narrows; the
+    // layout file places it for the full width only.
     Image1->setGeometry(Rectangle1->width() - 5 - 54, 5, 54, Rectangle1->height() - 5);
 }
 

@@ -22,17 +22,21 @@
 #include "registry/ui/ConfigScreen.h"
 #include "ui/ClickableLabel.h"
 
+namespace Ui {
+class TKOR_Mobile;
+}
+
 class Aplicacao;
 class TForm_Registros;
 class TDigitarSenha;
 class TFechando;
 class TReadThread;
 
-// The main window: header band, the CONTROLAR / CONFIGURAR tabs, the list of registered sites.
-// It holds the widgets, wires them in one place and runs the start and exit sequence; what
-// lives as long as the program belongs to Aplicacao. It is closed only through its exit image;
-// a confirmed exit lets the journal writer finish, stores the settings row and exports the
-// journal.
+// The main window: header band, the CONTROLAR / CONFIGURAR tabs, the list of registered sites;
+// its layout is uMain.ui. It holds the widgets, wires them in one place and runs the start and exit
+// sequence; what lives as long as the program belongs to Aplicacao. It is closed only through its
+// exit image; a confirmed exit lets the journal writer finish, stores the settings row and exports
+// the journal.
 class TKOR_Mobile : public QWidget {
     Q_OBJECT
   public:
@@ -110,9 +114,6 @@ class TKOR_Mobile : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void buildHeader();
-    void buildTabs();
-    void buildSiteList();
     void setupConnections();
     void FormShow();
     void openDatabaseAndFillSiteList();
@@ -126,6 +127,7 @@ class TKOR_Mobile : public QWidget {
     void endProgram();
 
     Aplicacao& app_;
+    std::unique_ptr<Ui::TKOR_Mobile> ui_;
     std::unique_ptr<PanelScreen> screen_;
     // After the screen they report to, so they go before it.
     std::unique_ptr<ConnectionManager> link_;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QPixmap>
 #include <QScreen>
+#include <QTabBar>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include "tests/support/DialogsRecorder.h"
 #include "tests/support/LayoutChecks.h"
 #include "tests/support/TempDataRoot.h"
+#include "ui/HouseStyle.h"
 
 namespace {
 
@@ -256,6 +258,74 @@ TEST_F(Shell, SelectorChangesTheWidthAndControlarTakesIt) {
     window().ControlarClick();
     EXPECT_EQ(app->Largura_form, 616);
     EXPECT_TRUE(window().ComboBox2->isEnabled());
+}
+
+// What the operator sees of the main window at each column count: the header band, the tabs,
+// the site list's header and the list stacked top to bottom across the whole width; in the
+// header band every item whole, none covering another, the exit image 5 px from the top and the
+// right edge; every caption readable in its house font.
+TEST_F(Shell, TheWindowReadsAtEveryColumnCount) {
+    start();
+    TKOR_Mobile& w = window();
+    expectFont(w.LabelLogo, "Verdana", 26, true);
+    expectFont(w.LabelIp, "Verdana", 16, true);
+    expectFont(w.ListBox1, "Verdana", 16, false);
+    expectFont(w.EditRetorno, "Verdana", 9, false);
+    EXPECT_EQ(w.LabelLogo->text(), "kor");
+    EXPECT_EQ(w.LabelLogo->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(w.LabelThreadOn->text(), "o");
+    EXPECT_EQ(w.LabelThreadOn->palette().color(QPalette::WindowText).rgba(),
+              TReadThread::kRoyalBlue);
+    EXPECT_EQ(w.LabelIp->text(), "LOCAIS CADASTRADOS");
+    EXPECT_EQ(w.LabelIp->palette().color(QPalette::WindowText).rgba(), 0xFF4682B4);
+    EXPECT_EQ(w.TabControl1->tabText(0), "CONTROLAR");
+    EXPECT_EQ(w.TabControl1->tabText(1), "CONFIGURAR");
+    EXPECT_EQ(w.TabControl1->widget(0), w.Controlar);
+    EXPECT_EQ(w.TabControl1->widget(1), w.Configurar);
+    EXPECT_TRUE(w.EditRetorno->isReadOnly());
+    EXPECT_EQ(w.EditRetorno->alignment(), Qt::AlignCenter);
+
+    for (int position : {0, 1, 2}) {
+        SCOPED_TRACE(position);
+        w.ComboBox2->setCurrentIndex(position);
+        w.ComboBox2Change();
+        QCoreApplication::processEvents();
+
+        // The stack, top to bottom, each part across the whole window.
+        EXPECT_EQ(w.Rectangle1->geometry(), QRect(0, 0, w.width(), 58));
+        EXPECT_EQ(w.Rectangle3->geometry(), QRect(0, 58, w.width(), 390));
+        EXPECT_EQ(w.ListBoxHeader1->y(), w.Rectangle3->geometry().bottom() + 1);
+        EXPECT_EQ(w.ListBoxHeader1->width(), w.width());
+        EXPECT_EQ(w.ListBox1->y(), w.ListBoxHeader1->geometry().bottom() + 1);
+        EXPECT_EQ(w.ListBox1->geometry().bottom(), w.rect().bottom());  // the rest of the window
+        EXPECT_EQ(w.ListBox1->width(), w.width());
+
+        expectReadableLayout(*w.Rectangle1);
+        expectReadableLayout(*w.ListBoxHeader1);
+        const QRect exit = w.Image1->geometry();
+        EXPECT_EQ(exit.width(), 54);
+        EXPECT_EQ(exit.top(), 5);
+        EXPECT_EQ(w.Rectangle1->width() - 1 - exit.right(), 5);
+        // The band is drawn steel blue between the header's items.
+        const QImage band = w.Rectangle1->grab().toImage();
+        EXPECT_EQ(band.pixelColor(w.Image2->geometry().right() + 10, 54).rgba(), 0xFF4682B4);
+
+        // The two tabs share the strip's width, each caption whole in the tab font.
+        const QTabBar* strip = w.TabControl1->tabBar();
+        EXPECT_EQ(strip->height(), 49);
+        EXPECT_EQ(strip->tabRect(0).left(), 0);
+        EXPECT_EQ(strip->tabRect(1).left(), strip->tabRect(0).right() + 1);
+        EXPECT_EQ(strip->tabRect(1).right(), strip->width() - 1);
+        const QFontMetrics tabFont(house_style::verdana(14, true));
+        for (int tab : {0, 1})
+            EXPECT_LT(tabFont.horizontalAdvance(strip->tabText(tab)), strip->tabRect(tab).width());
+    }
+
+    // The last-frame line, when shown, takes the bottom 32 px and the list ends above it.
+    QTest::keyRelease(&w, Qt::Key_F1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.EditRetorno->geometry(), QRect(0, w.height() - 32, w.width(), 32));
+    EXPECT_EQ(w.ListBox1->geometry().bottom() + 1, w.EditRetorno->y());
 }
 
 TEST_F(Shell, ControlarClickStatusLineDependsOnRegisteredSites) {
