@@ -22,8 +22,8 @@
 
 namespace {
 
-const QString kLocaisCadastrados = QStringLiteral("LOCAIS CADASTRADOS");
-const QString kMonitoracao = QStringLiteral("MONITORAÇÃO E ACIONAMENTO");
+const QString kSiteListTitle = QStringLiteral("LOCAIS CADASTRADOS");
+const QString kPanelTitle = QStringLiteral("MONITORAÇÃO E ACIONAMENTO");
 
 }  // namespace
 
@@ -62,14 +62,14 @@ TKOR_Mobile::TKOR_Mobile(Aplicacao& aplicacao, QWidget* parent)
     Timer2.setInterval(1200);
 
     screen_ = std::make_unique<PanelScreen>(*ListBoxComandoSaidas, *Editor, *LabelIp, *ListBox1,
-                                            *TabControl1, *EditRetorno, Som);
+                                            *TabControl1, *EditRetorno, alertTone);
     auto store = [this] { return app_.FDTableTask.get(); };
-    screen_->attachSite(store, Atual, IdTCPClient1);
-    link_ = std::make_unique<ConnectionManager>(IdTCPClient1, Atual, app_.journal, *screen_);
+    screen_->attachSite(store, currentSite, IdTCPClient1);
+    link_ = std::make_unique<ConnectionManager>(IdTCPClient1, currentSite, app_.journal, *screen_);
     receiver_ =
-        std::make_unique<StatusReceiver>(IdTCPClient1, Atual, app_.journal, *screen_, *link_);
-    commands_ = std::make_unique<OutputCommands>(IdTCPClient1, *link_, Atual, Comando, app_.journal,
-                                                 *screen_, *screen_, store);
+        std::make_unique<StatusReceiver>(IdTCPClient1, currentSite, app_.journal, *screen_, *link_);
+    commands_ = std::make_unique<OutputCommands>(IdTCPClient1, *link_, currentSite, pendingCommand,
+                                                 app_.journal, *screen_, *screen_, store);
 }
 
 TKOR_Mobile::~TKOR_Mobile() = default;
@@ -188,7 +188,7 @@ void TKOR_Mobile::openDatabaseAndFillSiteList() {
 
     ComboBox2->clear();
     ComboBox2->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});
-    ListBoxComandoSaidas->LabelIpTopo->setText(kMonitoracao);
+    ListBoxComandoSaidas->LabelIpTopo->setText(kPanelTitle);
 
     // A stored position that is not 0, 1 or 2 cannot come from this program; showing two
     // columns is a better answer to a foreign settings row than losing the site list.
@@ -240,8 +240,8 @@ void TKOR_Mobile::ControlarClick() {
     app_.Largura_form = screen_->applyWidthRule(*this, ComboBox2->currentIndex());
     Config->ControlarClick();
     ListBox1->clearSelection();
-    LabelIp->setText(kLocaisCadastrados);
-    ListBoxComandoSaidas->LabelIpTopo->setText(kMonitoracao);
+    LabelIp->setText(kSiteListTitle);
+    ListBoxComandoSaidas->LabelIpTopo->setText(kPanelTitle);
     dialogs::guarded([this] {
         if (app_.FDTableTask && app_.FDTableTask->countRows() > 1)
             LabelIp->setText(QStringLiteral("Selecione um local abaixo"));

@@ -73,10 +73,10 @@ class TKOR_Mobile : public QWidget {
     bool PodeSair = false;
 
     // The loaded site, the output command being sent, the device client and the alert tone.
-    CurrentSite Atual;
-    PendingCommand Comando;
+    CurrentSite currentSite;
+    PendingCommand pendingCommand;
     DeviceClient IdTCPClient1;
-    SystemTone Som;
+    SystemTone alertTone;
 
     // How long the shutdown tick waits for the journal writer, and its pause before closing.
     std::chrono::milliseconds writeWaitLimit{8000};

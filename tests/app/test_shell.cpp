@@ -364,15 +364,15 @@ TEST_F(Shell, ClickingASiteLoadsItIntoThePanel) {
 
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join('\n').toStdString();
     // Loaded, then the connect failed: no journal row, no selection left.
-    EXPECT_EQ(window().Atual.Local_Selecionado, "DEMONSTRAÇÃO");
+    EXPECT_EQ(window().currentSite.Local_Selecionado, "DEMONSTRAÇÃO");
     EXPECT_EQ(window().LabelIp->text(), "Falha de conexão com este local");
     EXPECT_TRUE(window().ListBox1->selectedItems().isEmpty());
-    EXPECT_EQ(window().Atual.NumeroSerie, "00001");
-    EXPECT_TRUE(window().Atual.Enf[1]);
-    EXPECT_TRUE(window().Atual.Esom[1]);
-    EXPECT_TRUE(window().Atual.Bp[3]);
-    EXPECT_EQ(window().Atual.Bp_tmp[3], 250);
-    EXPECT_EQ(window().Atual.Entrada[1], "E1-OFF");
+    EXPECT_EQ(window().currentSite.NumeroSerie, "00001");
+    EXPECT_TRUE(window().currentSite.Enf[1]);
+    EXPECT_TRUE(window().currentSite.Esom[1]);
+    EXPECT_TRUE(window().currentSite.Bp[3]);
+    EXPECT_EQ(window().currentSite.Bp_tmp[3], 250);
+    EXPECT_EQ(window().currentSite.Entrada[1], "E1-OFF");
     EXPECT_EQ(window().IdTCPClient1.host(), "127.0.0.1");
     EXPECT_EQ(window().IdTCPClient1.port(), port);
     const IoPanel& panel = *window().ListBoxComandoSaidas;
@@ -392,7 +392,7 @@ TEST_F(Shell, MouseReleaseWithNoSiteSelectedResetsTheStatusLine) {
     window().LabelIp->setText("qualquer");
     window().ListBox1MouseUp();
     EXPECT_EQ(window().LabelIp->text(), "LOCAIS CADASTRADOS");
-    EXPECT_EQ(window().Atual.Local_Selecionado, "");
+    EXPECT_EQ(window().currentSite.Local_Selecionado, "");
 }
 
 TEST(Fechando, ShowsItsNoticeWhiteOnSteelBlueWithoutButtons) {
