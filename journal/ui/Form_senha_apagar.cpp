@@ -5,17 +5,8 @@
 
 #include "ui_Form_senha_apagar.h"
 
-namespace {
-
-bool isEnter(const QKeyEvent* event) {
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-}
-
-}  // namespace
-
 TForm_Senha_Apaga::TForm_Senha_Apaga(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      ui_(new Ui::TForm_Senha_Apaga) {
+    : QDialog(parent, PasswordEntry::kPromptFlags), ui_(new Ui::TForm_Senha_Apaga) {
     ui_->setupUi(this);
     // The fonts are given by style sheet, in pixels; polishing now makes them the widgets' own.
     ensurePolished();
@@ -33,7 +24,8 @@ TForm_Senha_Apaga::TForm_Senha_Apaga(QWidget* parent)
 TForm_Senha_Apaga::~TForm_Senha_Apaga() = default;
 
 bool TForm_Senha_Apaga::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyRelease && isEnter(static_cast<QKeyEvent*>(event))) {
+    if (event->type() == QEvent::KeyRelease &&
+        PasswordEntry::isEnter(static_cast<QKeyEvent*>(event))) {
         Button1Click();
         return true;
     }
@@ -60,7 +52,7 @@ void TForm_Senha_Apaga::keyPressEvent(QKeyEvent* event) {
 }
 
 void TForm_Senha_Apaga::keyReleaseEvent(QKeyEvent* event) {
-    if (isEnter(event))
+    if (PasswordEntry::isEnter(event))
         Button1Click();
     event->accept();
 }

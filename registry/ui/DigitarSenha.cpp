@@ -7,18 +7,8 @@
 
 #include "ui_DigitarSenha.h"
 
-namespace {
-
-// Enter and Return are one key to the operator.
-bool isEnter(const QKeyEvent* key) {
-    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-}
-
-}  // namespace
-
 TDigitarSenha::TDigitarSenha(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      ui_(new Ui::TDigitarSenha) {
+    : QDialog(parent, PasswordEntry::kPromptFlags), ui_(new Ui::TDigitarSenha) {
     ui_->setupUi(this);
     // The fonts are given by style sheet, in pixels; polishing now makes them the widgets' own.
     ensurePolished();
@@ -79,7 +69,7 @@ void TDigitarSenha::closeEvent(QCloseEvent* event) {
 bool TDigitarSenha::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Edit1 && event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (isEnter(key) && !key->isAutoRepeat() && isVisible()) {
+        if (PasswordEntry::isEnter(key) && !key->isAutoRepeat() && isVisible()) {
             emit ok(Edit1->text(), PromptKey::Enter);
             return true;
         }

@@ -6,9 +6,7 @@
 #include "ui_NovaSenha.h"
 
 TNovaSenha::TNovaSenha(SiteStore& store, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      ui_(new Ui::TNovaSenha),
-      store_(store) {
+    : QDialog(parent, PasswordEntry::kPromptFlags), ui_(new Ui::TNovaSenha), store_(store) {
     ui_->setupUi(this);
     // The fonts are given by style sheet, in pixels; polishing now makes them the widgets' own.
     ensurePolished();
