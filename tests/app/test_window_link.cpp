@@ -117,9 +117,13 @@ TEST_F(WindowLink, ConnectReceiveCommandAndWatchdog) {
 TEST_F(WindowLink, HeaderClickAndExitDropTheLink) {
     clickSite();
     ASSERT_TRUE(connected());
+    // The simulator serves one client at a time: it must have taken this connection, and seen
+    // it go, before the next connect, or it turns the newcomer away.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.hasClient(); }, 1000));
     QTest::mouseClick(window().LabelIp, Qt::LeftButton);
     EXPECT_FALSE(connected());
     EXPECT_EQ(window().LabelIp->text(), "DESCONECTADO de SEDE");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sim.hasClient(); }, 1000));
 
     clickSite();
     ASSERT_TRUE(connected());
