@@ -3,11 +3,13 @@
 #include <QString>
 #include <QtGlobal>
 
-// House colours as ARGB values: an active input or an output that is on, one that is off, and
-// the second colour of the last-frame line.
-inline constexpr quint32 kOnColour = 0xFF4682B4;   // steel blue
-inline constexpr quint32 kOffColour = 0xFFB0C4DE;  // light steel blue
-inline constexpr quint32 kGreen = 0xFF008000;      // green
+#include "ui/Colours.h"
+
+// The house colours in the roles the link gives them: an active input or an output that is on,
+// one that is off, and the second colour of the last-frame line.
+inline constexpr quint32 kOnColour = house_style::kSteelBlue;
+inline constexpr quint32 kOffColour = house_style::kLightSteelBlue;
+inline constexpr quint32 kGreen = house_style::kGreen;
 
 // The screen as the device link sees it: the main window's site list, I/O panel and last-frame
 // line, its messages and its tone. The link owns this interface and never touches a widget;

@@ -1,6 +1,7 @@
 #include "link/StatusReceiver.h"
 
 #include <QMetaObject>
+#include <QScopedValueRollback>
 #include <exception>
 
 #include "journal/JournalModel.h"
@@ -14,13 +15,6 @@ namespace {
 const QString kSerialErrorText = QStringLiteral("Número de série incorreto");
 const QString kWrongModelText =
     QStringLiteral("Este software  se comunica apenas com o modelo QUIV-16E/Exp ! ");
-
-// Clears a flag when a tick ends, however it ends.
-struct Running {
-    explicit Running(bool& flag) : flag_(flag) { flag_ = true; }
-    ~Running() { flag_ = false; }
-    bool& flag_;
-};
 
 }  // namespace
 
@@ -40,7 +34,7 @@ StatusReceiver::StatusReceiver(DeviceClient& client, CurrentSite& site, JournalM
 void StatusReceiver::Timer1Timer() {
     if (ticking_)
         return;
-    Running running(ticking_);
+    const QScopedValueRollback running(ticking_, true);  // cleared however the tick ends
     try {
         tick();
     } catch (const std::exception& e) {

@@ -5,11 +5,10 @@
 #include <QPalette>
 #include <QWidget>
 
+#include "ui/Colours.h"
+
 // The house colours and fonts of the main window, the panel and the configuration tab.
 namespace house_style {
-
-inline constexpr QRgb kSteelBlue = 0xFF4682B4;       // house colour; active input, output on
-inline constexpr QRgb kLightSteelBlue = 0xFFB0C4DE;  // inactive input, output off
 
 // Sizes are pixels, as the layouts measure them.
 inline QFont font(const QString& family, int pixels, bool bold) {
