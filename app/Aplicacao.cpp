@@ -13,7 +13,7 @@ Aplicacao::Aplicacao(bool startsWriter) : startsWriter_(startsWriter) {
     DigitarSenha = std::make_unique<TDigitarSenha>();
     Form_Senha_Apaga = std::make_unique<TForm_Senha_Apaga>();
     Fechando = std::make_unique<TFechando>();
-    KOR_Mobile->setWindows(Form_Registros.get(), DigitarSenha.get(), Fechando.get());
+    KOR_Mobile->setupConnections();
 }
 
 // The journal writer goes first: it reads the journal and uses a connection owned here.
@@ -46,7 +46,7 @@ SiteRow Aplicacao::readSettings() {
 }
 
 bool Aplicacao::restoreJournal() {
-    journalRestored_ = dialogs::guarded(
+    const bool restored = dialogs::guarded(
         [this] {
             if (!journalConnection_) {
                 throw Database::Error(
@@ -58,11 +58,14 @@ bool Aplicacao::restoreJournal() {
         },
         QStringLiteral("%1\n\nOs eventos desta execução não serão gravados no banco de dados; "
                        "eles serão exportados ao fechar o programa."));
-    return journalRestored_;
+    // A journal that could not be restored is never written back: no connection, no writer.
+    if (!restored)
+        journalConnection_.reset();
+    return restored;
 }
 
 TReadThread* Aplicacao::createWriter() {
-    if (!journalRestored_ || !journalConnection_)
+    if (!journalConnection_)
         return nullptr;
     ReadThread = std::make_unique<TReadThread>(std::move(journalConnection_), journal);
     if (startsWriter_)

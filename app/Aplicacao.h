@@ -58,5 +58,4 @@ class Aplicacao {
   private:
     std::unique_ptr<SQLite::Database> journalConnection_;
     bool startsWriter_;
-    bool journalRestored_ = false;
 };

@@ -81,13 +81,13 @@ void TKOR_Mobile::setupConnections() {
     // to the configuration rules by ConfigScreen; what the rules need of the program is here.
     Config = std::make_unique<ConfigScreen>(
         ConfigScreen::Widgets{*this, *Editor, *ListBox1, *LabelIp, *TabControl1, *ComboBox2,
-                              *DigitarSenha_},
+                              *app_.DigitarSenha},
         ConfigScreen::Program{
             .Senha = [this] { return app_.Senha; },
             .Local = [this] { return app_.Local; },
             .Largura_form = [this] { return app_.Largura_form; },
             .setLargura_form = [this](int width) { app_.Largura_form = width; },
-            .dropLink = [this] { dropLink(); },
+            .dropLink = [this] { link_->dropLink(); },
             .restartJournalNumbering = [this] { app_.journal.setNum_evento(1); },
             .endProgram = [this] { endProgram(); },
         });
@@ -112,14 +112,6 @@ void TKOR_Mobile::setupConnections() {
     // F1 and F2 act on every key release in this window, whatever has the focus: an edit field
     // keeps its key releases to itself, so they are watched before any widget gets them.
     QCoreApplication::instance()->installEventFilter(this);
-}
-
-void TKOR_Mobile::setWindows(TForm_Registros* registros, TDigitarSenha* digitarSenha,
-                             TFechando* fechando) {
-    Form_Registros_ = registros;
-    DigitarSenha_ = digitarSenha;
-    Fechando_ = fechando;
-    setupConnections();
 }
 
 void TKOR_Mobile::resizeEvent(QResizeEvent* event) {
@@ -267,10 +259,6 @@ void TKOR_Mobile::panelItemClick(ItemKind kind, int canal) {
         commands_->EntradaClick(canal);
 }
 
-bool TKOR_Mobile::SelecionaLocal() {
-    return screen_->SelecionaLocal();
-}
-
 void TKOR_Mobile::centreOnDesktop() {
     const QScreen* desktop = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!desktop)
@@ -282,11 +270,9 @@ void TKOR_Mobile::centreOnDesktop() {
 }
 
 void TKOR_Mobile::Image2Click() {
-    if (!Form_Registros_)
-        return;
-    Form_Registros_->show();
-    Form_Registros_->raise();
-    Form_Registros_->activateWindow();
+    app_.Form_Registros->show();
+    app_.Form_Registros->raise();
+    app_.Form_Registros->activateWindow();
 }
 
 void TKOR_Mobile::Image1Click() {
@@ -294,20 +280,19 @@ void TKOR_Mobile::Image1Click() {
         dialogs::Answer::Yes) {
         return;
     }
-    // A live link is dropped first, so its "Desconectado" row is in the final journal write.
-    dropLink();
+    // A live link is dropped first, so its "Desconectado" row is in the final journal write;
+    // its disconnection handling stops the receive tick with the other link timers.
+    link_->dropLink();
     PodeSair = true;
     app_.journal.setSemaforoVerde(true);
-    link_->Timer1.stop();
     Timer2.start();
-    if (Form_Registros_ && Form_Registros_->isVisible())
-        Form_Registros_->close();
-    if (Fechando_) {
-        const QRect frame = frameGeometry();
-        Fechando_->move(frame.left() + (frame.width() - Fechando_->width()) / 2,
-                        frame.top() + (frame.height() - Fechando_->height()) / 2);
-        Fechando_->show();
-    }
+    if (app_.Form_Registros->isVisible())
+        app_.Form_Registros->close();
+    TFechando& fechando = *app_.Fechando;
+    const QRect frame = frameGeometry();
+    fechando.move(frame.left() + (frame.width() - fechando.width()) / 2,
+                  frame.top() + (frame.height() - fechando.height()) / 2);
+    fechando.show();
 }
 
 void TKOR_Mobile::Timer2Timer() {
@@ -315,8 +300,8 @@ void TKOR_Mobile::Timer2Timer() {
     // message box would otherwise let in, has nothing left to do.
     Timer2.stop();
     const bool written = !app_.ReadThread || app_.ReadThread->waitForWrite(writeWaitLimit);
-    if (Fechando_ && Fechando_->isVisible())
-        Fechando_->close();
+    if (app_.Fechando->isVisible())
+        app_.Fechando->close();
     if (!written) {
         ShowMsg(
             QStringLiteral("As últimas alterações do registro de eventos não puderam ser "
@@ -362,23 +347,15 @@ void TKOR_Mobile::closeEvent(QCloseEvent* event) {
     QCoreApplication::quit();
 }
 
-// The one place where the configuration tab drops the device link.
-// Dropping a live link runs the disconnection handling (status line, timers, journal row).
-void TKOR_Mobile::dropLink() {
-    if (link_->isConnected())
-        link_->dropLink();
-}
-
 // The end of the program after a reset: no question, no wait for the journal writer (its
 // persistence is stopped); the close still stores the settings row and exports the journal.
 void TKOR_Mobile::endProgram() {
-    dropLink();
+    // A live link ends through its disconnection handling, which also stops the link's timers.
+    link_->dropLink();
     PodeSair = true;
     app_.journal.setSemaforoVerde(false);
-    link_->Timer1.stop();
-    link_->TimeOut.stop();
-    if (Form_Registros_ && Form_Registros_->isVisible())
-        Form_Registros_->close();
+    if (app_.Form_Registros->isVisible())
+        app_.Form_Registros->close();
     close();
 }
 

@@ -43,9 +43,8 @@ class TKOR_Mobile : public QWidget {
     explicit TKOR_Mobile(Aplicacao& aplicacao, QWidget* parent = nullptr);
     ~TKOR_Mobile() override;
 
-    // The windows created after this one; set once before the first show. Everything is wired
-    // here, once all windows exist.
-    void setWindows(TForm_Registros* registros, TDigitarSenha* digitarSenha, TFechando* fechando);
+    // Wires the signals, once all the program's windows exist (before the first show).
+    void setupConnections();
 
     // Header band.
     QWidget* Rectangle1;
@@ -94,18 +93,12 @@ class TKOR_Mobile : public QWidget {
     void ListBoxHeader1Click();
     // A click on an I/O panel item: an output sends a command, an input acknowledges its alert.
     void panelItemClick(ItemKind kind, int canal);
-    // Loads the site selected in ListBox1 into the panel and the current-site state; false when
-    // the loading stopped (the operator has been told why).
-    bool SelecionaLocal();
-
     // Window width including the frame, as the width rule counts it.
     int currentWidth() const;
 
-    // The device link and the output commands, for the handlers here and for tests that call
-    // the timers' ticks directly.
+    // The device link, for tests that call the timers' ticks directly.
     ConnectionManager& linkManager() { return *link_; }
     StatusReceiver& statusReceiver() { return *receiver_; }
-    OutputCommands& outputCommands() { return *commands_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -114,7 +107,6 @@ class TKOR_Mobile : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void setupConnections();
     void FormShow();
     void openDatabaseAndFillSiteList();
     void startJournal();
@@ -122,8 +114,7 @@ class TKOR_Mobile : public QWidget {
     void centreOnDesktop();
     bool FormCloseQuery();
     void FormClose();
-    // What the configuration tab asks of the program.
-    void dropLink();
+    // The end of the program that the configuration tab's reset asks for.
     void endProgram();
 
     Aplicacao& app_;
@@ -133,8 +124,5 @@ class TKOR_Mobile : public QWidget {
     std::unique_ptr<ConnectionManager> link_;
     std::unique_ptr<StatusReceiver> receiver_;
     std::unique_ptr<OutputCommands> commands_;
-    TForm_Registros* Form_Registros_ = nullptr;
-    TDigitarSenha* DigitarSenha_ = nullptr;
-    TFechando* Fechando_ = nullptr;
     bool shownOnce_ = false;
 };
