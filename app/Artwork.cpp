@@ -67,10 +67,7 @@ QPixmap logo(int size) {
     p.drawEllipse(QRectF(2, 2, size - 4, size - 4));
     p.setBrush(QColor::fromRgba(house_style::kLightSteelBlue));
     p.drawEllipse(QRectF(size * 0.18, size * 0.18, size * 0.64, size * 0.64));
-    QFont font(QStringLiteral("Verdana"));
-    font.setBold(true);
-    font.setPixelSize(size / 4);
-    p.setFont(font);
+    p.setFont(house_style::verdana(size / 4, true));
     p.setPen(QColor::fromRgba(house_style::kSteelBlue).darker(140));
     p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, QStringLiteral("kor"));
     return pixmap;

@@ -2,8 +2,7 @@
 
 #include <QPixmap>
 
-// The header images and the splash logo, drawn in code so the program carries no image files of
-// its own besides the LED icons.
+// The header images and the splash logo, drawn in code at the size each place asks for.
 namespace Artwork {
 
 QPixmap exitArrow(int size);  // the exit image: a white arrow leaving a door

@@ -11,19 +11,14 @@
 
 namespace {
 
-// Nothing of the main window may exist while the splash is up.
+// Nothing of the main window may exist while the splash is up; the splash is gone, however
+// the wait ends, before anything else is created.
 void showSplash(QApplication& app) {
-    auto* Abertura = new TAbertura;
-    try {
-        Abertura->show();
-        while (!Abertura->Completed)
-            app.processEvents(QEventLoop::WaitForMoreEvents);
-    } catch (...) {
-        delete Abertura;
-        throw;
-    }
-    Abertura->hide();
-    delete Abertura;
+    TAbertura Abertura;
+    Abertura.show();
+    while (!Abertura.Completed)
+        app.processEvents(QEventLoop::WaitForMoreEvents);
+    Abertura.hide();
 }
 
 // A database that has never had an access password (a new one, made by this start or by

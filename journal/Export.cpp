@@ -72,10 +72,6 @@ QList<QByteArray> linhas(const JournalModel& journal, const QString& footer) {
 
 }  // namespace
 
-QByteArray exportText(const JournalModel& journal, const QString& footer) {
-    return linhas(journal, footer).join();
-}
-
 void SalvaRegistros(const JournalModel& journal, const QString& footer, const QString& folder,
                     const QDateTime& now) {
     const QString path = QDir(folder).filePath(exportFileName(now));

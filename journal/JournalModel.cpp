@@ -144,8 +144,10 @@ std::vector<JournalRow> JournalModel::usedRows() const {
 JournalSnapshot JournalModel::snapshot() const {
     QMutexLocker lock(&mutex_);
     JournalSnapshot snap;
-    snap.rows.assign(rows_.begin(), rows_.begin() + usedCountLocked());
-    snap.Num_evento = numEvento_;
+    // The idle turns of the writer only look at the flag: no copy of the rows, and the lock the
+    // grid and the appends share is held for a moment.
+    if (semaforoVerde_)
+        snap.rows.assign(rows_.begin(), rows_.begin() + usedCountLocked());
     snap.SemaforoVerde = semaforoVerde_;
     snap.changes = changes_;
     return snap;

@@ -16,9 +16,9 @@ TForm_Senha_Apaga::TForm_Senha_Apaga(QWidget* parent)
     // Enter is handled on its release, like every other key here; the layout makes "Ok" no
     // default button.
     connect(Button1, &QPushButton::clicked, this, &TForm_Senha_Apaga::Button1Click);
-    // The line edit keeps the release of Enter to itself; watch the children for it.
+    // The line edit keeps the release of Enter to itself; watch it there. Elsewhere the release
+    // reaches this window's keyReleaseEvent.
     Edit1->installEventFilter(this);
-    Button1->installEventFilter(this);
 }
 
 TForm_Senha_Apaga::~TForm_Senha_Apaga() = default;

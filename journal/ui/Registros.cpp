@@ -57,12 +57,10 @@ void TForm_Registros::Button1Click() {
 }
 
 void TForm_Registros::Button2Click() {
-    try {
+    dialogs::guarded([this] {
         SalvaRegistros(journal_, QStringLiteral("Salvo pelo botão SALVAR"),
                        DataRoot::exportFolder(), QDateTime::currentDateTime());
-    } catch (const ExportError& e) {
-        ShowMsg(e.message());
-    }
+    });
 }
 
 void TForm_Registros::Button3Click() {
