@@ -38,17 +38,7 @@ struct CurrentSite {
     ChannelArray<bool> Bp;          // output is a pulse output
     ChannelArray<int> Bp_tmp;       // pulse time of the output, ms
     ChannelArray<bool> Rele;        // last known relay state; never touched by a loading
-    ChannelArray<QString> Entrada;  // The output command being sent, or the last one sent: kept
-                                    // from one command to the next, beside
-    // the current-site state and like it used on the user-interface thread only.
-    struct PendingCommand {
-        quint8 Saida = 0;  // output 1..16
-        QString Funcao;    // "12" on, "13" off, "14" pulse
-        qint32 Tempo = 0;  // pulse length in 25 ms units; set by a pulse only
-        QString Valor;     // the frame's three-digit time field, "000" for on and off
-    };
-
-    // "E5-ON" / "E5-OFF"
+    ChannelArray<QString> Entrada;  // "E5-ON" / "E5-OFF"
     ChannelArray<QString> Entrada_anterior;  // state last written to the journal
 };
 

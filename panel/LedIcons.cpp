@@ -3,15 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
-#include <QImageReader>
 
 #include "panel/PanelLayout.h"
 #include "panel/PanelResources.h"
 
-bool LedIcons::load() {
+void LedIcons::load() {
     loadSlot(lit_, kLitFile);
     loadSlot(unlit_, kUnlitFile);
-    return !lit_.pixmap.isNull() && !unlit_.pixmap.isNull();
 }
 
 QString LedIcons::problem() const {
@@ -36,21 +34,11 @@ void LedIcons::loadSlot(Slot& slot, const QString& file) {
     if (slot.tried)
         return;
     slot.tried = true;
-    // Every size stored in the file goes into the icon, so the pick suits the screen scaling.
-    QImageReader reader(file);
-    QIcon icon;
-    QImage image;
-    for (int i = 0; i < qMax(reader.imageCount(), 1); ++i) {
-        if (i > 0 && !reader.jumpToImage(i))
-            break;
-        if (reader.read(&image))
-            icon.addPixmap(QPixmap::fromImage(image));
-    }
+    // The icon holds every size stored in the file, so the pick suits the screen scaling.
     const int size = panel_layout::kLedSize;
-    if (!icon.isNull()) {
-        slot.pixmap = icon.pixmap(QSize(size, size));
+    slot.pixmap = QIcon(file).pixmap(QSize(size, size));
+    if (!slot.pixmap.isNull())
         return;
-    }
     const QString path = QDir::current().absoluteFilePath(file);
     const QString why = QFileInfo::exists(path) ? QStringLiteral("o arquivo não é um ícone válido")
                                                 : QStringLiteral("o arquivo não foi encontrado");

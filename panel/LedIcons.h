@@ -13,8 +13,8 @@ class LedIcons {
     static inline const QString kLitFile = QStringLiteral("Ledliga.ico");
     static inline const QString kUnlitFile = QStringLiteral("Leddesl.ico");
 
-    // Reads both files if not yet tried. True when both are usable.
-    bool load();
+    // Reads both files if not yet tried; problem() then tells what went wrong.
+    void load();
     // What went wrong with the files tried so far, one line per file; empty when nothing did.
     QString problem() const;
     // The picture for the state, 25 px; null when its file could not be read.

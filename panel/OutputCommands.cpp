@@ -65,7 +65,7 @@ void OutputCommands::Monta_Comando() {
         view_.showOutput(saida, true);
     } catch (const std::exception& e) {
         // A lit LED that cannot be shown stops the command before anything is sent or changed.
-        view_.showError(QString::fromLocal8Bit(e.what()));
+        view_.showError(QString::fromUtf8(e.what()));
         return;
     }
 

@@ -109,7 +109,7 @@ void PanelScreen::clearSiteSelection() {
 bool PanelScreen::SelecionaLocal() {
     SiteStore* store = store_ ? store_() : nullptr;
     if (!store || !site_ || !client_) {
-        dialogs::reportError(std::runtime_error("O banco de dados não está aberto."));
+        ShowMsg(QStringLiteral("O banco de dados não está aberto."));
         return false;
     }
     return SelecionaLocal(*store, *site_, *client_);
@@ -148,7 +148,7 @@ void PanelScreen::showPlainMessage(const QString& text) {
 }
 
 void PanelScreen::showError(const QString& text) {
-    dialogs::reportError(std::runtime_error(text.toStdString()));
+    ShowMsg(text);
 }
 
 void PanelScreen::TocarSom() {
