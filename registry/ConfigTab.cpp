@@ -1,5 +1,7 @@
 #include "registry/ConfigTab.h"
 
+#include <QScopeGuard>
+
 #include "registry/Channels.h"
 #include "registry/SiteStore.h"
 
@@ -199,12 +201,9 @@ void ConfigTab::apply(EditorEvent event) {
             view_.setEnabled(c, true);
         if (rule.focus) {
             view_.setFocus(*rule.focus);
-            if (*rule.focus == C::Edit3)
-                Edit3Enter();
-            else if (*rule.focus == C::Edit4)
+            // Of the fields the rules focus (Edit1, Edit4), only Edit4 has an Enter handler.
+            if (*rule.focus == C::Edit4)
                 Edit4Enter();
-            else if (*rule.focus == C::Edit5)
-                Edit5Enter();
         }
         for (Control c : rule.disable)
             view_.setEnabled(c, false);
@@ -263,12 +262,11 @@ void ConfigTab::DigitarSenhaCancelled() {
     state_ = EditorState::Locked;
 }
 
-void ConfigTab::siteShown(const QString& local, const QString& ip, const QString& porta,
-                          const QString& serie) {
-    view_.setText(C::Edit1, local);
-    view_.setText(C::Edit2, ip);
-    view_.setText(C::Edit6, porta);
-    view_.setText(C::Edit3, serie);
+void ConfigTab::siteShown(const SiteFields& fields) {
+    view_.setText(C::Edit1, fields.name);
+    view_.setText(C::Edit2, fields.ip);
+    view_.setText(C::Edit6, fields.port);
+    view_.setText(C::Edit3, fields.serial);
     apply(EditorEvent::SiteClicked);
 }
 
@@ -367,15 +365,14 @@ void ConfigTab::BtGravarNovoClick() {
         const int rows = store_.countRows();
         QString serialInField;
         QString serie;
-        try {
+        {
+            // The zero-filled serial is shown even when a later check refuses the site.
+            const auto showSerial = qScopeGuard([&] {
+                if (!serialInField.isEmpty())
+                    view_.setText(C::Edit3, serialInField);
+            });
             serie = checkNewSite(nome, ip, porta, view_.text(C::Edit3), rows, &serialInField);
-        } catch (...) {
-            if (!serialInField.isEmpty())
-                view_.setText(C::Edit3, serialInField);
-            throw;
         }
-        if (!serialInField.isEmpty())
-            view_.setText(C::Edit3, serialInField);
         if (rows == 0)
             throw Database::Error(kSiteDeletedText);
         store_.appendSite({nome, ip, porta, view_.Local() + ':' + serie});

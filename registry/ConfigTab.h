@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "registry/ConfigView.h"
+#include "registry/SiteFields.h"
 
 class SiteStore;
 
@@ -80,8 +81,7 @@ class ConfigTab {
     void DigitarSenhaCancelled();
 
     // A site loaded from the list while the tab is current: its fields shown and locked.
-    void siteShown(const QString& local, const QString& ip, const QString& porta,
-                   const QString& serie);
+    void siteShown(const SiteFields& fields);
     // The tab left for CONTROLAR: the editor cleared.
     void ControlarClick();
 

@@ -22,8 +22,9 @@ enum class Control {
     BtApagarLocal,
     BtInserirNovo,
     BtGravarNovo,
-    BtGravarValor,
+    BtGravarValor,  // stays the last one: kControls counts up to it
 };
+inline constexpr int kControls = int(Control::BtGravarValor) + 1;
 
 // The component name of a control ("Edit1", "BtGravarValor"...).
 const char* controlName(Control control);

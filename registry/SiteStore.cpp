@@ -40,6 +40,16 @@ std::string checkedColumn(const QString& column) {
     return Database::quoted(column);
 }
 
+// A new row with these columns, one placeholder each.
+std::string insertSql(const QStringList& columns) {
+    std::string names, marks;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        names += (i ? ", " : "") + checkedColumn(columns[i]);
+        marks += i ? ", ?" : "?";
+    }
+    return "INSERT INTO Bd_Valores (" + names + ") VALUES (" + marks + ")";
+}
+
 void bindValue(SQLite::Statement& statement, int index, const QVariant& value) {
     switch (value.typeId()) {
         case QMetaType::UnknownType:
@@ -80,8 +90,7 @@ auto guarded(SQLite::Database& db, Work&& work) {
     try {
         return work();
     } catch (const SQLite::Exception& e) {
-        const char* file = sqlite3_db_filename(db.getHandle(), "main");
-        throw Database::errorFor(QString::fromUtf8(file ? file : ""), e);
+        throw Database::errorFor(QString::fromStdString(db.getFilename()), e);
     }
 }
 
@@ -161,12 +170,10 @@ void SiteStore::updateSettings(const QList<QPair<QString, QVariant>>& values) {
             }
             sql += " WHERE rowid = ?";
         } else {
-            std::string names, marks;
-            for (qsizetype i = 0; i < values.size(); ++i) {
-                names += (i ? ", " : "") + checkedColumn(values[i].first);
-                marks += i ? ", ?" : "?";
-            }
-            sql = "INSERT INTO Bd_Valores (" + names + ") VALUES (" + marks + ")";
+            QStringList columns;
+            for (const auto& [column, value] : values)
+                columns << column;
+            sql = insertSql(columns);
         }
         SQLite::Statement statement(db_, sql);
         int index = 1;
@@ -254,13 +261,7 @@ void SiteStore::appendSite(const NewSite& site) {
                     << of(kOutputName, n) << of(kOutputPulse, n) << of(kOutputTime, n);
             values << QString(" ") << false << false << QString(" ") << false << 0;
         }
-        std::string names, marks;
-        for (qsizetype i = 0; i < columns.size(); ++i) {
-            names += (i ? ", " : "") + checkedColumn(columns[i]);
-            marks += i ? ", ?" : "?";
-        }
-        SQLite::Statement insert(db_,
-                                 "INSERT INTO Bd_Valores (" + names + ") VALUES (" + marks + ")");
+        SQLite::Statement insert(db_, insertSql(columns));
         for (qsizetype i = 0; i < values.size(); ++i)
             bindValue(insert, int(i) + 1, values[i]);
         insert.exec();

@@ -88,7 +88,7 @@ int init(const QStringList& args, QTextStream& out) {
         throw;
     }
     out << "Banco de dados criado: " << nativePath(file) << '\n';
-    out << "Pasta de exportação: " << nativePath(QFileInfo(file).absolutePath() + "/Registros")
+    out << "Pasta de exportação: " << nativePath(QDir(DataRoot::exportFolder()).absolutePath())
         << '\n';
     if (!comSenha)
         out << "Nenhuma senha de acesso definida; defina-a com: quiv16e-db set-password SENHA\n";

@@ -31,6 +31,13 @@ bool entersField(const QFocusEvent* focus) {
 
 ConfigScreen::ConfigScreen(const Widgets& widgets, Program program)
     : w_(widgets), program_(std::move(program)) {
+    // Every control the rules name is the editor's widget of the same object name.
+    for (int c = 0; c < kControls; ++c) {
+        const auto control = Control(c);
+        QWidget* found = w_.editor.findChild<QWidget*>(QLatin1String(controlName(control)));
+        Q_ASSERT_X(found, "ConfigScreen", controlName(control));
+        widgets_.insert(control, found);
+    }
     runPrompt = [](TDigitarSenha& prompt) { prompt.exec(); };
     connectHandlers();
 }
@@ -146,6 +153,8 @@ void ConfigScreen::ConfigurarClick() {
     tab_->ConfigurarClick();
 }
 
+// Before the site store is open there are no rules (they work on the store): the editor is
+// cleared or filled directly.
 void ConfigScreen::ControlarClick() {
     if (tab_)
         tab_->ControlarClick();
@@ -155,7 +164,7 @@ void ConfigScreen::ControlarClick() {
 
 void ConfigScreen::siteShown(const SiteFields& fields) {
     if (tab_)
-        tab_->siteShown(fields.name, fields.ip, fields.port, fields.serial);
+        tab_->siteShown(fields);
     else
         w_.editor.showSite(fields);
 }
@@ -175,44 +184,7 @@ bool ConfigScreen::question(const QString& text) {
 }
 
 QWidget* ConfigScreen::widget(Control control) const {
-    ConfigEditor& e = w_.editor;
-    switch (control) {
-        case Control::Edit1:
-            return e.Edit1;
-        case Control::Edit2:
-            return e.Edit2;
-        case Control::Edit6:
-            return e.Edit6;
-        case Control::Edit3:
-            return e.Edit3;
-        case Control::LabelSel:
-            return e.LabelSel;
-        case Control::ComboBox1:
-            return e.ComboBox1;
-        case Control::LabelNome:
-            return e.LabelNome;
-        case Control::Edit4:
-            return e.Edit4;
-        case Control::ChkPulsoNF:
-            return e.ChkPulsoNF;
-        case Control::ChkSom:
-            return e.ChkSom;
-        case Control::LabelTempo:
-            return e.LabelTempo;
-        case Control::Edit5:
-            return e.Edit5;
-        case Control::Labelms:
-            return e.Labelms;
-        case Control::BtApagarLocal:
-            return e.BtApagarLocal;
-        case Control::BtInserirNovo:
-            return e.BtInserirNovo;
-        case Control::BtGravarNovo:
-            return e.BtGravarNovo;
-        case Control::BtGravarValor:
-            return e.BtGravarValor;
-    }
-    return nullptr;
+    return widgets_.value(control);
 }
 
 QString ConfigScreen::text(Control control) const {
@@ -303,12 +275,11 @@ void ConfigScreen::setWindowWidth(int width) {
 }
 
 int ConfigScreen::Largura_form() const {
-    return program_.Largura_form ? program_.Largura_form() : 0;
+    return program_.Largura_form();
 }
 
 void ConfigScreen::setLargura_form(int width) {
-    if (program_.setLargura_form)
-        program_.setLargura_form(width);
+    program_.setLargura_form(width);
 }
 
 bool ConfigScreen::widthSelectorEnabled() const {
@@ -324,11 +295,11 @@ void ConfigScreen::slideToPreviousTab() {
 }
 
 QString ConfigScreen::Senha() const {
-    return program_.Senha ? program_.Senha() : QString();
+    return program_.Senha();
 }
 
 QString ConfigScreen::Local() const {
-    return program_.Local ? program_.Local() : QString();
+    return program_.Local();
 }
 
 // Centred over the main window, halves truncated toward zero.
@@ -349,16 +320,13 @@ void ConfigScreen::closePasswordPrompt() {
 }
 
 void ConfigScreen::dropLink() {
-    if (program_.dropLink)
-        program_.dropLink();
+    program_.dropLink();
 }
 
 void ConfigScreen::restartJournalNumbering() {
-    if (program_.restartJournalNumbering)
-        program_.restartJournalNumbering();
+    program_.restartJournalNumbering();
 }
 
 void ConfigScreen::endProgram() {
-    if (program_.endProgram)
-        program_.endProgram();
+    program_.endProgram();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -34,7 +35,7 @@ class ConfigScreen : public QObject, public ConfigView {
         QComboBox& ComboBox2;
         TDigitarSenha& DigitarSenha;
     };
-    // What lives above this folder, given by the main window.
+    // What lives above this folder, given by the main window; every one is set.
     struct Program {
         std::function<QString()> Senha;  // access password read at start-up
         std::function<QString()> Local;  // Identificador prefix read at start-up
@@ -53,7 +54,6 @@ class ConfigScreen : public QObject, public ConfigView {
 
     // Creates the rules over the open site store; until then the tab cannot be entered.
     void attachStore(SiteStore& store);
-    ConfigTab* tab() { return tab_.get(); }
 
     // How the prompt is shown: modally (exec) in the program; tests show it without a loop.
     std::function<void(TDigitarSenha&)> runPrompt;
@@ -109,5 +109,6 @@ class ConfigScreen : public QObject, public ConfigView {
 
     Widgets w_;
     Program program_;
+    QHash<Control, QWidget*> widgets_;  // each control's editor widget, found by its name
     std::unique_ptr<ConfigTab> tab_;
 };

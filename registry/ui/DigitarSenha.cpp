@@ -16,8 +16,6 @@ TDigitarSenha::TDigitarSenha(QWidget* parent)
     Edit1 = ui_->Edit1;
     Button1 = ui_->Button1;
     Button2 = ui_->Button2;
-    // The entry takes exactly the longest access password.
-    Edit1->setMaxLength(PasswordEntry::kMaxLength);
     // Enter is taken on its release in the entry, never by a default button on its press:
     // otherwise one key stroke would check the password twice. The layout makes neither
     // button a default one.
@@ -30,18 +28,12 @@ TDigitarSenha::TDigitarSenha(QWidget* parent)
 
 TDigitarSenha::~TDigitarSenha() = default;
 
+// done() closes the prompt without a close event and without reject(), so nothing is reported.
 void TDigitarSenha::dismiss() {
-    dismissing_ = true;
     done(QDialog::Rejected);
-    hide();
-    dismissing_ = false;
 }
 
 void TDigitarSenha::reject() {
-    if (dismissing_) {
-        QDialog::reject();
-        return;
-    }
     emit cancelled();
 }
 
@@ -56,10 +48,6 @@ void TDigitarSenha::FormShow() {
 }
 
 void TDigitarSenha::closeEvent(QCloseEvent* event) {
-    if (dismissing_) {
-        QDialog::closeEvent(event);
-        return;
-    }
     // A close asked by the window system: the rules decide, as for "Sair", once this event is
     // over (they close the prompt themselves).
     event->ignore();

@@ -50,5 +50,4 @@ class TDigitarSenha : public QDialog {
     void FormShow();
 
     std::unique_ptr<Ui::TDigitarSenha> ui_;
-    bool dismissing_ = false;  // inside dismiss(): the close is the rules' own
 };

@@ -5,6 +5,9 @@
 #include "ui/Dialogs.h"
 #include "ui_NovaSenha.h"
 
+// The entries take exactly what the store accepts as a password.
+static_assert(kMaxPasswordLength == PasswordEntry::kMaxLength);
+
 TNovaSenha::TNovaSenha(SiteStore& store, QWidget* parent)
     : QDialog(parent, PasswordEntry::kPromptFlags), ui_(new Ui::TNovaSenha), store_(store) {
     ui_->setupUi(this);
@@ -16,9 +19,6 @@ TNovaSenha::TNovaSenha(SiteStore& store, QWidget* parent)
     Edit2 = ui_->Edit2;
     Button1 = ui_->Button1;
     Button2 = ui_->Button2;
-    // The entries take exactly what the store accepts as a password.
-    Edit1->setMaxLength(kMaxPasswordLength);
-    Edit2->setMaxLength(kMaxPasswordLength);
 
     // "Ok" is the default button: Enter in either entry confirms.
     connect(Button1, &QPushButton::clicked, this, [this] { confirm(); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
 
 #include <QList>
@@ -17,6 +18,11 @@ inline const QString kBadPortText =
     QStringLiteral("A porta deve ser um número inteiro de 1 a 65535.");
 inline const QString kTwentySitesText = QStringLiteral("Esta versão permite apenas 20 cadastros.");
 inline const QString kZeroPulseText = QStringLiteral("O tempo de pulso não pode ser zero.");
+
+// Every site deleted, the settings row kept: each case starts from the same table.
+inline void removeAllSites(SQLite::Database& db) {
+    db.exec("DELETE FROM Bd_Valores WHERE rowid > (SELECT min(rowid) FROM Bd_Valores)");
+}
 
 // GRAVAR NOVO / add-site.
 struct NewSiteCase {

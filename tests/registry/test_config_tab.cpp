@@ -33,8 +33,8 @@ class ConfigTabTest : public StoreFixture {
     // The editor with a site picked in the list, as the site loading leaves it.
     void showSite(const QString& name) {
         const SiteRow row = store.selectSite(name);
-        tab.siteShown(row.text("Local"), row.text("IP"), row.text("Porta"),
-                      serialNumberOf(row.text("Identificador")));
+        tab.siteShown({row.text("Local"), row.text("IP"), row.text("Porta"),
+                       serialNumberOf(row.text("Identificador"))});
     }
     void openChannel(int position) {
         view.selector = position;
@@ -58,7 +58,7 @@ TEST_F(ConfigTabTest, GravarNovoChecksAndStores) {
         SCOPED_TRACE((c.nome + "|" + c.ip + "|" + c.porta + "|" + c.serie + "|" +
                       QString::number(c.sitesBefore))
                          .toStdString());
-        exec("DELETE FROM Bd_Valores WHERE rowid > (SELECT min(rowid) FROM Bd_Valores)");
+        removeAllSites(*opened.db);
         for (int n = 1; n <= c.sitesBefore; ++n)
             addSite(QString("L%1").arg(n));
         view.siteList = {"antes"};
@@ -113,7 +113,7 @@ TEST_F(ConfigTabTest, GravarNovoOnAnEmptiedTableIsRefused) {
 TEST_F(ConfigTabTest, GravarValorCorrectsTimesAndStores) {
     for (const ChannelCase& c : channelCases()) {
         SCOPED_TRACE(QString("%1 %2 '%3'").arg(c.position).arg(c.name, c.time).toStdString());
-        exec("DELETE FROM Bd_Valores WHERE rowid > (SELECT min(rowid) FROM Bd_Valores)");
+        removeAllSites(*opened.db);
         addSite("A");
         showSite("A");
         openChannel(c.position);
@@ -129,12 +129,12 @@ TEST_F(ConfigTabTest, GravarValorCorrectsTimesAndStores) {
         const SiteRow row = store.selectedRow();
         const bool input = c.position <= 16;
         const int n = input ? c.position : c.position - 16;
-        const QString prefix = (input ? "E%1" : "BT%1");
-        const QString name = row.text(prefix.arg(n) + "n");
+        using namespace channel_columns;
+        const QString name = row.text(of(input ? kInputName : kOutputName, n));
         if (!c.message.isEmpty()) {
             EXPECT_EQ(dialogs.texts(), QStringList{c.message});
             EXPECT_EQ(name, " ") << "a refused channel was stored";
-            EXPECT_EQ(row.integer(QString("BT%1t").arg(n)), 0);
+            EXPECT_EQ(row.integer(of(kOutputTime, n)), 0);
             EXPECT_EQ(tab.state(), EditorState::ChannelOpen);
             if (c.message == kZeroPulseText)
                 EXPECT_EQ(view.text(C::Edit5), "100");

@@ -2,6 +2,7 @@
 
 #include <QVariant>
 
+#include "tests/registry/ConfigCases.h"
 #include "tests/registry/StoreFixture.h"
 
 namespace {
@@ -90,34 +91,19 @@ TEST(operatorUpper, UsesLinguisticUpperCase) {
 }
 
 TEST(checkNewSite, ZeroFillsAndChecksInOrder) {
-    struct Case {
-        QString nome, ip, porta, serie;
-        int rows;
-        QString stored;   // when accepted
-        QString message;  // when refused
-    };
-    const QString empty = "Preencha todos os campos com as informações solicitadas.";
-    const QString full = "Esta versão permite apenas 20 cadastros.";
-    const Case cases[] = {
-        {"", "h", "1", "1", 1, {}, empty},
-        {"n", "", "1", "1", 1, {}, empty},
-        {"n", "h", "", "1", 1, {}, empty},
-        {"n", "h", "1", "", 1, {}, empty},
-        {"n", "h", "1", "7", 1, "00007", {}},
-        {"n", "h", "1", "12345", 1, "12345", {}},
-        {"n", "h", "1", "ab123", 1, "ab123", {}},
-        {"n", "h", "1", "123456", 1, "12345", {}},
-        {"n", "h", "1", "7", 20, "00007", {}},
-        {"n", "h", "1", "7", 21, {}, full},
-        {"n", "h", "1", "7", 30, {}, full},
+    QList<NewSiteCase> cases = newSiteCases();
+    cases += {
+        {"n", "h", "1", "7", 29, kTwentySitesText, {}},
         // The empty-field check comes before the serial and the row limit.
-        {"", "h", "1", "abc", 21, {}, empty},
+        {"", "h", "1", "abc", 20, kFillInText, {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE((c.nome + "|" + c.serie + "|" + QString::number(c.rows)).toStdString());
+    for (const NewSiteCase& c : cases) {
+        SCOPED_TRACE((c.nome + "|" + c.porta + "|" + c.serie + "|" + QString::number(c.sitesBefore))
+                         .toStdString());
         QString stored;
-        const QString message =
-            errorOf([&] { stored = checkNewSite(c.nome, c.ip, c.porta, c.serie, c.rows); });
+        // The check counts the table's rows: the sites and the settings row.
+        const QString message = errorOf(
+            [&] { stored = checkNewSite(c.nome, c.ip, c.porta, c.serie, c.sitesBefore + 1); });
         EXPECT_EQ(message, c.message);
         EXPECT_EQ(stored, c.stored);
     }

@@ -179,11 +179,7 @@ TEST_F(DbCommands, AddSiteAppliesTheChecksOfGravarNovo) {
     ok({"init"});
     for (const NewSiteCase& c : newSiteCases()) {
         SCOPED_TRACE((c.nome + "|" + c.porta + "|" + c.serie).toStdString());
-        {
-            auto opened = Database::open(DataRoot::databaseFile());
-            opened.db->exec(
-                "DELETE FROM Bd_Valores WHERE rowid > (SELECT min(rowid) FROM Bd_Valores)");
-        }
+        removeAllSites(*Database::open(DataRoot::databaseFile()).db);
         for (int n = 1; n <= c.sitesBefore; ++n)
             ok({"add-site", QString("L%1").arg(n), "h", "1", "1"});
         const QStringList args{"add-site", c.nome, c.ip, c.porta, c.serie};
@@ -202,11 +198,7 @@ TEST_F(DbCommands, SetChannelAppliesTheRulesOfGravarValor) {
     ok({"init"});
     for (const ChannelCase& c : channelCases()) {
         SCOPED_TRACE(QString("%1 %2 '%3'").arg(c.position).arg(c.name, c.time).toStdString());
-        {
-            auto opened = Database::open(DataRoot::databaseFile());
-            opened.db->exec(
-                "DELETE FROM Bd_Valores WHERE rowid > (SELECT min(rowid) FROM Bd_Valores)");
-        }
+        removeAllSites(*Database::open(DataRoot::databaseFile()).db);
         ok({"add-site", "OUTRO", "h", "1", "1"});
         ok({"add-site", "A", "h", "1", "2"});
         const bool input = c.position <= 16;
@@ -224,16 +216,16 @@ TEST_F(DbCommands, SetChannelAppliesTheRulesOfGravarValor) {
         }
         auto opened = Database::open(DataRoot::databaseFile());
         SiteStore store(*opened.db);
-        const QString prefix = input ? "E%1" : "BT%1";
+        using namespace channel_columns;
+        const QString name = of(input ? kInputName : kOutputName, n);
         if (!c.message.isEmpty()) {
             EXPECT_EQ(fails(args), c.message);
-            EXPECT_EQ(store.selectSite("A").text(prefix.arg(n) + "n"), " ");
+            EXPECT_EQ(store.selectSite("A").text(name), " ");
             continue;
         }
         ok(args);
         expectStoredChannel(store.selectSite("A"), c);
-        EXPECT_EQ(store.selectSite("OUTRO").text(prefix.arg(n) + "n"), " ")
-            << "another site was changed";
+        EXPECT_EQ(store.selectSite("OUTRO").text(name), " ") << "another site was changed";
     }
 }
 
