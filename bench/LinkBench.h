@@ -7,7 +7,6 @@
 
 #include "link/ConnectionManager.h"
 #include "link/LinkView.h"
-#include "panel/AlertTone.h"
 
 // The screen as cheap as it gets, with the tone as a recorder: what is left is the link's own
 // work.
@@ -27,13 +26,13 @@ class CountingView : public LinkView {
     void setEditRetornoText(const QString& text) override { editRetornoText = text; }
     void showPlainMessage(const QString&) override {}
     void showError(const QString&) override {}
-    void TocarSom() override { tone.TocarSom(); }
+    void TocarSom() override { ++tones; }  // the tone recorded, not played
 
     QString status;
     QString editRetornoText;
     quint32 colour = 0;
     long items = 0;
-    ToneRecorder tone;
+    long tones = 0;
     std::function<bool()> load;
 };
 

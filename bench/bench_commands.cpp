@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <memory>
 
 #include "bench/LinkBench.h"
@@ -17,6 +16,7 @@
 #include "registry/Database.h"
 #include "registry/SiteStore.h"
 #include "tests/support/LinkStack.h"
+#include "tests/support/TempDataRoot.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ class SilentMessages : public CommandView {
 // The output commands connected to a plain loopback peer, counting into a real database file
 // on a temporary data root.
 struct Rig : LinkStack<CountingView> {
-    QTemporaryDir dir;
+    TempDataRoot root;
     std::unique_ptr<SQLite::Database> db;
     std::unique_ptr<SiteStore> store;
     QTcpServer server;
@@ -40,7 +40,6 @@ struct Rig : LinkStack<CountingView> {
                             journal, view,    messages, [this] { return store.get(); }};
 
     Rig() {
-        qputenv("KOR_QUIV16E_DIR", dir.path().toUtf8());
         db = Database::open(DataRoot::databaseFile()).db;
         store = std::make_unique<SiteStore>(*db);
         server.listen(QHostAddress::LocalHost, 0);

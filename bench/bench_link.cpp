@@ -60,7 +60,7 @@ void BM_ProcessedFrame(benchmark::State& state) {
         rig.peer->readAll();
         state.ResumeTiming();
     }
-    state.counters["tones"] = double(rig.view.tone.count) / double(state.iterations());
+    state.counters["tones"] = double(rig.view.tones) / double(state.iterations());
     state.SetLabel(changing ? "16 changes, 16 rows" : "no change");
 }
 BENCHMARK(BM_ProcessedFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);

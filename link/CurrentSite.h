@@ -33,12 +33,12 @@ class ChannelArray {
 struct CurrentSite {
     QString Local_Selecionado;
     QString NumeroSerie;
-    ChannelArray<bool> Enf;         // input is normally closed: its reading is inverted
-    ChannelArray<bool> Esom;        // input sounds the alert while active
-    ChannelArray<bool> Bp;          // output is a pulse output
-    ChannelArray<int> Bp_tmp;       // pulse time of the output, ms
-    ChannelArray<bool> Rele;        // last known relay state; never touched by a loading
-    ChannelArray<QString> Entrada;  // "E5-ON" / "E5-OFF"
+    ChannelArray<bool> Enf;                  // input is normally closed: its reading is inverted
+    ChannelArray<bool> Esom;                 // input sounds the alert while active
+    ChannelArray<bool> Bp;                   // output is a pulse output
+    ChannelArray<int> Bp_tmp;                // pulse time of the output, ms
+    ChannelArray<bool> Rele;                 // last known relay state; never touched by a loading
+    ChannelArray<QString> Entrada;           // "E5-ON" / "E5-OFF"
     ChannelArray<QString> Entrada_anterior;  // state last written to the journal
 };
 

@@ -32,12 +32,10 @@ bool DeviceClient::Connect() {
     socket_->abort();
     newBytes_ = 0;
 
-    QHostAddress literal;
-    QString address;
-    if (literal.setAddress(host_) && literal.protocol() == QAbstractSocket::IPv4Protocol) {
-        address = literal.toString();
-    } else if (!literal.isNull()) {
-        return false;  // an IPv6 literal: the link is IPv4 only
+    QHostAddress address;
+    if (address.setAddress(host_)) {
+        if (address.protocol() != QAbstractSocket::IPv4Protocol)
+            return false;  // an IPv6 literal: the link is IPv4 only
     } else if (!host_.trimmed().isEmpty()) {
         // Qt's own blocking lookup has no limit, so resolve asynchronously and wait here for at
         // most what is left of the connect limit. Clicks are kept out meanwhile, as during the
@@ -47,11 +45,11 @@ bool DeviceClient::Connect() {
         limit.setSingleShot(true);
         connect(&limit, &QTimer::timeout, &wait, &QEventLoop::quit);
         bool done = false;
-        QString found;
+        QHostAddress found;
         const int id = QHostInfo::lookupHost(host_, &wait, [&](const QHostInfo& info) {
             for (const QHostAddress& a : info.addresses()) {
                 if (a.protocol() == QAbstractSocket::IPv4Protocol) {
-                    found = a.toString();
+                    found = a;
                     break;
                 }
             }
@@ -65,15 +63,15 @@ bool DeviceClient::Connect() {
             QHostInfo::abortHostLookup(id);
         address = found;
     }
-    if (address.isEmpty())
+    if (address.isNull())
         return false;
     return connectTo(address, deadline.remainingTime());
 }
 
-bool DeviceClient::connectTo(const QString& address, qint64 remainingMs) {
+bool DeviceClient::connectTo(const QHostAddress& address, qint64 remainingMs) {
     if (remainingMs <= 0)
         return false;
-    socket_->connectToHost(QHostAddress(address), quint16(port_));
+    socket_->connectToHost(address, quint16(port_));
     if (!socket_->waitForConnected(int(remainingMs))) {
         socket_->abort();
         return false;

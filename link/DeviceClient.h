@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+class QHostAddress;
 class QTcpSocket;
 
 // The device client IdTCPClient1: one TCP connection to a QUIV-16E at a time, used
@@ -33,11 +34,10 @@ class DeviceClient : public QObject {
     void setHost(const QString& host) { host_ = host; }
     void setPort(int port) { port_ = port; }
 
-    // The connect limit; tests shorten it.
+    // The connect limit, kConnectTimeoutMs unless tests shorten it.
     void setConnectTimeout(int ms) { connectTimeoutMs_ = ms; }
-    int connectTimeout() const { return connectTimeoutMs_; }
 
-    // Connects to host():port() over IPv4 within connectTimeout(), name resolution included.
+    // Connects to host():port() over IPv4 within the connect limit, name resolution included.
     // True when the link is up; connected() has then already been emitted. A client that is
     // already connected is left alone and false is returned.
     bool Connect();
@@ -79,7 +79,7 @@ class DeviceClient : public QObject {
     void onReadyRead();
     void onSocketDisconnected();
     void linkEnded();
-    bool connectTo(const QString& address, qint64 remainingMs);
+    bool connectTo(const QHostAddress& address, qint64 remainingMs);
 
     QTcpSocket* socket_;
     QString host_;

@@ -22,10 +22,6 @@ void writeThreeDigits(char* destino, int valor) {
     destino[2] = char('0' + valor % 10);
 }
 
-inline int clampedUnits(int tempoMs) {
-    return std::clamp(tempoMs / 25, 0, kMaxPulseUnits);
-}
-
 // Writes the request into `quadro` in place. Callers build into the object they return, so the
 // bytes are written once where the caller wants them rather than copied out of a temporary.
 void writeRequest(RequestFrame& quadro, const char (&cabecalho)[kHeaderSize + 1],
@@ -49,7 +45,7 @@ void writeRequest(RequestFrame& quadro, const char (&cabecalho)[kHeaderSize + 1]
 }  // namespace
 
 int pulseUnits(int tempoMs) {
-    return clampedUnits(tempoMs);
+    return std::clamp(tempoMs / kPulseUnitMs, 0, kMaxPulseUnits);
 }
 
 RequestFrame buildCommandFrame(QStringView funcao, int saida, int tempoMs,
@@ -68,7 +64,7 @@ RequestFrame buildCommandFrame(QStringView funcao, int saida, int tempoMs,
     p[11] = '1';
     p[12] = char(funcao[1].unicode());
     writeTwoDigits(p + 13, saida);
-    writeThreeDigits(p + 15, funcao[1] == u'4' ? clampedUnits(tempoMs) : 0);
+    writeThreeDigits(p + 15, funcao[1] == u'4' ? pulseUnits(tempoMs) : 0);
     return quadro;
 }
 

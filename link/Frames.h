@@ -21,6 +21,8 @@ inline constexpr QStringView kFunctionOn = u"12";
 inline constexpr QStringView kFunctionOff = u"13";
 inline constexpr QStringView kFunctionPulse = u"14";
 
+// One unit of a command frame's pulse-time field, in milliseconds.
+inline constexpr int kPulseUnitMs = 25;
 // The longest pulse the three-digit time field can carry, in 25 ms units.
 inline constexpr int kMaxPulseUnits = 999;
 

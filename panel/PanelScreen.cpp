@@ -131,8 +131,13 @@ void PanelScreen::showOutput(int canal, bool on) {
     panel_.setItemState(ItemKind::Saida, canal, on);
 }
 
+// The line's palette holds its text colour; it starts as the design colour, which is neither
+// of the two the receiver alternates between.
+quint32 PanelScreen::editRetornoColour() const {
+    return editRetorno_.palette().color(QPalette::Text).rgba();
+}
+
 void PanelScreen::setEditRetornoColour(quint32 argb) {
-    retornoColour_ = argb;
     // The palette, not a style sheet: this runs on every tick that sees bytes.
     QPalette palette = editRetorno_.palette();
     palette.setColor(QPalette::Text, QColor::fromRgba(argb));

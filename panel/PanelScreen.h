@@ -57,7 +57,7 @@ class PanelScreen : public SiteLoadView, public LinkView, public CommandView {
     void setPanelEnabled(bool enabled) override;
     void showInput(int canal, bool on) override;
     void showOutput(int canal, bool on) override;
-    quint32 editRetornoColour() const override { return retornoColour_; }
+    quint32 editRetornoColour() const override;
     void setEditRetornoColour(quint32 argb) override;
     void setEditRetornoText(const QString& text) override;
     void showPlainMessage(const QString& text) override;
@@ -90,9 +90,6 @@ class PanelScreen : public SiteLoadView, public LinkView, public CommandView {
     std::function<void(const SiteFields&)> editorHook_;
     QLineEdit& editRetorno_;
     AlertTone& tone_;
-    // The line's text colour; it starts as the line's design colour, which is neither of the
-    // two it alternates between.
-    quint32 retornoColour_ = 0xFF000000;
     std::function<SiteStore*()> store_;
     CurrentSite* site_ = nullptr;
     DeviceClient* client_ = nullptr;

@@ -205,7 +205,7 @@ void DeviceSimulator::execute(const DeviceRequest& request) {
             break;
         case 14:
             setOutput(request.output, true);
-            pulse.start(request.timeField * PulseUnitMs);
+            pulse.start(request.timeField * kPulseUnitMs);
             break;
     }
 }

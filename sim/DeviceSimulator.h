@@ -50,8 +50,6 @@ class DeviceSimulator : public QObject {
     static constexpr qint64 FloodBacklog = 16 * 1024;
     // Most bytes of requests read from the socket at a time.
     static constexpr qint64 ReadSlice = 16 * 1024;
-    // One unit of a pulse command's time field.
-    static constexpr int PulseUnitMs = 25;
 
     explicit DeviceSimulator(QObject* parent = nullptr);
     ~DeviceSimulator() override;

@@ -51,12 +51,7 @@ TEST_F(Connection, RefusedPortFailsWithoutRow) {
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
     const quint16 port = closed.serverPort();
     closed.close();
-    view.load = [&] {
-        site.Local_Selecionado = QStringLiteral("Sede");
-        client.setHost(QStringLiteral("127.0.0.1"));
-        client.setPort(port);
-        return true;
-    };
+    view.load = [&] { return loadLoopbackSite(site, client, port); };
     manager.ListBox1MouseUp();
     EXPECT_FALSE(client.isConnected());
     EXPECT_EQ(view.status, "Falha de conexão com este local");
@@ -67,9 +62,8 @@ TEST_F(Connection, RefusedPortFailsWithoutRow) {
 
 TEST_F(Connection, HostNameIsResolvedToIpv4) {
     view.load = [&] {
-        site.Local_Selecionado = QStringLiteral("Sede");
+        loadLoopbackSite(site, client, sim.port());
         client.setHost(QStringLiteral("localhost"));
-        client.setPort(sim.port());
         return true;
     };
     connectSite();
@@ -99,12 +93,7 @@ TEST_F(Connection, ConnectGivesUpAtTheTimeLimit) {
     }
     QTest::qWait(20);
 
-    view.load = [&] {
-        site.Local_Selecionado = QStringLiteral("Sede");
-        client.setHost(QStringLiteral("127.0.0.1"));
-        client.setPort(port);
-        return true;
-    };
+    view.load = [&] { return loadLoopbackSite(site, client, port); };
     client.setConnectTimeout(250);
     QElapsedTimer clock;
     clock.start();

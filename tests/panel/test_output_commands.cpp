@@ -236,13 +236,7 @@ TEST_F(Commands, WriteFailureDisconnectsFirstThenCountsAndJournals) {
     ASSERT_TRUE(device.listening);
     quint16 port = 0;
     device.run([&] { port = device.sim->port(); });
-    view.load = [&] {
-        site.Local_Selecionado = QStringLiteral("Sede");
-        site.NumeroSerie = QStringLiteral("00001");
-        client.setHost(QStringLiteral("127.0.0.1"));
-        client.setPort(port);
-        return true;
-    };
+    view.load = [&] { return loadLoopbackSite(site, client, port); };
     view.selected = true;
     manager.ListBox1MouseUp();
     ASSERT_TRUE(client.isConnected()) << view.status.toStdString();
