@@ -17,6 +17,7 @@
 #include "registry/DataRoot.h"
 #include "registry/Database.h"
 #include "registry/ui/DigitarSenha.h"
+#include "registry/ui/SiteList.h"
 #include "ui/Dialogs.h"
 #include "ui_uMain.h"
 
@@ -161,6 +162,7 @@ void TKOR_Mobile::FormShow() {
     centreOnDesktop();
     // After the window is on screen, not before it.
     QMetaObject::invokeMethod(this, &TKOR_Mobile::tellLedProblem, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &TKOR_Mobile::tellSoundProblem, Qt::QueuedConnection);
 }
 
 void TKOR_Mobile::openDatabaseAndFillSiteList() {
@@ -194,7 +196,7 @@ void TKOR_Mobile::openDatabaseAndFillSiteList() {
     ComboBox2->setVisible(true);
     Image2->setVisible(true);
 
-    ListBox1->addItems(app_.FDTableTask->listSites());
+    site_list::fill(*ListBox1, app_.FDTableTask->siteEntries());
 }
 
 void TKOR_Mobile::startJournal() {
@@ -217,6 +219,15 @@ void TKOR_Mobile::tellLedProblem() {
     const QString problem = ListBoxComandoSaidas->loadLeds();
     if (!problem.isEmpty())
         ShowMsg(problem);
+}
+
+// An alerting input would otherwise stay silent without the operator ever knowing.
+void TKOR_Mobile::tellSoundProblem() {
+    if (!soundAvailable()) {
+        ShowMsg(
+            QStringLiteral("Nenhum dispositivo de som pôde ser aberto: os alertas sonoros das "
+                           "entradas não serão ouvidos."));
+    }
 }
 
 int TKOR_Mobile::currentWidth() const {

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "link/ConnectionManager.h"
@@ -71,11 +72,16 @@ class TKOR_Mobile : public QWidget {
 
     bool PodeSair = false;
 
-    // The loaded site, the output command being sent, the device client and the alert tone.
+    // The loaded site, the output command being sent, the device client and the alert tone:
+    // the machine's tone, played off the user-interface thread.
     CurrentSite currentSite;
     PendingCommand pendingCommand;
     DeviceClient IdTCPClient1;
-    SystemTone alertTone;
+    SystemTone systemTone;
+    TonePlayer alertTone{systemTone};
+    // Whether alert tones can be played, asked once after the window is shown: the machine's
+    // sound device unless tests give the answer.
+    std::function<bool()> soundAvailable = [this] { return systemTone.open(); };
 
     // How long the shutdown tick waits for the journal writer, and its pause before closing.
     std::chrono::milliseconds writeWaitLimit{8000};
@@ -111,6 +117,7 @@ class TKOR_Mobile : public QWidget {
     void openDatabaseAndFillSiteList();
     void startJournal();
     void tellLedProblem();
+    void tellSoundProblem();
     void centreOnDesktop();
     bool FormCloseQuery();
     void FormClose();

@@ -69,11 +69,8 @@ BENCHMARK(BM_Command)->Unit(benchmark::kMicrosecond);
 // The database part alone: the settings row re-read and BT2t stored plus one.
 void BM_CounterOnly(benchmark::State& state) {
     Rig rig;
-    const QString column = QStringLiteral("BT2t");
-    for (auto _ : state) {
-        const int contados = rig.store->readSettings().integer(column);
-        rig.store->updateSettings({{column, contados + 1}});
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rig.store->countOutputCommand());
 }
 BENCHMARK(BM_CounterOnly)->Unit(benchmark::kMicrosecond);
 

@@ -69,7 +69,8 @@ bool DeviceClient::Connect() {
 }
 
 bool DeviceClient::connectTo(const QHostAddress& address, qint64 remainingMs) {
-    if (remainingMs <= 0)
+    // Cut to 16 bits, a port outside 1..65535 would reach another device.
+    if (remainingMs <= 0 || port_ < 1 || port_ > 65535)
         return false;
     socket_->connectToHost(address, quint16(port_));
     if (!socket_->waitForConnected(int(remainingMs))) {

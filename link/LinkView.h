@@ -53,6 +53,6 @@ class LinkView {
     virtual void showPlainMessage(const QString& text) = 0;
     // The application's general error report, for an error that ended a tick.
     virtual void showError(const QString& text) = 0;
-    // One 1000 Hz tone of 100 ms; returns when it has ended.
+    // Asks for one 1000 Hz tone of 100 ms; the screen plays it without holding up the caller.
     virtual void TocarSom() = 0;
 };

@@ -105,21 +105,75 @@ bool SystemTone::hasDevice() const {
     return device_ != nullptr;
 }
 
+bool SystemTone::open() {
+#if defined(_WIN32)
+    return true;
+#else
+    std::lock_guard lock(mutex_);
+    openOnce();
+    return device_ != nullptr;
+#endif
+}
+
+void SystemTone::openOnce() {
+    if (tried_)
+        return;
+    tried_ = true;
+    auto device = std::make_unique<Device>();
+    if (device->open(deviceName_))
+        device_ = std::move(device);
+}
+
 void SystemTone::TocarSom() {
     std::lock_guard lock(mutex_);
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(kDurationMs);
 #if defined(_WIN32)
     Beep(kFrequencyHz, kDurationMs);
 #else
-    if (!tried_) {
-        tried_ = true;
-        auto device = std::make_unique<Device>();
-        if (device->open(deviceName_))
-            device_ = std::move(device);
-    }
+    openOnce();
     // A device that fails while playing is given up: later tones keep the timing silently.
     if (device_ && !device_->play())
         device_.reset();
 #endif
     waitUntil(end);
+}
+
+TonePlayer::TonePlayer(AlertTone& sound) : sound_(sound), thread_([this] { run(); }) {}
+
+TonePlayer::~TonePlayer() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+}
+
+void TonePlayer::TocarSom() {
+    {
+        std::lock_guard lock(mutex_);
+        if (owed_ >= kMostOwed)
+            return;  // merged into the tones already owed
+        ++owed_;
+    }
+    wake_.notify_one();
+}
+
+int TonePlayer::owed() const {
+    std::lock_guard lock(mutex_);
+    return owed_;
+}
+
+void TonePlayer::run() {
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return stopping_ || owed_ > 0; });
+            if (stopping_)
+                return;
+        }
+        sound_.TocarSom();
+        std::lock_guard lock(mutex_);
+        --owed_;
+    }
 }

@@ -17,8 +17,6 @@ const QString OutputCommands::kInputNoCommandText =
 
 namespace {
 
-const QString kBT2t = QStringLiteral("BT2t");
-
 QString stateTextOf(const QString& funcao) {
     if (funcao == kFunctionOn)
         return QStringLiteral("Ligada");
@@ -112,10 +110,7 @@ QString OutputCommands::countCommand() {
         SiteStore* store = store_ ? store_() : nullptr;
         if (!store)
             throw Database::Error(QStringLiteral("o banco de dados não está aberto."));
-        const SiteRow settings = store->readSettings();
-        // A settings row without a count yet starts from zero.
-        const int contados = settings.text(kBT2t).trimmed().isEmpty() ? 0 : settings.integer(kBT2t);
-        store->updateSettings({{kBT2t, contados + 1}});
+        store->countOutputCommand();
         return {};
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());

@@ -14,6 +14,7 @@
 #include "panel/WidthRule.h"
 #include "registry/Database.h"
 #include "registry/ui/ConfigEditor.h"
+#include "registry/ui/SiteList.h"
 #include "ui/Dialogs.h"
 
 namespace {
@@ -83,7 +84,11 @@ bool PanelScreen::SelecionaLocal(SiteStore& store, CurrentSite& site, DeviceClie
     if (nome.isEmpty())
         return false;
     try {
-        loadSite(store, nome, site, client, *this);
+        // The row of the line clicked: two sites may share a name.
+        const auto row = site_list::rowOf(*siteList_.currentItem());
+        if (!row)
+            throw Database::Error(QStringLiteral("Local \"%1\" não encontrado.").arg(nome));
+        loadSite(store, *row, site, client, *this);
         return true;
     } catch (const Database::Error& error) {
         dialogs::reportError(error);

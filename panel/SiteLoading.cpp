@@ -14,15 +14,23 @@ void loadSite(SiteStore& store, const QString& nome, CurrentSite& site, DeviceCl
     loadSiteRow(row, site, client, view);
 }
 
+void loadSite(SiteStore& store, qint64 rowId, CurrentSite& site, DeviceClient& client,
+              SiteLoadView& view) {
+    const SiteRow row = store.selectRow(rowId);
+    if (row.isEmpty())
+        throw Database::Error(QStringLiteral("O local não está mais cadastrado."));
+    loadSiteRow(row, site, client, view);
+}
+
 void loadSiteRow(const SiteRow& row, CurrentSite& site, DeviceClient& client, SiteLoadView& view) {
-    const QString serie = serialNumberOf(row.text("Identificador"));
+    const QString serie = row.serialNumber();
     site.NumeroSerie = serie;
 
     site.Local_Selecionado = row.text("Local");
     view.showSiteName(site.Local_Selecionado);
 
-    client.setHost(row.text("IP"));
-    client.setPort(row.integer("Porta"));
+    client.setHost(row.host());
+    client.setPort(row.port());
 
     for (int n = 1; n <= kChannels; ++n)
         view.setInputName(n, row.text(of(channel_columns::kInputName, n)));

@@ -25,10 +25,15 @@ class SiteLoadView {
 
 // Finds the site named `nome` (the first row after the settings row with that exact Local, or
 // the last row when none matches), makes it the store's selected row and loads it into `site`,
-// `client` and `view`, column by column. A Porta or a flag or time column that does not
-// convert raises Database::Error naming the column: what came before is loaded, the rest keeps
-// its previous value. Rele is never touched.
+// `client` and `view`, column by column. A value that does not convert, or that the link could
+// only send to another device or none (an IPv6 IP, a Porta outside 1..65535, a serial longer
+// than five characters), raises Database::Error naming the column: what came before is loaded,
+// the rest keeps its previous value. Rele is never touched.
 void loadSite(SiteStore& store, const QString& nome, CurrentSite& site, DeviceClient& client,
+              SiteLoadView& view);
+
+// The same for the site in row `rowId`, the row a line of the site list stands for.
+void loadSite(SiteStore& store, qint64 rowId, CurrentSite& site, DeviceClient& client,
               SiteLoadView& view);
 
 // The same for a row already read.

@@ -371,12 +371,13 @@ void ConfigTab::BtGravarNovoClick() {
                 if (!serialInField.isEmpty())
                     view_.setText(C::Edit3, serialInField);
             });
-            serie = checkNewSite(nome, ip, porta, view_.text(C::Edit3), rows, &serialInField);
+            serie = checkNewSite(nome, ip, porta, view_.text(C::Edit3), rows, store_.listSites(),
+                                 &serialInField);
         }
         if (rows == 0)
             throw Database::Error(kSiteDeletedText);
         store_.appendSite({nome, ip, porta, view_.Local() + ':' + serie});
-        view_.fillSiteList(store_.listSites());
+        view_.fillSiteList(store_.siteEntries());
         view_.clearSiteSelection();
         apply(EditorEvent::SiteSaved);
         view_.information(
@@ -423,7 +424,7 @@ void ConfigTab::BtApagarLocalClick() {
         apply(EditorEvent::SiteDeleted);
         view_.clearSiteSelection();
         view_.setListHeader(QString());
-        view_.fillSiteList(store_.listSites());
+        view_.fillSiteList(store_.siteEntries());
     });
 }
 

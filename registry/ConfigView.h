@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include "registry/SiteFields.h"
 
 // The controls of the CONFIGURAR tab that the configuration rules read or change. Each one is
 // named after the component it stands for (its objectName); controlName() gives that name.
@@ -61,7 +64,8 @@ class ConfigView {
     virtual void setSelectorPosition(int position) = 0;
 
     // The site list ListBox1 and its header LabelIp.
-    virtual void fillSiteList(const QStringList& names) = 0;  // empties, then fills
+    // Empties, then fills; each line keeps its row, which a click on it loads.
+    virtual void fillSiteList(const QList<SiteEntry>& sites) = 0;
     virtual void clearSiteSelection() = 0;
     virtual void setListHeader(const QString& text) = 0;
 

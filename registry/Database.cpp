@@ -74,6 +74,12 @@ std::unique_ptr<SQLite::Database> connectOrThrow(const QString& file) {
     if (sqlite3_db_readonly(db->getHandle(), "main") == 1) {
         throw Error(QStringLiteral("O banco de dados %1 está somente para leitura.").arg(file));
     }
+    // A double-quoted name that matches no column would otherwise be taken as a string literal:
+    // a misspelled column would read as its own name in every row instead of failing.
+    for (const int option : {SQLITE_DBCONFIG_DQS_DML, SQLITE_DBCONFIG_DQS_DDL}) {
+        if (sqlite3_db_config(db->getHandle(), option, 0, nullptr) != SQLITE_OK)
+            throw Error(QStringLiteral("O banco de dados %1 não pôde ser configurado.").arg(file));
+    }
     db->exec("PRAGMA locking_mode = NORMAL");
     // WAL lets the journal writer rewrite BD_Eventos while the user-interface thread keeps
     // reading Bd_Valores, and leaves the previous journal whole if a rewrite is cut short.

@@ -33,7 +33,8 @@ struct Opened {
 };
 
 // Opens (creating the file and its folder when missing) the file in normal locking mode and WAL
-// journal mode with a busy timeout, then creates the tables that are missing (see
+// journal mode with a busy timeout, double-quoted string literals off (a double-quoted name is
+// always a column), then creates the tables that are missing (see
 // createMissingTables). Existing tables are used as they are. Throws Database::Error with a
 // Portuguese message naming the file.
 Opened open(const QString& file, const QString& prefix = QStringLiteral("KOR"),

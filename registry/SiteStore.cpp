@@ -7,6 +7,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <limits>
 
 #include "registry/Channels.h"
 
@@ -110,19 +111,54 @@ QString SiteRow::text(const QString& column) const {
 }
 
 int SiteRow::integer(const QString& column) const {
+    const qint64 wide = integer64(column);
+    if (wide < INT32_MIN || wide > INT32_MAX)
+        throw Database::Error(conversionError(column, values_.value(column), "um número inteiro"));
+    return static_cast<int>(wide);
+}
+
+qint64 SiteRow::integer64(const QString& column) const {
     const QVariant value = values_.value(column);
     bool ok = false;
-    int result = 0;
+    qint64 result = 0;
     if (value.typeId() == QMetaType::LongLong) {
-        const qint64 wide = value.toLongLong();
-        ok = wide >= INT32_MIN && wide <= INT32_MAX;
-        result = static_cast<int>(wide);
+        ok = true;
+        result = value.toLongLong();
     } else if (value.typeId() == QMetaType::QString) {
-        result = value.toString().trimmed().toInt(&ok);
+        result = value.toString().trimmed().toLongLong(&ok);
     }
     if (!ok)
         throw Database::Error(conversionError(column, value, "um número inteiro"));
     return result;
+}
+
+QString SiteRow::host() const {
+    const QString ip = text(QStringLiteral("IP"));
+    if (ip.contains(':')) {
+        throw Database::Error(
+            conversionError(QStringLiteral("IP"), ip, "um nome de host ou um endereço IPv4"));
+    }
+    return ip;
+}
+
+int SiteRow::port() const {
+    const QString column = QStringLiteral("Porta");
+    const qint64 porta = integer64(column);
+    if (porta < 1 || porta > 65535)
+        throw Database::Error(
+            conversionError(column, values_.value(column), "uma porta de 1 a 65535"));
+    return int(porta);
+}
+
+QString SiteRow::serialNumber() const {
+    const QString column = QStringLiteral("Identificador");
+    const QString serie = serialNumberOf(text(column));
+    // Cut to five characters it would address another device; whole, none.
+    if (serie.size() > field_limits::kSerial) {
+        throw Database::Error(conversionError(column, values_.value(column),
+                                              "um número de série de até 5 caracteres"));
+    }
+    return serie;
 }
 
 bool SiteRow::boolean(const QString& column) const {
@@ -206,6 +242,19 @@ QList<SiteRow> SiteStore::sites() {
     });
 }
 
+QList<SiteEntry> SiteStore::siteEntries() {
+    return guarded(db_, [&] {
+        QList<SiteEntry> entries;
+        SQLite::Statement query(
+            db_, "SELECT rowid, Local FROM Bd_Valores ORDER BY rowid LIMIT -1 OFFSET 1");
+        while (query.executeStep()) {
+            entries.append(
+                {query.getColumn(0).getInt64(), QString::fromUtf8(query.getColumn(1).getText())});
+        }
+        return entries;
+    });
+}
+
 SiteRow SiteStore::selectSite(const QString& name) {
     return guarded(db_, [&] {
         SQLite::Statement query(db_, "SELECT rowid, Local FROM Bd_Valores ORDER BY rowid");
@@ -248,6 +297,17 @@ SiteRow SiteStore::findSite(const QString& name) {
             }
         }
         return SiteRow();
+    });
+}
+
+SiteRow SiteStore::selectRow(qint64 rowId) {
+    return guarded(db_, [&] {
+        if (rowId == firstRowId(db_))
+            return SiteRow();
+        SiteRow row = readRow(db_, rowId);
+        if (!row.isEmpty())
+            selected_ = rowId;
+        return row;
     });
 }
 
@@ -324,6 +384,20 @@ void SiteStore::deleteAll() {
     });
 }
 
+qint64 SiteStore::countOutputCommand() {
+    const QString column = QStringLiteral("BT2t");
+    return guarded(db_, [&] {
+        SQLite::Transaction transaction(db_, SQLite::TransactionBehavior::IMMEDIATE);
+        const SiteRow settings = readSettings();
+        const qint64 contados =
+            settings.text(column).trimmed().isEmpty() ? 0 : settings.integer64(column);
+        const qint64 novo = contados < std::numeric_limits<qint64>::max() ? contados + 1 : contados;
+        updateSettings({{column, novo}});
+        transaction.commit();
+        return novo;
+    });
+}
+
 QString serialNumberOf(const QString& identificador) {
     const qsizetype colon = identificador.indexOf(':');
     if (colon < 0)
@@ -333,6 +407,14 @@ QString serialNumberOf(const QString& identificador) {
 
 QString operatorUpper(const QString& text) {
     return QLocale().toUpper(text);
+}
+
+void checkHost(const QString& ip) {
+    if (ip.contains(':')) {
+        throw Database::Error(
+            QStringLiteral("O endereço (IP / Dom) deve ser um nome de host ou um endereço IPv4; "
+                           "endereços IPv6 não são aceitos."));
+    }
 }
 
 int checkPort(const QString& porta) {
@@ -345,16 +427,22 @@ int checkPort(const QString& porta) {
 }
 
 QString checkNewSite(const QString& nome, const QString& ip, const QString& porta,
-                     const QString& serie, int rowsInTable, QString* serialInField) {
+                     const QString& serie, int rowsInTable, const QStringList& registered,
+                     QString* serialInField) {
     if (nome.isEmpty() || ip.isEmpty() || serie.isEmpty() || porta.isEmpty()) {
         throw Database::Error(
             QStringLiteral("Preencha todos os campos com as informações solicitadas."));
     }
+    const QString serialText = QStringLiteral("O número de série (ID) deve ter 5 dígitos.");
+    // Zero-filling only ever lengthens: a longer serial cut to five characters, or a negative
+    // one stored with its sign, would address another device.
+    bool isNumber = false;
+    const qlonglong number = serie.toLongLong(&isNumber);
+    if (serie.size() > field_limits::kSerial || (isNumber && number < 0))
+        throw Database::Error(serialText);
     QString stored = serie;
     if (stored.size() != field_limits::kSerial) {
-        bool ok = false;
-        const qlonglong number = stored.toLongLong(&ok);
-        if (!ok) {
+        if (!isNumber) {
             throw Database::Error(
                 QStringLiteral("'%1' não é um número inteiro válido.").arg(stored));
         }
@@ -365,10 +453,18 @@ QString checkNewSite(const QString& nome, const QString& ip, const QString& port
         if (serialInField)
             *serialInField = stored;
     }
-    if (stored.size() != field_limits::kSerial) {
-        throw Database::Error(QStringLiteral("O número de série (ID) deve ter 5 dígitos."));
-    }
+    if (stored.size() != field_limits::kSerial)
+        throw Database::Error(serialText);
+    checkHost(ip);
     checkPort(porta);
+    // Sites are told apart by name in the list: a second one of the same name could be taken
+    // for the first and have another installation's relays switched.
+    for (const QString& local : registered) {
+        if (local.trimmed() == nome.trimmed()) {
+            throw Database::Error(
+                QStringLiteral("Já existe um local cadastrado com o nome \"%1\".").arg(local));
+        }
+    }
     if (rowsInTable >= kMaxRows) {
         throw Database::Error(QStringLiteral("Esta versão permite apenas 20 cadastros."));
     }

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "registry/Database.h"
+#include "registry/SiteFields.h"
 
 // One row of Bd_Valores as read from the file. Typed readers convert on demand and raise
 // Database::Error naming the column when a value does not convert, so a caller that loads
@@ -25,8 +26,18 @@ class SiteRow {
     QString text(const QString& column) const;
     // Whole numbers, and texts that hold one; anything else (NULL, "abc", 1.5) raises.
     int integer(const QString& column) const;
+    // The same in 64 bits, for counters.
+    qint64 integer64(const QString& column) const;
     // 0/1 and the texts "true"/"false" (any case); anything else (NULL included) raises.
     bool boolean(const QString& column) const;
+
+    // A site's own values as the link uses them. Each raises like the readers above, naming its
+    // column, when the stored value could only reach another device or none: IP holding an
+    // IPv6 address (the link is IPv4 only), Porta outside 1..65535, or a serial number in
+    // Identificador longer than five characters.
+    QString host() const;
+    int port() const;
+    QString serialNumber() const;
 
   private:
     QHash<QString, QVariant> values_;
@@ -51,8 +62,9 @@ class SiteStore {
     SiteRow readSettings();  // empty SiteRow when the table is empty
     // Sets columns of the first row; on an empty table inserts a row holding only these columns.
     void updateSettings(const QList<QPair<QString, QVariant>>& values);
-    QStringList listSites();  // Local of every row after the first, table order
-    QList<SiteRow> sites();   // every row after the first, whole, table order
+    QStringList listSites();         // Local of every row after the first, table order
+    QList<SiteEntry> siteEntries();  // the same, each with its row
+    QList<SiteRow> sites();          // every row after the first, whole, table order
     // Scans the rows after the first in table order for Local == name (exact). The match, or
     // the last row of the table when nothing matches, becomes the selected site's row.
     SiteRow selectSite(const QString& name);
@@ -64,6 +76,9 @@ class SiteStore {
     // Like selectSite, but only an exact match becomes the selected site's row; without one
     // the selection stays as it was and the result is empty.
     SiteRow findSite(const QString& name);
+    // The site in row `rowId` becomes the selected site's row. Empty, and the selection left
+    // as it was, when that row is gone or is the settings row.
+    SiteRow selectRow(qint64 rowId);
     void appendSite(const NewSite& site);
     // Input n (position 1..16): E<n>n, E<n>nf, E<n>som. Output n (position 17..32): BT<n>n,
     // BT<n>p, BT<n>t, with `timeOrSound` holding the time for outputs and the sound flag for
@@ -73,6 +88,10 @@ class SiteStore {
                        const QVariant& timeOrSound);
     void deleteSelected();  // never the settings row
     void deleteAll();       // the settings row included
+    // One more output command in the settings row's BT2t, re-read from the file first, in one
+    // transaction. Counted in 64 bits; a row without a count starts from zero, and the count
+    // stays at the largest value rather than wrap. Returns the count stored.
+    qint64 countOutputCommand();
 
   private:
     SQLite::Database& db_;
@@ -89,18 +108,25 @@ QString operatorUpper(const QString& text);
 // At most 20 sites: the settings row and 20 site rows.
 inline constexpr int kMaxRows = 21;
 
+// A host the link can reach: a host name or an IPv4 address. Anything holding ':' (an IPv6
+// address, with or without brackets, or a port typed into the address) raises Database::Error.
+void checkHost(const QString& ip);
+
 // A TCP port: a whole number from 1 to 65535, digits only. Anything else raises Database::Error
 // "A porta deve ser um número inteiro de 1 a 65535."; a port stored as text could never be
 // loaded again. Returns the number.
 int checkPort(const QString& porta);
 
 // The checks and serial zero-filling of GRAVAR NOVO, in order, with their Portuguese messages
-// (Database::Error): fields filled, serial zero-filled to five characters, port, row limit.
-// Returns the serial as it is stored (exactly five characters). `serialInField`, when given,
-// receives the zero-filled serial as soon as it is made, so the editor shows it even when a
-// later check refuses the site.
+// (Database::Error): fields filled; serial zero-filled to five characters (a serial longer than
+// five characters or a negative number is refused, never cut or signed); host; port; a name
+// not yet among `registered` (blanks around it ignored, as the list cannot show them); row
+// limit. Returns the serial as it is stored (exactly five characters). `serialInField`, when
+// given, receives the zero-filled serial as soon as it is made, so the editor shows it even
+// when a later check refuses the site.
 QString checkNewSite(const QString& nome, const QString& ip, const QString& porta,
-                     const QString& serie, int rowsInTable, QString* serialInField = nullptr);
+                     const QString& serie, int rowsInTable, const QStringList& registered,
+                     QString* serialInField = nullptr);
 
 // The pulse times of a pulsed output, in milliseconds.
 inline constexpr int kMinPulseMs = 100;

@@ -124,7 +124,7 @@ int addSite(const QStringList& args, QTextStream& out) {
     // moment cannot slip a 21st row in between.
     SQLite::Transaction transaction(*opened.db, SQLite::TransactionBehavior::IMMEDIATE);
     const int rows = store.countRows();
-    const QString serie = checkNewSite(nome, ip, porta, args[3], rows);
+    const QString serie = checkNewSite(nome, ip, porta, args[3], rows, store.listSites());
     // On an empty table the new row would become the settings row.
     if (rows == 0) {
         falha(

@@ -13,6 +13,7 @@
 #include "registry/SiteStore.h"
 #include "registry/ui/ConfigEditor.h"
 #include "registry/ui/DigitarSenha.h"
+#include "registry/ui/SiteList.h"
 #include "ui/Dialogs.h"
 
 namespace {
@@ -250,9 +251,8 @@ void ConfigScreen::setSelectorPosition(int position) {
     w_.editor.ComboBox1->setCurrentIndex(position);
 }
 
-void ConfigScreen::fillSiteList(const QStringList& names) {
-    w_.ListBox1.clear();
-    w_.ListBox1.addItems(names);  // the list sorts them
+void ConfigScreen::fillSiteList(const QList<SiteEntry>& sites) {
+    site_list::fill(w_.ListBox1, sites);
 }
 
 void ConfigScreen::clearSiteSelection() {

@@ -77,7 +77,7 @@ class ConfigScreen : public QObject, public ConfigView {
     void setFocus(Control control) override;
     int selectorPosition() const override;
     void setSelectorPosition(int position) override;
-    void fillSiteList(const QStringList& names) override;
+    void fillSiteList(const QList<SiteEntry>& sites) override;
     void clearSiteSelection() override;
     void setListHeader(const QString& text) override;
     int windowWidth() const override;

@@ -59,6 +59,8 @@ class ConfigScreenTest : public ::testing::Test {
         app = std::make_unique<Aplicacao>(/*startsWriter=*/false);
         window().closingPause = std::chrono::milliseconds(0);
         window().writeWaitLimit = std::chrono::milliseconds(50);
+        // Whether this machine has a sound device is not the test's business.
+        window().soundAvailable = [] { return true; };
         window().Config->runPrompt = [](TDigitarSenha& p) { p.show(); };
         dialogs.prompt = app->DigitarSenha.get();
         window().show();

@@ -32,6 +32,8 @@ class Shell : public ::testing::Test {
         app = std::make_unique<Aplicacao>(/*startsWriter=*/false);
         window().closingPause = std::chrono::milliseconds(0);
         window().writeWaitLimit = std::chrono::milliseconds(50);
+        // Whether this machine has a sound device is not the test's business.
+        window().soundAvailable = [this] { return sound; };
         window().show();
     }
     TKOR_Mobile& window() { return *app->KOR_Mobile; }
@@ -63,6 +65,7 @@ class Shell : public ::testing::Test {
     TempDataRoot root;
     DialogsRecorder dialogs;
     std::unique_ptr<Aplicacao> app;
+    bool sound = true;  // what the sound check answers
 };
 
 TEST_F(Shell, StartListsSitesSortedAndWritesTheStartRow) {
@@ -511,6 +514,21 @@ TEST_F(Shell, AnUltimoEventoThatIsNotANumberIsTold) {
     EXPECT_EQ(app->journal.cell(0, 1), "Programa");
     EXPECT_EQ(app->journal.Num_evento(), 2);
     EXPECT_EQ(window().ListBox1->count(), 1);
+}
+
+// Without a sound device an alerting input would be silent unknown to the operator: told once,
+// after the window is shown; the tones keep their timing (SystemTone waits them out).
+TEST_F(Shell, NoSoundDeviceIsToldOnceAfterTheWindowIsShown) {
+    sound = false;
+    start();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].contains("som")) << dialogs.texts()[0].toStdString();
+    window().hide();
+    window().show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.texts().size(), 1);
 }
 
 // Missing LED files are told once, in one box, and only after the main window is shown.

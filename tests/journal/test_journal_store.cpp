@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QStringList>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "journal/JournalStore.h"
 #include "journal/ReadThread.h"
 #include "registry/Channels.h"
+#include "registry/SiteStore.h"
 #include "tests/journal/JournalFixture.h"
 
 using namespace std::chrono_literals;
@@ -174,6 +176,65 @@ TEST_F(StoreFixture, ATableWithoutRowidLoadsInItsOwnOrder) {
     EXPECT_EQ(journal.cell(0, 1), "A");
     EXPECT_EQ(journal.cell(1, 1), "B");
     EXPECT_EQ(journal.cell(2, 1), "C");
+}
+
+// Values a hand-edited file may hold, as the two stores read them: what the link would send to
+// another device (or to none), or what would read as something else, is refused with a
+// message naming the column; a counter past 32 bits keeps counting.
+TEST(StoredValues, AreReadAsWhatTheyAre) {
+    using Read = std::function<QString(SiteStore&, JournalFixture&)>;
+    const Read port = [](SiteStore& s, JournalFixture&) {
+        return QString::number(s.selectSite("A").port());
+    };
+    const Read serial = [](SiteStore& s, JournalFixture&) {
+        return s.selectSite("A").serialNumber();
+    };
+    const Read host = [](SiteStore& s, JournalFixture&) { return s.selectSite("A").host(); };
+    const Read journal = [](SiteStore&, JournalFixture& f) {
+        CarregaRegistros(f.db(), f.journal);
+        return f.journal.cell(0, 2);
+    };
+    const Read count = [](SiteStore& s, JournalFixture&) {
+        const qint64 counted = s.countOutputCommand();
+        return QString::number(counted) + "/" + QString::number(s.readSettings().integer64("BT2t"));
+    };
+    struct Case {
+        const char* sql;  // run on a file holding the settings row and site "A"
+        Read read;
+        QString result;  // the value read, or the column the refusal names
+        bool refused;
+    };
+    const Case cases[] = {
+        {"UPDATE Bd_Valores SET Porta = 70000", port, "Porta", true},
+        {"UPDATE Bd_Valores SET Porta = -1", port, "Porta", true},
+        {"UPDATE Bd_Valores SET Porta = 65535", port, "65535", false},
+        {"UPDATE Bd_Valores SET Identificador = 'KOR:' || printf('%040d', 7)", serial,
+         "Identificador", true},
+        {"UPDATE Bd_Valores SET Identificador = 'KOR: 00007 '", serial, "00007", false},
+        {"UPDATE Bd_Valores SET IP = '::1'", host, "IP", true},
+        // Taken as a string literal, the unknown name would read as every row's state.
+        {"ALTER TABLE BD_Eventos RENAME COLUMN \"Descrição\" TO Descricao; "
+         "INSERT INTO BD_Eventos (Indice, Tipo_evento, Descricao) VALUES (1, 'Conexão', 'x')",
+         journal, "Descrição", true},
+        {"UPDATE Bd_Valores SET BT2t = 2147483647", count, "2147483648/2147483648", false},
+        {"UPDATE Bd_Valores SET BT2t = 9223372036854775807", count,
+         "9223372036854775807/9223372036854775807", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        JournalFixture file;
+        SiteStore store(file.db());
+        store.appendSite({"A", "127.0.0.1", "5000", "KOR:00001"});
+        file.db().exec(c.sql);
+        try {
+            const QString result = c.read(store, file);
+            EXPECT_FALSE(c.refused) << "read as " << result.toStdString();
+            EXPECT_EQ(result, c.result);
+        } catch (const Database::Error& e) {
+            EXPECT_TRUE(c.refused) << e.what();
+            EXPECT_TRUE(e.message().contains(c.result)) << e.what();
+        }
+    }
 }
 
 TEST_F(StoreFixture, ExitWaitReturnsOnceTheThreadHasWritten) {

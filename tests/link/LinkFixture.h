@@ -51,7 +51,11 @@ class FakeView : public LinkView {
             duringMessage();
     }
     void showError(const QString& text) override { errors << text; }
-    void TocarSom() override { calls << QStringLiteral("tone"); }
+    void TocarSom() override {
+        calls << QStringLiteral("tone");
+        if (onTone)
+            onTone();
+    }
 
     QString status;
     bool selected = true;
@@ -70,6 +74,8 @@ class FakeView : public LinkView {
     QStringList calls;
     // Runs inside a plain message box, as the ticks that the box's event loop lets run.
     std::function<void()> duringMessage;
+    // Plays the tone asked for, where a test wants it played.
+    std::function<void()> onTone;
 };
 
 // The link as the main window puts it together, a fake screen, and the simulator on an

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include "panel/IoPanel.h"
 #include "panel/PanelScreen.h"
 #include "registry/ui/ConfigEditor.h"
+#include "registry/ui/SiteList.h"
 #include "tests/panel/SiteFixture.h"
 #include "tests/support/DialogsRecorder.h"
 #include "tests/support/LayoutChecks.h"
@@ -40,12 +42,18 @@ struct Screen {
         TabControl1.addTab(new QWidget, QStringLiteral("CONFIGURAR"));
     }
 
-    // Selects `name` in the site list and loads it with the given tab current.
+    // Selects `name` in the site list, filled as the program fills it, and loads it with the
+    // given tab current.
     bool select(SiteStore& store, const QString& name, bool configurar) {
+        site_list::fill(ListBox1, store.siteEntries());
+        const QList<QListWidgetItem*> found = ListBox1.findItems(name, Qt::MatchExactly);
+        EXPECT_EQ(found.size(), 1) << name.toStdString();
+        return !found.isEmpty() && selectLine(store, ListBox1.row(found.first()), configurar);
+    }
+    // Selects line `row` of the site list as it stands and loads it.
+    bool selectLine(SiteStore& store, int row, bool configurar) {
         TabControl1.setCurrentIndex(configurar ? 1 : 0);
-        ListBox1.clear();
-        ListBox1.addItem(name);
-        ListBox1.setCurrentRow(0);
+        ListBox1.setCurrentRow(row);
         return screen.SelecionaLocal(store, site, client);
     }
 
@@ -294,6 +302,26 @@ TEST(SelecionaLocalScreen, ABadPortStopsTheLoadingWithAMessageNamingTheColumn) {
     EXPECT_EQ(s.client.host(), "127.0.0.2");
     EXPECT_EQ(s.client.port(), 5001);
     EXPECT_EQ(s.panel.item(ItemKind::Entrada, 1)->text(), "BOM");
+}
+
+// Files written before names had to be unique may hold two sites of one name: a click on each
+// line loads that line's row, never the first row of the name, whose device is another one.
+TEST(SelecionaLocalScreen, EachOfTwoEqualNamesLoadsItsOwnRow) {
+    DialogsRecorder dialogs;
+    SiteFixture db;
+    db.add("PORTARIA", "KOR:00001", "47191");
+    db.add("PORTARIA", "KOR:00002", "47192");
+    Screen s;
+    site_list::fill(s.ListBox1, db.store.siteEntries());
+    ASSERT_EQ(s.ListBox1.count(), 2);
+    QMap<int, QString> loaded;  // port -> serial
+    for (int line : {1, 0, 1}) {
+        ASSERT_TRUE(s.selectLine(db.store, line, false));
+        loaded.insert(s.client.port(), s.site.NumeroSerie);
+        EXPECT_EQ(db.store.selectedRow().integer("Porta"), s.client.port());
+    }
+    EXPECT_EQ(loaded, (QMap<int, QString>{{47191, "00001"}, {47192, "00002"}}));
+    EXPECT_TRUE(dialogs.texts().isEmpty());
 }
 
 TEST(WidthRule, ResizesTheWindowAroundThePanel) {

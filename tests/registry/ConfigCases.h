@@ -17,6 +17,10 @@ inline const QString kFillInText =
 inline const QString kBadPortText =
     QStringLiteral("A porta deve ser um número inteiro de 1 a 65535.");
 inline const QString kTwentySitesText = QStringLiteral("Esta versão permite apenas 20 cadastros.");
+inline const QString kSerialText = QStringLiteral("O número de série (ID) deve ter 5 dígitos.");
+inline const QString kIpv6Text = QStringLiteral(
+    "O endereço (IP / Dom) deve ser um nome de host ou um endereço IPv4; "
+    "endereços IPv6 não são aceitos.");
 inline const QString kZeroPulseText = QStringLiteral("O tempo de pulso não pode ser zero.");
 
 // Every site deleted, the settings row kept: each case starts from the same table.
@@ -27,7 +31,7 @@ inline void removeAllSites(SQLite::Database& db) {
 // GRAVAR NOVO / add-site.
 struct NewSiteCase {
     QString nome, ip, porta, serie;
-    int sitesBefore;  // sites registered before the attempt
+    int sitesBefore;  // sites registered before the attempt, named L1, L2...
     QString message;  // empty: accepted without an error
     QString stored;   // serial stored when accepted
 };
@@ -42,7 +46,26 @@ inline const QList<NewSiteCase>& newSiteCases() {
         {"A", "127.0.0.1", "5000", "12345", 0, {}, "12345"},
         {"A", "127.0.0.1", "5000", "ab123", 0, {}, "ab123"},
         {"A", "127.0.0.1", "5000", "12x", 0, "'12x' não é um número inteiro válido.", {}},
-        {"A", "127.0.0.1", "5000", "123456", 0, {}, "12345"},
+        // Cut to five characters or stored with its sign, the serial would address another
+        // device.
+        {"A", "127.0.0.1", "5000", "123456", 0, kSerialText, {}},
+        {"A", "127.0.0.1", "5000", QString(40, '7'), 0, kSerialText, {}},
+        {"A", "127.0.0.1", "5000", "-7", 0, kSerialText, {}},
+        {"A", "127.0.0.1", "5000", "-0007", 0, kSerialText, {}},
+        // The link is IPv4 only: an IPv6 address could never be reached.
+        {"A", "::1", "5000", "1", 0, kIpv6Text, {}},
+        {"A", "[fe80::1]", "5000", "1", 0, kIpv6Text, {}},
+        {"A", "host.example", "5000", "1", 0, {}, "00001"},
+        // A second site of a registered name would be taken for the first in the list.
+        {"L1", "127.0.0.1", "5000", "1", 1, "Já existe um local cadastrado com o nome \"L1\".", {}},
+        {" L1 ",
+         "127.0.0.1",
+         "5000",
+         "1",
+         1,
+         "Já existe um local cadastrado com o nome \"L1\".",
+         {}},
+        {"l1", "127.0.0.1", "5000", "1", 1, {}, "00001"},
         // A port that is not 1..65535 would sit in the file as text or as an unusable number,
         // and the site could never be loaded again.
         {"A", "127.0.0.1", "abc", "1", 0, kBadPortText, {}},

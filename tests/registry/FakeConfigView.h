@@ -36,7 +36,11 @@ class FakeConfigView : public ConfigView {
     int selectorPosition() const override { return selector; }
     void setSelectorPosition(int p) override { selector = p; }
 
-    void fillSiteList(const QStringList& names) override { siteList = names; }
+    void fillSiteList(const QList<SiteEntry>& sites) override {
+        siteList.clear();
+        for (const SiteEntry& site : sites)
+            siteList << site.local;
+    }
     void clearSiteSelection() override { ++selectionCleared; }
     void setListHeader(const QString& t) override { header = t; }
 

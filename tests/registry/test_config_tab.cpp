@@ -90,12 +90,11 @@ TEST_F(ConfigTabTest, GravarNovoChecksAndStores) {
     }
 }
 
-TEST_F(ConfigTabTest, GravarNovoTakesThePrefixAndAcceptsADuplicateName) {
-    addSite("PORTARIA");
+TEST_F(ConfigTabTest, GravarNovoTakesThePrefix) {
     view.prefix = QString();
     typeNewSite({"PORTARIA", "host", "5001", "42", 0, {}, {}});
     tab.BtGravarNovoClick();
-    EXPECT_EQ(view.siteList, (QStringList{"PORTARIA", "PORTARIA"}));
+    EXPECT_EQ(view.siteList, QStringList{"PORTARIA"});
     EXPECT_EQ(store.sites().last().text("Identificador"), ":00042");
 }
 

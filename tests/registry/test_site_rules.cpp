@@ -101,9 +101,13 @@ TEST(checkNewSite, ZeroFillsAndChecksInOrder) {
         SCOPED_TRACE((c.nome + "|" + c.porta + "|" + c.serie + "|" + QString::number(c.sitesBefore))
                          .toStdString());
         QString stored;
+        QStringList registered;
+        for (int n = 1; n <= c.sitesBefore; ++n)
+            registered << QString("L%1").arg(n);
         // The check counts the table's rows: the sites and the settings row.
-        const QString message = errorOf(
-            [&] { stored = checkNewSite(c.nome, c.ip, c.porta, c.serie, c.sitesBefore + 1); });
+        const QString message = errorOf([&] {
+            stored = checkNewSite(c.nome, c.ip, c.porta, c.serie, c.sitesBefore + 1, registered);
+        });
         EXPECT_EQ(message, c.message);
         EXPECT_EQ(stored, c.stored);
     }
@@ -111,7 +115,7 @@ TEST(checkNewSite, ZeroFillsAndChecksInOrder) {
 
 TEST(checkNewSite, SerialThatIsNotANumberGivesTheConversionMessage) {
     for (const QString serie : {"abc", "1a", "12.5"}) {
-        const QString message = errorOf([&] { checkNewSite("n", "h", "1", serie, 1); });
+        const QString message = errorOf([&] { checkNewSite("n", "h", "1", serie, 1, {}); });
         EXPECT_TRUE(message.contains(serie) && message.contains("número inteiro"))
             << message.toStdString();
     }

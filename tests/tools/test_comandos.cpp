@@ -268,7 +268,11 @@ TEST_F(DbCommands, DeleteSiteRemovesTheFirstSiteOfThatNameOnly) {
     ok({"init"});
     ok({"add-site", "A", "h1", "1", "1"});
     ok({"add-site", "B", "h2", "2", "2"});
-    ok({"add-site", "A", "h3", "3", "3"});
+    {
+        // A second "A", as a file written before names had to be unique may hold.
+        auto opened = Database::open(DataRoot::databaseFile());
+        SiteStore(*opened.db).appendSite({"A", "h3", "3", "KOR:00003"});
+    }
     EXPECT_EQ(fails({"delete-site", "KOR"}), "Local não encontrado: KOR");
     EXPECT_EQ(fails({"delete-site", "a"}), "Local não encontrado: a");
     EXPECT_EQ(fails({"delete-site"}), "Faltam argumentos. Uso: quiv16e-db delete-site NOME");
