@@ -5,13 +5,29 @@
 namespace site_list {
 
 namespace {
+
 constexpr int kRowRole = Qt::UserRole;
+
+// Sorted by name as the list sorts; lines of one name keep table order, the older site first,
+// the same at every start.
+class SiteItem : public QListWidgetItem {
+  public:
+    using QListWidgetItem::QListWidgetItem;
+    bool operator<(const QListWidgetItem& other) const override {
+        if (QListWidgetItem::operator<(other))
+            return true;
+        if (other.QListWidgetItem::operator<(*this))
+            return false;
+        return data(kRowRole).toLongLong() < other.data(kRowRole).toLongLong();
+    }
+};
+
 }  // namespace
 
 void fill(QListWidget& list, const QList<SiteEntry>& sites) {
     list.clear();
     for (const SiteEntry& site : sites) {
-        auto* item = new QListWidgetItem(site.local);
+        auto* item = new SiteItem(site.local);
         item->setData(kRowRole, site.rowId);
         list.addItem(item);
     }

@@ -312,15 +312,17 @@ TEST(SelecionaLocalScreen, EachOfTwoEqualNamesLoadsItsOwnRow) {
     db.add("PORTARIA", "KOR:00001", "47191");
     db.add("PORTARIA", "KOR:00002", "47192");
     Screen s;
+    s.ListBox1.setSortingEnabled(true);  // as the main window's list
     site_list::fill(s.ListBox1, db.store.siteEntries());
     ASSERT_EQ(s.ListBox1.count(), 2);
-    QMap<int, QString> loaded;  // port -> serial
+    // The older site is the upper line.
+    const std::pair<int, QString> expected[] = {{47191, "00001"}, {47192, "00002"}};
     for (int line : {1, 0, 1}) {
         ASSERT_TRUE(s.selectLine(db.store, line, false));
-        loaded.insert(s.client.port(), s.site.NumeroSerie);
+        EXPECT_EQ(s.client.port(), expected[line].first);
+        EXPECT_EQ(s.site.NumeroSerie, expected[line].second);
         EXPECT_EQ(db.store.selectedRow().integer("Porta"), s.client.port());
     }
-    EXPECT_EQ(loaded, (QMap<int, QString>{{47191, "00001"}, {47192, "00002"}}));
     EXPECT_TRUE(dialogs.texts().isEmpty());
 }
 
