@@ -73,6 +73,12 @@ class SiteStore {
                        const QVariant& timeOrSound);
     void deleteSelected();  // never the settings row
     void deleteAll();       // the settings row included
+    // The site at `position` (1-based, the order of sites()) becomes the selected site's row;
+    // without such a site the selection stays as it was and the result is empty.
+    SiteRow selectSiteAt(int position);
+    // Stores a new IP, Porta (the port field's text) and Identificador into the selected site,
+    // leaving its name and channels alone. Never touches the settings row.
+    void updateSelectedAddress(const QString& ip, const QString& port, const QString& identifier);
 
   private:
     SQLite::Database& db_;
