@@ -2,17 +2,16 @@
 
 #include <SQLiteCpp/Transaction.h>
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 #include "registry/Channels.h"
 #include "registry/DataRoot.h"
 #include "registry/Database.h"
 #include "registry/SiteStore.h"
+#include "tools/Arguments.h"
 #include "tools/SiteReport.h"
 #include "ui/CommandLine.h"
 
@@ -21,102 +20,17 @@ namespace {
 // The prefix ends up in the settings row's Local column, held to a site name's length.
 constexpr int kMaxPrefix = field_limits::kSiteName;
 
-// A command line the tool cannot carry out as written: exit status 2.
-class UsageError : public Database::Error {
-  public:
-    using Database::Error::Error;
-};
-
 [[noreturn]] void fail(const QString& message) {
     throw Database::Error(message);
-}
-
-[[noreturn]] void misuse(const QString& message) {
-    throw UsageError(message);
 }
 
 QString nativePath(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
-// QCommandLineParser takes "-1" for an option; a port, serial or time of "-1" is a value that
-// the rules refuse with their own message. Such arguments are marked before parsing and
-// unmarked after.
-const QChar kNumberMark(0xE000);
-
-QString unmarked(QString text) {
-    if (text.startsWith(kNumberMark))
-        text.remove(0, 1);
-    return text;
-}
-
-// Parses one command's arguments with its options; returns the positional arguments, which
-// must number exactly `count`.
-class CommandParser {
-  public:
-    CommandParser(const QString& command, const QList<QCommandLineOption>& options)
-        : command_(command) {
-        parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser_.addOptions(options);
-    }
-    QStringList parse(const QStringList& args, qsizetype count, const QString& usage) {
-        static const QRegularExpression negative(QStringLiteral("^-[0-9]"));
-        QStringList marked{QStringLiteral("quiv16e-db")};
-        for (const QString& arg : args)
-            marked << (negative.match(arg).hasMatch() ? kNumberMark + arg : arg);
-        if (!parser_.parse(marked)) {
-            const QStringList unknown = parser_.unknownOptionNames();
-            if (!unknown.isEmpty()) {
-                const QString& name = unknown.first();
-                misuse(QStringLiteral("Opção desconhecida para %1: %2")
-                           .arg(command_, (name.size() == 1 ? "-" : "--") + name));
-            }
-            misuse(command_line::parserError(parser_.errorText()));
-        }
-        QStringList positional;
-        for (const QString& arg : parser_.positionalArguments())
-            positional << unmarked(arg);
-        if (positional.size() < count)
-            misuse(QStringLiteral("Faltam argumentos. Uso: quiv16e-db %1").arg(usage));
-        if (positional.size() > count)
-            misuse(QStringLiteral("Argumentos a mais. Uso: quiv16e-db %1").arg(usage));
-        return positional;
-    }
-    bool isSet(const QString& name) const { return parser_.isSet(name); }
-    QString value(const QString& name) const { return unmarked(parser_.value(name)); }
-
-  private:
-    QString command_;
-    QCommandLineParser parser_;
-};
-
-QCommandLineOption flag(const char* name) {
-    return QCommandLineOption(QString::fromLatin1(name));
-}
-
-QCommandLineOption valued(const char* name, const char* valueName) {
-    return QCommandLineOption(QString::fromLatin1(name), QString(), QString::fromUtf8(valueName));
-}
-
 void checkLength(const QString& value, int max, const QString& message) {
     if (value.size() > max)
         fail(message.arg(max));
-}
-
-// Nothing the editor could not have typed reaches the file: control characters would break
-// `list` and reach a terminal raw.
-void checkNoControlCharacters(const QStringList& args) {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        for (const QChar c : args[i]) {
-            if (c.category() == QChar::Other_Control) {
-                fail(QStringLiteral("O argumento %1 contém um caractere de controle (U+%2), como "
-                                    "nova linha, tabulação ou escape; o painel não aceita esses "
-                                    "caracteres.")
-                         .arg(i + 1)
-                         .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, '0')));
-            }
-        }
-    }
 }
 
 // Every command but init works on a database that exists: a typing error in the data root must
@@ -482,25 +396,6 @@ QString usageText() {
                "\n")
                .arg(nativePath(DataRoot::databaseFile())) +
            command_line::exitStatusHelp();
-}
-
-std::optional<QStringList> decodeArguments(const QByteArrayList& raw, QString* error) {
-    QStringList args;
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = decoder.decode(raw[i]);
-        if (decoder.hasError()) {
-            if (error) {
-                *error = QStringLiteral(
-                             "O argumento %1 não é texto UTF-8 válido; nada foi "
-                             "alterado.")
-                             .arg(i + 1);
-            }
-            return std::nullopt;
-        }
-        args << text;
-    }
-    return args;
 }
 
 int runCommand(const QStringList& args, QTextStream& out, QTextStream& err) {

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QByteArrayList>
 #include <QStringList>
 #include <QTextStream>
-#include <optional>
 
 // The commands of quiv16e-db on the database of the data root (DataRoot::databaseFile()):
 //
@@ -27,11 +25,6 @@
 // operation failed (database, rules), 2 a usage error. Each command is one transaction: an
 // error leaves the database as it was.
 int runCommand(const QStringList& args, QTextStream& out, QTextStream& err);
-
-// The process's arguments as text, without the program name. An argument that is not valid
-// UTF-8 is refused (nothing may reach the database as a replacement character): the result is
-// then empty and `error` says which argument it was.
-std::optional<QStringList> decodeArguments(const QByteArrayList& raw, QString* error);
 
 // The text printed by --help.
 QString usageText();

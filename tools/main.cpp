@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "tools/Arguments.h"
 #include "tools/DbCommands.h"
 #include "ui/CommandLine.h"
 

@@ -12,6 +12,7 @@
 #include "registry/SiteStore.h"
 #include "tests/registry/ConfigCases.h"
 #include "tests/support/TempDataRoot.h"
+#include "tools/Arguments.h"
 #include "tools/DbCommands.h"
 
 namespace {
