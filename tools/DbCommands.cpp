@@ -152,6 +152,20 @@ int setPassword(const QStringList& args, QTextStream& out) {
     return 0;
 }
 
+// The panel's column count (the width selector's position), as the close of the panel stores it.
+int setColumns(const QStringList& args, QTextStream& out) {
+    const QStringList values = CommandParser(QStringLiteral("set-columns"), {})
+                                   .parse(args, 1, QStringLiteral("set-columns 0|1|2"));
+    static const QStringList positions{QStringLiteral("0"), QStringLiteral("1"),
+                                       QStringLiteral("2")};
+    if (!positions.contains(values[0]))
+        misuse(QStringLiteral("Posição de colunas inválida: %1 (use 0, 1 ou 2).").arg(values[0]));
+    auto opened = openExisting();
+    SiteStore(*opened.db).updateSettings({{QStringLiteral("BT4n"), values[0]}});
+    out << "Colunas do painel: posição " << values[0] << ".\n";
+    return 0;
+}
+
 // The limits the editor's fields enforce while typing: a site the editor could not have
 // produced is refused here too.
 void checkAddressLengths(const QString& ip, const QString& port) {
@@ -369,6 +383,9 @@ QString usageText() {
                "        comandos recusam um arquivo ausente ou vazio.\n"
                "  set-password SENHA\n"
                "        grava a senha de acesso (de 1 a 12 caracteres).\n"
+               "  set-columns 0|1|2\n"
+               "        a posição do seletor de colunas com que o painel abre (2: as quatro\n"
+               "        colunas de entradas e saídas).\n"
                "  add-site NOME HOST PORTA SERIE\n"
                "        cadastra um local; a série com menos de 5 dígitos é completada com zeros.\n"
                "        No máximo 20 locais. A porta é um número inteiro de 1 a 65535.\n"
@@ -416,6 +433,8 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
             status = init(rest, out);
         } else if (command == "set-password") {
             status = setPassword(rest, out);
+        } else if (command == "set-columns") {
+            status = setColumns(rest, out);
         } else if (command == "add-site") {
             status = addSite(rest, out, err);
         } else if (command == "edit-site") {

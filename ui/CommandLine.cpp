@@ -24,7 +24,7 @@ QString parserError(const QString& qtText) {
         const char* portuguese;
     };
     static const Wording wordings[] = {
-        {"^Unknown options?:? '?(.*?)'?\\.$", "Opção desconhecida: %1"},
+        {"^Unknown options?:? '?(.*?)'?\\.$", "Opção desconhecida: %1."},
         {"^Missing value after '(.*)'\\.$", "Falta o valor da opção %1."},
         {"^Unexpected value after '(.*)'\\.$", "A opção %1 não leva valor."},
     };
@@ -48,7 +48,7 @@ QString helpText(const QCommandLineParser& parser) {
     text.replace(QStringLiteral(" [options]"), QStringLiteral(" [opções]"));
     text.replace(QStringLiteral("\nOptions:\n"), QStringLiteral("\nOpções:\n"));
     text.replace(QStringLiteral("\nArguments:\n"), QStringLiteral("\nArgumentos:\n"));
-    return text + QLatin1Char('\n') + exitStatusHelp();
+    return text;
 }
 
 QString exitStatusHelp() {

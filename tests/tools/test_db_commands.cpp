@@ -163,6 +163,14 @@ TEST_F(DbCommands, AddSiteOnATableWithoutSettingsRowIsRefused) {
     EXPECT_EQ(SiteStore(*opened.db).countRows(), 0);
 }
 
+TEST_F(DbCommands, SetColumnsStoresTheWidthSelectorPosition) {
+    ok({"init"});
+    EXPECT_EQ(fails({"set-columns", "3"}, 2), "Posição de colunas inválida: 3 (use 0, 1 ou 2).");
+    EXPECT_EQ(settings().text("BT4n"), "0");
+    EXPECT_EQ(ok({"set-columns", "2"}), "Colunas do painel: posição 2.\n");
+    EXPECT_EQ(settings().text("BT4n"), "2");
+}
+
 TEST_F(DbCommands, SetPasswordChecksLengthAndStores) {
     ok({"init", "--password", "1234"});
     EXPECT_EQ(fails({"set-password", "1234567890123"}), "A senha deve ter de 1 a 12 caracteres.");
@@ -433,10 +441,26 @@ TEST_F(DbCommands, JsonListsAndShowsWhatIsStored) {
 
 TEST_F(DbCommands, HelpNamesEveryCommandAndTheExitStatuses) {
     const QString help = ok({"--help"});
-    for (const char* command :
-         {"init", "--password", "--prefix", "set-password", "add-site", "edit-site", "set-channel",
-          "--nf", "--som", "--pulso", "--tempo", "delete-site", "list", "show-site", "--json",
-          "--version", "  0  sucesso", "  1  a operação falhou", "  2  erro de uso"}) {
+    for (const char* command : {"init",
+                                "--password",
+                                "--prefix",
+                                "set-password",
+                                "add-site",
+                                "edit-site",
+                                "set-channel",
+                                "--nf",
+                                "--som",
+                                "--pulso",
+                                "--tempo",
+                                "delete-site",
+                                "list",
+                                "show-site",
+                                "--json",
+                                "set-columns",
+                                "--version",
+                                "  0  sucesso",
+                                "  1  a operação falhou",
+                                "  2  erro de uso"}) {
         EXPECT_TRUE(help.contains(command)) << command;
     }
     EXPECT_EQ(ok({"--version"}), "quiv16e-db 2.0\n");
