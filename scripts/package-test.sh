@@ -119,10 +119,10 @@ sleep 3
 shot="$build/package-test.png"
 import -window root "$shot"
 
-# Lit LEDs are green (the lit icon's rim is #16a316, its centre lighter); nothing else of the
-# panel is.
+# Lit LEDs are bright green (the lit icon's rim is #16a316); the unlit ones are a dull green
+# (#1f3f1f to #6f8f6f) and nothing else of the panel is green at all.
 green=$(convert "$shot" -format '%c' histogram:info:- |
-    awk -F'[(), ]+' '{ n=$2+0; r=$3+0; g=$4+0; b=$5+0; if (g > 140 && r < 120 && b < 120) s += n } END { print s+0 }')
+    awk -F'[(), ]+' '{ n=$2+0; r=$3+0; g=$4+0; b=$5+0; if (g > 140 && g - r > 60 && g - b > 60) s += n } END { print s+0 }')
 echo "pixels de LED aceso: $green (tela em $shot)"
 [[ "$green" -ge 500 ]] || fail "nenhum LED aceso na tela"
 xdotool search --onlyvisible --pid "$panel" >/dev/null || fail "o painel fechou"
