@@ -192,6 +192,7 @@ TEST_F(DbCommands, MissingOrWrongArgumentsAreRefused) {
         {{"set-password"}, "Faltam argumentos. Uso: quiv16e-db set-password SENHA"},
         {{"list", "x"}, "Argumentos a mais. Uso: quiv16e-db list [--json]"},
         {{"list", "--xml"}, "Opção desconhecida para list: --xml"},
+        {{"list", "--json=sim"}, "A opção --json não leva valor."},
         {{"show-site"}, "Faltam argumentos. Uso: quiv16e-db show-site LOCAL [--json]"},
         {{"edit-site", "A"},
          "Nada a alterar: indique --host, --port ou --serial. Uso: quiv16e-db edit-site LOCAL "
