@@ -43,10 +43,14 @@ run: programs
 bench: build
 	@for b in $(BUILD_DIR)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
 
-# The Debian package, in $(BUILD_DIR)/package; its checks run in package-test.
+# The Debian package, in $(BUILD_DIR)/package, with the checks of its menu entry, its
+# software-centre description and the package itself; package-test installs and runs it.
 package: programs
 	@scripts/install-deps.sh scripts/packages.txt packaging/packages.txt
 	cd $(BUILD_DIR) && cpack -G DEB
+	desktop-file-validate packaging/quiv16e.desktop
+	appstreamcli validate --no-net packaging/br.com.kor.quiv16e.metainfo.xml
+	lintian --fail-on error,warning $(BUILD_DIR)/package/quiv16e_*.deb
 
 package-test: package
 	@scripts/package-test.sh $(BUILD_DIR)
