@@ -2,28 +2,58 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test bench format clean
+.PHONY: all deps deps-test configure build programs run test bench package package-test format clean
 
 all: build
 
 deps:
 	@scripts/install-deps.sh
 
-# Configured once with Ninja; a build folder configured for another generator is set up again.
-build: deps
+# GoogleTest and Google Benchmark are needed only for the tests and benchmarks.
+deps-test:
+	@scripts/install-deps.sh scripts/packages.txt scripts/packages-test.txt
+
+# Configured once with Ninja (a build folder configured for another generator is set up again);
+# TESTING=ON or OFF switches the tests and benchmarks, and a later `make test` switches them on.
+TESTING ?= OFF
+configure:
 	@if [ -f $(BUILD_DIR)/CMakeCache.txt ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$$' $(BUILD_DIR)/CMakeCache.txt; then \
 		rm -rf $(BUILD_DIR)/CMakeCache.txt $(BUILD_DIR)/CMakeFiles; fi
-	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@if [ ! -f $(BUILD_DIR)/CMakeCache.txt ]; then \
+		cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$(TESTING); \
+	elif [ "$(TESTING)" = ON ] && ! grep -q '^BUILD_TESTING:BOOL=ON$$' $(BUILD_DIR)/CMakeCache.txt; then \
+		cmake -S . -B $(BUILD_DIR) -DBUILD_TESTING=ON; fi
+
+# Everything: the programs, the tests and the benchmarks.
+build: deps-test
+	@$(MAKE) --no-print-directory configure TESTING=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+# Only what is installed: the programs and their data.
+programs: deps
+	@$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target quiv_installed
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-run: build
+run: programs
 	@scripts/run-panel.sh $(BUILD_DIR)
 
 bench: build
 	@for b in $(BUILD_DIR)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# The Debian package, in $(BUILD_DIR)/package, with the checks of its menu entry, its
+# software-centre description and the package itself; package-test installs and runs it.
+package: programs
+	@scripts/install-deps.sh scripts/packages.txt packaging/packages.txt
+	cd $(BUILD_DIR) && cpack -G DEB
+	desktop-file-validate packaging/quiv16e.desktop
+	appstreamcli validate --no-net packaging/br.com.kor.quiv16e.metainfo.xml
+	lintian --fail-on error,warning $(BUILD_DIR)/package/quiv16e_*.deb
+
+package-test: package
+	@scripts/package-test.sh $(BUILD_DIR)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -2,6 +2,7 @@
 #include <QLocale>
 
 #include "app/Aplicacao.h"
+#include "app/StartOptions.h"
 #include "app/Tela_Abertura.h"
 #include "registry/DataRoot.h"
 #include "registry/Database.h"
@@ -41,8 +42,14 @@ bool chooseFirstPassword() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (const std::optional<int> status = start_options::handle(argc, argv))
+        return *status;
+    start_options::guard();
     QApplication app(argc, argv);
+    start_options::release();
     QApplication::setApplicationName(QStringLiteral("QUIV-16E"));
+    QApplication::setWindowIcon(start_options::applicationIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("br.com.kor.quiv16e"));
     QApplication::setQuitOnLastWindowClosed(false);
     // Dates, times and upper case follow the operator's locale; a machine without one (the C
     // locale of a bare Linux session) gets the Portuguese the panel speaks.

@@ -65,9 +65,10 @@ class IoPanel : public QWidget {
     // On: lit LED and steel-blue text; off: unlit LED and light steel-blue text.
     void setItemState(ItemKind kind, int canal, bool on);
     void setPulseMark(int saida, bool shown);
-    // Reads the two LED files now rather than at the first update. Returns what the operator
-    // should be told about them; empty when both are usable.
-    QString loadLeds() {
+    // Reads the two LED files now rather than at the first update, from `folders` in order.
+    // Returns what the operator should be told about them; empty when both are usable.
+    QString loadLeds(const QStringList& folders = LedIcons::standardFolders()) {
+        leds_ = LedIcons(folders);
         leds_.load();
         return leds_.problem();
     }

@@ -395,6 +395,33 @@ qint64 SiteStore::countOutputCommand() {
         updateSettings({{column, novo}});
         transaction.commit();
         return novo;
+SiteRow SiteStore::selectSiteAt(int position) {
+    return guarded(db_, [&] {
+        if (position < 1)
+            return SiteRow();
+        SQLite::Statement query(db_,
+                                "SELECT rowid FROM Bd_Valores ORDER BY rowid LIMIT 1 OFFSET ?");
+        query.bind(1, position);  // the settings row is skipped: offset 1 is the first site
+        if (!query.executeStep())
+            return SiteRow();
+        selected_ = query.getColumn(0).getInt64();
+        return readRow(db_, *selected_);
+    });
+}
+
+void SiteStore::updateSelectedAddress(const QString& ip, const QString& port,
+                                      const QString& identifier) {
+    return guarded(db_, [&] {
+        if (!selected_ || selected_ == firstRowId(db_))
+            throw Database::Error(QStringLiteral("Nenhum local selecionado."));
+        SQLite::Statement update(db_,
+                                 "UPDATE Bd_Valores SET IP = ?, Porta = ?, Identificador = ? "
+                                 "WHERE rowid = ?");
+        bindValue(update, 1, ip);
+        bindValue(update, 2, port);
+        bindValue(update, 3, identifier);
+        update.bind(4, static_cast<int64_t>(*selected_));
+        update.exec();
     });
 }
 

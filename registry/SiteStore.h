@@ -92,6 +92,12 @@ class SiteStore {
     // transaction. Counted in 64 bits; a row without a count starts from zero, and the count
     // stays at the largest value rather than wrap. Returns the count stored.
     qint64 countOutputCommand();
+    // The site at `position` (1-based, the order of sites()) becomes the selected site's row;
+    // without such a site the selection stays as it was and the result is empty.
+    SiteRow selectSiteAt(int position);
+    // Stores a new IP, Porta (the port field's text) and Identificador into the selected site,
+    // leaving its name and channels alone. Never touches the settings row.
+    void updateSelectedAddress(const QString& ip, const QString& port, const QString& identifier);
 
   private:
     SQLite::Database& db_;

@@ -43,3 +43,9 @@ convert -size 72x72 xc:none -fill '#4682B4' -draw "roundrectangle 6,6 66,66 8,8"
     -fill white -draw "rectangle 18,10 54,30" -fill none -stroke white -strokewidth 6 \
     -draw "line 36,38 36,60 line 25,49 47,49" -strip "$here/icons/bt_gravar_novo.png"
 button "polyline 20,37 32,49 53,24" "$here/icons/bt_gravar_valor.png"
+
+# The application icon (menu entry, window frames): drawn by hand as SVG, rendered to the PNG
+# sizes of the hicolor theme, which the program also carries for its windows.
+for size in 16 24 32 48 64 128 256; do
+    rsvg-convert -w "$size" -h "$size" "$here/app-icon/quiv16e.svg" -o "$here/app-icon/quiv16e-$size.png"
+done

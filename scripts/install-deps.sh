@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/packages.txt that are missing.
+# Installs the Debian packages of the given lists (default scripts/packages.txt) that are missing.
+# Usage: scripts/install-deps.sh [LIST...]
 # As root it runs apt-get itself, through sudo when that exists; otherwise it prints the line to run.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+lists=("$@")
+[[ ${#lists[@]} -eq 0 ]] && lists=("$here/packages.txt")
 missing=()
 while read -r pkg; do
     [[ -z "$pkg" || "$pkg" == \#* ]] && continue
     status=$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)
     [[ "$status" == "install ok installed" ]] || missing+=("$pkg")
-done < "$here/packages.txt"
+done < <(cat "${lists[@]}")
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 echo "Pacotes ausentes: ${missing[*]}"

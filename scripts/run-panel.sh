@@ -40,6 +40,8 @@ nomeia_canais() {
 }
 # Written once the channels are named, so that later runs start at once.
 marca="canais-nomeados"
+# Written once the demo opens with all four columns in view.
+marca_colunas="colunas-2"
 
 # The demo root is made in a side folder and moved in place only when complete, so that an
 # interrupted first run is simply repeated by the next one.
@@ -51,6 +53,7 @@ if [[ ! -e "$demo/Bd" ]]; then
     if ! { db init --password "$senha" &&
         db add-site "DEMONSTRAÇÃO" 127.0.0.1 5000 00001 &&
         db add-site "PORTARIA" 127.0.0.1 5001 00002 &&
+        db set-columns 2 && touch "$novo/$marca_colunas" &&
         nomeia_canais && touch "$novo/$marca"; }; then
         rm -rf "$novo"
         echo "Não foi possível preparar os dados de demonstração." >&2
@@ -67,6 +70,10 @@ elif [[ ! -e "$demo/$marca" ]]; then
         echo "Não foi possível nomear os canais de demonstração; o painel abre sem eles." >&2
     fi
 fi
+if [[ ! -e "$demo/$marca_colunas" ]]; then
+    # A demo root from before it stored its column setting: all four columns, once.
+    KOR_QUIV16E_DIR="$demo" "$bin/quiv16e-db" set-columns 2 >/dev/null && touch "$demo/$marca_colunas"
+fi
 export KOR_QUIV16E_DIR="$demo"
 echo "Senha de demonstração: $senha"
 
@@ -77,19 +84,54 @@ if [[ "$(uname -s)" == Linux && -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" \
     exit 1
 fi
 
-# The demo site "DEMONSTRAÇÃO" talks to the simulator on 127.0.0.1:5000; it runs for as long as
-# the panel does. A simulator already listening there (another make run) is left alone.
-sim_pid=
-if [[ -x "$bin/quiv16e-sim" ]]; then
-    "$bin/quiv16e-sim" --port 5000 --serial 00001 --demo --no-stdin >"$build/sim.log" 2>&1 &
-    sim_pid=$!
-    trap 'kill "$sim_pid" 2>/dev/null || true' EXIT
-    # An interrupted or terminated run still stops the simulator on its way out.
-    trap 'exit 130' INT TERM HUP
-    echo "Simulador do QUIV-16E em 127.0.0.1:5000 (registro em $build/sim.log)"
-fi
+# Each demo site has a simulator of its own, with the site's serial, on a port the system picks
+# free; the sites are pointed at those ports before the panel opens. They run for as long as
+# the panel does.
+sim_pids=()
+stop_simulators() {
+    local pid
+    for pid in "${sim_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+}
+trap stop_simulators EXIT
+# An interrupted or terminated run still stops the simulators on its way out.
+trap 'exit 130' INT TERM HUP
+
+# Starts a simulator with serial $1, logging to $2; sets sim_port, or fails with a message.
+sim_port=
+start_simulator() {
+    local serial=$1 log=$2 line= i pid
+    "$bin/quiv16e-sim" --port 0 --serial "$serial" --demo --no-stdin >"$log" 2>&1 &
+    pid=$!
+    sim_pids+=("$pid")
+    # Its first line names the port it took; give it up to 5 s.
+    for ((i = 0; i < 50; i++)); do
+        line=$(head -n 1 "$log" 2>/dev/null || true)
+        [[ "$line" == "Escutando em "* ]] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [[ "$line" != "Escutando em "* ]]; then
+        echo "O simulador (série $serial) não iniciou; o painel não foi aberto. Registro ($log):" >&2
+        cat "$log" >&2
+        return 1
+    fi
+    sim_port=${line##*:}
+}
+
+demo_site() { # name serial log
+    start_simulator "$2" "$3" || exit 1
+    local port=$sim_port
+    if ! "$bin/quiv16e-db" edit-site "$1" --host 127.0.0.1 --port "$port" --serial "$2" >/dev/null; then
+        echo "Não foi possível apontar o local de demonstração \"$1\" para o simulador." >&2
+        exit 1
+    fi
+    echo "Simulador do QUIV-16E para \"$1\" em 127.0.0.1:$port, série $2 (registro em $3)"
+}
+demo_site "DEMONSTRAÇÃO" 00001 "$build/sim.log"
+demo_site "PORTARIA" 00002 "$build/sim-portaria.log"
 
 status=0
-# The panel reads its LED icon files from the working directory.
+# The panel finds its LED icon files next to itself as well; the working directory is the
+# program folder all the same, as the panel has always been started.
 (cd "$bin" && ./quiv16e) || status=$?
 exit "$status"

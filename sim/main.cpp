@@ -15,6 +15,7 @@
 
 #include "sim/Console.h"
 #include "sim/DeviceSimulator.h"
+#include "ui/CommandLine.h"
 
 #ifdef Q_OS_UNIX
 #include <signal.h>
@@ -41,7 +42,7 @@ void logLine(const QString& text) {
     say(QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz ")) + text);
 }
 
-int fail(const QString& message, int code = 1) {
+int fail(const QString& message, int code = command_line::kFailed) {
     QTextStream(stderr) << message << Qt::endl;
     return code;
 }
@@ -190,7 +191,9 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Simulador do módulo QUIV-16E: 16 entradas, 16 saídas, por TCP."));
-    parser.addHelpOption();
+    const QCommandLineOption helpOption = command_line::helpOption();
+    const QCommandLineOption versionOption = command_line::versionOption();
+    parser.addOptions({helpOption, versionOption});
     const QCommandLineOption listenOption(QStringLiteral("listen"),
                                           QStringLiteral("Endereço de escuta (padrão 127.0.0.1)."),
                                           QStringLiteral("endereço"), QStringLiteral("127.0.0.1"));
@@ -211,9 +214,14 @@ int main(int argc, char** argv) {
                                           QStringLiteral("arquivo"));
     const QCommandLineOption demoOption(
         QStringLiteral("demo"), QStringLiteral("Muda entradas ao acaso a cada 3 segundos."));
-    const QCommandLineOption faultOption(QStringLiteral("fault"),
-                                         QStringLiteral("Começa com esta falha ativa (repetível)."),
-                                         QStringLiteral("nome"));
+    QStringList faultNames;
+    for (int i = 0; i < DeviceSimulator::FaultCount; ++i)
+        faultNames << DeviceSimulator::faultName(DeviceSimulator::Fault(i));
+    const QCommandLineOption faultOption(
+        QStringLiteral("fault"),
+        QStringLiteral("Começa com esta falha ativa (repetível): %1.")
+            .arg(faultNames.join(QStringLiteral(", "))),
+        QStringLiteral("nome"));
     const QCommandLineOption verboseOption(
         QStringLiteral("verbose"), QStringLiteral("Mostra cada quadro recebido e enviado."));
     const QCommandLineOption noStdinOption(
@@ -221,44 +229,61 @@ int main(int argc, char** argv) {
         QStringLiteral("Não lê comandos da entrada padrão (para rodar em segundo plano)."));
     parser.addOptions({listenOption, remoteOption, portOption, serialOpt, modelOption, scriptOption,
                        demoOption, faultOption, verboseOption, noStdinOption});
-    parser.process(app);
+    if (!parser.parse(app.arguments()))
+        return fail(command_line::parserError(parser.errorText()) +
+                        QStringLiteral(" Use: quiv16e-sim --help"),
+                    command_line::kUsageError);
+    if (parser.isSet(helpOption)) {
+        out() << command_line::helpText(parser) << '\n'
+              << command_line::exitStatusHelp() << Qt::flush;
+        return command_line::kSuccess;
+    }
+    if (parser.isSet(versionOption)) {
+        say(command_line::versionLine(QStringLiteral("quiv16e-sim")));
+        return command_line::kSuccess;
+    }
 
     if (!parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("Argumento inesperado: %1").arg(parser.positionalArguments()[0]),
-                    2);
+                    command_line::kUsageError);
     QHostAddress address;
     if (!address.setAddress(parser.value(listenOption)))
         return fail(
-            QStringLiteral("Endereço de escuta inválido: %1").arg(parser.value(listenOption)), 2);
+            QStringLiteral("Endereço de escuta inválido: %1").arg(parser.value(listenOption)),
+            command_line::kUsageError);
     if (!address.isLoopback() && !parser.isSet(remoteOption))
         return fail(QStringLiteral("O endereço %1 não é local; use --allow-remote para aceitar "
                                    "conexões de outras máquinas.")
                         .arg(address.toString()),
-                    2);
+                    command_line::kUsageError);
     bool portOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);
     if (!portOk || port > 65535)
         return fail(
-            QStringLiteral("Porta inválida: %1 (use 0 a 65535)").arg(parser.value(portOption)), 2);
+            QStringLiteral("Porta inválida: %1 (use 0 a 65535)").arg(parser.value(portOption)),
+            command_line::kUsageError);
     const std::optional<QByteArray> serial = serialOption(parser.value(serialOpt));
     if (!serial)
         return fail(QStringLiteral("Número de série inválido: %1 (5 caracteres, ou um número de "
                                    "até 5 dígitos)")
                         .arg(parser.value(serialOpt)),
-                    2);
+                    command_line::kUsageError);
     const QByteArray model = parser.value(modelOption).toLatin1();
     if (model.size() != 1)
         return fail(QStringLiteral("Código de modelo inválido: %1 (um caractere)")
                         .arg(parser.value(modelOption)),
-                    2);
+                    command_line::kUsageError);
 
     DeviceSimulator sim;
     sim.setSerial(*serial);
     sim.setModel(model[0]);
     for (const QString& name : parser.values(faultOption)) {
         const std::optional<DeviceSimulator::Fault> fault = DeviceSimulator::faultFromName(name);
-        if (!fault)
-            return fail(QStringLiteral("Falha desconhecida: %1").arg(name), 2);
+        if (!fault) {
+            return fail(QStringLiteral("Falha desconhecida: %1. Falhas válidas: %2.")
+                            .arg(name, faultNames.join(QStringLiteral(", "))),
+                        command_line::kUsageError);
+        }
         sim.setFault(*fault, true);
     }
     QList<ScriptStep> script;
@@ -271,7 +296,7 @@ int main(int argc, char** argv) {
         const std::optional<QList<ScriptStep>> steps =
             parseScript(QString::fromUtf8(file.readAll()), &error);
         if (!steps)
-            return fail(error, 2);
+            return fail(error, command_line::kUsageError);
         script = *steps;
     }
 

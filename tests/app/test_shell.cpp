@@ -16,6 +16,7 @@
 #include "app/Aplicacao.h"
 #include "app/Tela_Abertura.h"
 #include "journal/ReadThread.h"
+#include "panel/LedIcons.h"
 #include "registry/Channels.h"
 #include "registry/DataRoot.h"
 #include "tests/support/DialogsRecorder.h"
@@ -536,6 +537,8 @@ TEST_F(Shell, MissingLedFilesAreToldOnceAfterTheWindowIsShown) {
     const QString previous = QDir::currentPath();
     QTemporaryDir empty;
     QDir::setCurrent(empty.path());
+    // Nowhere else either: the build puts the icons next to this test program.
+    const LedIcons::FoldersOverride nowhere({empty.path()});
     start();
     EXPECT_TRUE(dialogs.shown.isEmpty());  // nothing before the window is on screen
     QCoreApplication::processEvents();

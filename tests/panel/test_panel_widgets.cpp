@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
@@ -212,7 +214,7 @@ TEST(PanelWidget, MissingLedFilesAreDescribedByNameWithoutABox) {
     EmptyWorkingDir empty;
     IoPanel panel;
     const QImage grey = panel.item(ItemKind::Entrada, 1)->led().toImage();
-    const QString problem = panel.loadLeds();
+    const QString problem = panel.loadLeds({QDir::currentPath()});
     EXPECT_TRUE(problem.contains("\"Ledliga.ico\""));
     EXPECT_TRUE(problem.contains("\"Leddesl.ico\""));
     EXPECT_TRUE(problem.contains("não foi encontrado"));
@@ -223,6 +225,58 @@ TEST(PanelWidget, MissingLedFilesAreDescribedByNameWithoutABox) {
     EXPECT_EQ(panel.item(ItemKind::Entrada, 1)->textColour().rgba(), kOn);
     EXPECT_EQ(panel.item(ItemKind::Entrada, 1)->led().toImage(), grey);
     EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+// The working directory, the executable's folder and the installed data folder, in that order:
+// a panel started from a menu (working directory $HOME) finds the installed icons, and a copy
+// that is no icon does not hide a good one further on.
+TEST(LedIconLookup, FirstUsableCopyInOrderAndEveryPlaceNamedWhenNoneIs) {
+    const QString shipped = QCoreApplication::applicationDirPath() + "/" + LedIcons::kLitFile;
+    ASSERT_TRUE(QFileInfo::exists(shipped));
+    enum Copy { None, Good, Broken };
+    struct Case {
+        Copy workingDir, besideProgram, dataFolder;
+        int expected;  // index of the folder read; -1 when none is usable
+    };
+    const Case cases[] = {
+        {Good, Good, Good, 0},   {None, Good, Good, 1},      {None, None, Good, 2},
+        {Broken, Good, None, 1}, {Broken, None, Broken, -1}, {None, None, None, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.workingDir << c.besideProgram << c.dataFolder);
+        QTemporaryDir dirs[3];
+        QStringList folders;
+        const Copy copies[3] = {c.workingDir, c.besideProgram, c.dataFolder};
+        for (int i = 0; i < 3; ++i) {
+            folders << dirs[i].path();
+            const QString target = dirs[i].filePath(LedIcons::kLitFile);
+            if (copies[i] == Good) {
+                ASSERT_TRUE(QFile::copy(shipped, target));
+            } else if (copies[i] == Broken) {
+                QFile file(target);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write("no icon");
+            }
+        }
+        LedIcons leds(folders);
+        const bool found = !leds.led(true).isNull();
+        EXPECT_EQ(found, c.expected >= 0);
+        if (found) {
+            EXPECT_EQ(leds.source(true), dirs[c.expected].filePath(LedIcons::kLitFile));
+            continue;
+        }
+        for (const QString& folder : folders)
+            EXPECT_TRUE(leds.problem().contains(QDir::toNativeSeparators(folder)));
+    }
+}
+
+// Without a given list the panel looks in the working directory, beside the program, and in
+// share/quiv16e beside the program's bin folder, as the installed layout has it.
+TEST(LedIconLookup, StandardFoldersFollowTheInstalledLayout) {
+    EmptyWorkingDir elsewhere;
+    const QString bin = QCoreApplication::applicationDirPath();
+    EXPECT_EQ(LedIcons::standardFolders(),
+              (QStringList{QDir::currentPath(), bin, QDir::cleanPath(bin + "/../share/quiv16e")}));
 }
 
 TEST(SelecionaLocalScreen, ControlarTabSetsNamesMarksAndLocksOnlyTheChannelControls) {

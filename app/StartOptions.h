@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QIcon>
+#include <optional>
+
+// The panel's own command line and the first contact with the display, before any window.
+namespace start_options {
+
+// --help and --version print to standard output and end the program without a window; the
+// result is then the exit status. Nothing when the panel is to start. Options that Qt itself
+// takes (-platform, -style, ...) are left to the application object.
+std::optional<int> handle(int argc, char** argv);
+
+// Without a display Qt prints several lines and aborts while the application object is made.
+// From guard() until release(), that failure ends the program with one line on standard error
+// and exit status 1 instead; what Qt said in between is passed on when the display was found.
+void guard();
+void release();
+
+// The application icon, in every size the program carries; windows and dialogs inherit it.
+QIcon applicationIcon();
+
+}  // namespace start_options

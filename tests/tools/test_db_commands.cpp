@@ -1,0 +1,473 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+#include "registry/DataRoot.h"
+#include "registry/Database.h"
+#include "registry/SiteStore.h"
+#include "tests/registry/ConfigCases.h"
+#include "tests/support/TempDataRoot.h"
+#include "tools/Arguments.h"
+#include "tools/DbCommands.h"
+
+namespace {
+
+struct Result {
+    int status;
+    QString out;
+    QString err;
+};
+
+}  // namespace
+
+class DbCommands : public ::testing::Test {
+  protected:
+    TempDataRoot root;
+
+    Result run(const QStringList& args) {
+        Result result;
+        QTextStream out(&result.out);
+        QTextStream err(&result.err);
+        result.status = runCommand(args, out, err);
+        return result;
+    }
+    // Runs a command that must succeed.
+    QString ok(const QStringList& args) {
+        const Result r = run(args);
+        EXPECT_EQ(r.status, 0) << args.join(' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        return r.out;
+    }
+    // Runs a command that must fail with `status` (1 a refused operation, 2 a usage error) and
+    // returns its message.
+    QString fails(const QStringList& args, int status = 1) {
+        const Result r = run(args);
+        EXPECT_EQ(r.status, status) << args.join(' ').toStdString();
+        EXPECT_FALSE(r.err.isEmpty()) << args.join(' ').toStdString();
+        return r.err.trimmed();
+    }
+    SiteRow settings() {
+        auto opened = Database::open(DataRoot::databaseFile());
+        return SiteStore(*opened.db).readSettings();
+    }
+    QString list() { return ok({"list"}); }
+};
+
+TEST_F(DbCommands, InitAddSiteAndListOnAnEmptyRoot) {
+    const QString created = ok({"init", "--password", "1234"});
+    EXPECT_TRUE(created.contains(QDir::toNativeSeparators(DataRoot::databaseFile())));
+    EXPECT_TRUE(QFileInfo(DataRoot::exportFolder()).isDir());
+    EXPECT_EQ(settings().text("Senha"), "1234");
+    EXPECT_EQ(settings().text("Local"), "KOR");
+    EXPECT_EQ(list(), "");
+
+    EXPECT_TRUE(ok({"add-site", "DEMONSTRAÇÃO", "127.0.0.1", "5000", "1"}).contains("00001"));
+    ok({"add-site", "PORTARIA", "host.local", "5001", "ab123"});
+    EXPECT_EQ(list().toStdString(),
+              "DEMONSTRAÇÃO\t127.0.0.1\t5000\t00001\n"
+              "PORTARIA\thost.local\t5001\tab123\n");
+
+    auto opened = Database::open(DataRoot::databaseFile());
+    SiteStore store(*opened.db);
+    EXPECT_EQ(store.selectSite("PORTARIA").text("Identificador"), "KOR:ab123");
+    EXPECT_EQ(store.selectedRow().integer("Porta"), 5001);
+}
+
+TEST_F(DbCommands, PrefixStartsTheIdentificador) {
+    ok({"init", "--prefix", "ABC"});
+    ok({"add-site", "A", "h", "1", "7"});
+    EXPECT_EQ(settings().text("Senha"), "");
+    auto opened = Database::open(DataRoot::databaseFile());
+    EXPECT_EQ(SiteStore(*opened.db).selectSite("A").text("Identificador"), "ABC:00007");
+}
+
+TEST_F(DbCommands, InitRefusesBadOptionsAndCreatesNothing) {
+    const std::tuple<QStringList, int, QString> cases[] = {
+        {{"init", "--password", ""}, 1, "A senha deve ter de 1 a 12 caracteres."},
+        {{"init", "--password", "1234567890123"}, 1, "A senha deve ter de 1 a 12 caracteres."},
+        {{"init", "--password"}, 2, "Falta o valor da opção --password."},
+        {{"init", "--prefix", "A:B"}, 1, "O prefixo não pode conter ':'."},
+        {{"init", "--force"}, 2, "Opção desconhecida para init: --force"},
+        {{"init", "x"},
+         2,
+         "Argumentos a mais. Uso: quiv16e-db init [--password SENHA] [--prefix "
+         "PREFIXO]"},
+        {{"init", "--prefix", "A\nB"},
+         1,
+         "O argumento 3 contém um caractere de controle (U+000A), como nova linha, tabulação ou "
+         "escape; o painel não aceita esses caracteres."},
+    };
+    for (const auto& [args, status, message] : cases) {
+        EXPECT_EQ(fails(args, status), message);
+        EXPECT_FALSE(QFileInfo::exists(DataRoot::databaseFile())) << message.toStdString();
+    }
+}
+
+TEST_F(DbCommands, InitOnAnExistingDatabaseChangesNothing) {
+    ok({"init", "--password", "velha"});
+    ok({"add-site", "A", "h", "1", "1"});
+    EXPECT_TRUE(fails({"init", "--password", "nova", "--prefix", "X"}).contains("já existe"));
+    EXPECT_EQ(settings().text("Senha"), "velha");
+    EXPECT_EQ(settings().text("Local"), "KOR");
+    EXPECT_EQ(list(), "A\th\t1\t00001\n");
+}
+
+TEST_F(DbCommands, InitThatFailsLeavesNoDatabaseBehind) {
+    QFile blocker(DataRoot::exportFolder());  // a plain file where the folder must go
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_TRUE(fails({"init"}).contains("Registros"));
+    EXPECT_FALSE(QFileInfo::exists(DataRoot::databaseFile()));
+    QFile::remove(DataRoot::exportFolder());
+    ok({"init"});
+}
+
+TEST_F(DbCommands, AddSiteRefusesWithTheMessagesOfTheEditor) {
+    ok({"init"});
+    const std::pair<QStringList, QString> cases[] = {
+        {{"", "h", "1", "1"}, "Preencha todos os campos com as informações solicitadas."},
+        {{"n", "h", "", "1"}, "Preencha todos os campos com as informações solicitadas."},
+        {{"n", "h", "1", "abc"}, "'abc' não é um número inteiro válido."},
+        {{QString(21, 'n'), "h", "1", "1"}, "O nome do local pode ter no máximo 20 caracteres."},
+        {{"n", QString(33, 'h'), "1", "1"},
+         "O endereço (IP / Dom) pode ter no máximo 32 caracteres."},
+        {{"n", "h", "1234567", "1"}, "A porta pode ter no máximo 6 caracteres."},
+    };
+    for (const auto& [site, message] : cases)
+        EXPECT_EQ(fails(QStringList{"add-site"} + site), message);
+    EXPECT_EQ(list(), "");
+}
+
+TEST_F(DbCommands, TwentyFirstSiteIsRefused) {
+    ok({"init"});
+    for (int n = 1; n <= 20; ++n)
+        ok({"add-site", QString("L%1").arg(n), "127.0.0.1", "5000", QString::number(n)});
+    EXPECT_EQ(fails({"add-site", "L21", "127.0.0.1", "5000", "21"}),
+              "Esta versão permite apenas 20 cadastros.");
+    EXPECT_EQ(list().count('\n'), 20);
+}
+
+TEST_F(DbCommands, AddSiteOnATableWithoutSettingsRowIsRefused) {
+    ok({"init"});
+    {
+        auto opened = Database::open(DataRoot::databaseFile());
+        SiteStore(*opened.db).deleteAll();
+    }
+    EXPECT_TRUE(fails({"add-site", "A", "h", "1", "1"}).contains("linha de configurações"));
+    auto opened = Database::open(DataRoot::databaseFile());
+    EXPECT_EQ(SiteStore(*opened.db).countRows(), 0);
+}
+
+TEST_F(DbCommands, SetColumnsStoresTheWidthSelectorPosition) {
+    ok({"init"});
+    EXPECT_EQ(fails({"set-columns", "3"}, 2), "Posição de colunas inválida: 3 (use 0, 1 ou 2).");
+    EXPECT_EQ(settings().text("BT4n"), "0");
+    EXPECT_EQ(ok({"set-columns", "2"}), "Colunas do painel: posição 2.\n");
+    EXPECT_EQ(settings().text("BT4n"), "2");
+}
+
+TEST_F(DbCommands, SetPasswordChecksLengthAndStores) {
+    ok({"init", "--password", "1234"});
+    EXPECT_EQ(fails({"set-password", "1234567890123"}), "A senha deve ter de 1 a 12 caracteres.");
+    EXPECT_EQ(settings().text("Senha"), "1234");
+    ok({"set-password", "Nova Senha 1"});
+    EXPECT_EQ(settings().text("Senha"), "Nova Senha 1");
+}
+
+TEST_F(DbCommands, MissingOrWrongArgumentsAreRefused) {
+    ok({"init"});
+    // A command line the tool cannot read is a usage error: status 2, not 1.
+    const std::pair<QStringList, QString> cases[] = {
+        {{}, "Falta o comando. Use: quiv16e-db --help"},
+        {{"apaga"}, "Comando desconhecido: apaga. Use: quiv16e-db --help"},
+        {{"add-site", "A", "h", "1"},
+         "Faltam argumentos. Uso: quiv16e-db add-site NOME HOST PORTA SERIE"},
+        {{"add-site", "A", "h", "1", "1", "x"},
+         "Argumentos a mais. Uso: quiv16e-db add-site NOME HOST PORTA SERIE"},
+        {{"set-password"}, "Faltam argumentos. Uso: quiv16e-db set-password SENHA"},
+        {{"list", "x"}, "Argumentos a mais. Uso: quiv16e-db list [--json]"},
+        {{"list", "--xml"}, "Opção desconhecida para list: --xml"},
+        {{"list", "--json=sim"}, "A opção --json não leva valor."},
+        {{"show-site"}, "Faltam argumentos. Uso: quiv16e-db show-site LOCAL [--json]"},
+        {{"edit-site", "A"},
+         "Nada a alterar: indique --host, --port ou --serial. Uso: quiv16e-db edit-site LOCAL "
+         "[--host HOST] [--port PORTA] [--serial SERIE]"},
+        {{"edit-site", "A", "--port"}, "Falta o valor da opção --port."},
+    };
+    for (const auto& [args, message] : cases)
+        EXPECT_EQ(fails(args, 2), message);
+    EXPECT_EQ(list(), "");
+}
+
+TEST_F(DbCommands, AddSiteAppliesTheChecksOfGravarNovo) {
+    ok({"init"});
+    for (const NewSiteCase& c : newSiteCases()) {
+        SCOPED_TRACE((c.nome + "|" + c.porta + "|" + c.serie).toStdString());
+        removeAllSites(*Database::open(DataRoot::databaseFile()).db);
+        for (int n = 1; n <= c.sitesBefore; ++n)
+            ok({"add-site", QString("L%1").arg(n), "h", "1", "1"});
+        const QStringList args{"add-site", c.nome, c.ip, c.porta, c.serie};
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(fails(args), c.message);
+            EXPECT_EQ(list().count('\n'), c.sitesBefore);
+            continue;
+        }
+        const Result r = run(args);
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(c.stored));
+        // Only a serial that lost digits is reported.
+        EXPECT_EQ(r.err.isEmpty(), c.serie.size() <= 5) << r.err.toStdString();
+        EXPECT_TRUE(list().endsWith(c.nome + '\t' + c.ip + '\t' + QString::number(c.porta.toInt()) +
+                                    '\t' + c.stored + '\n'));
+    }
+}
+
+TEST_F(DbCommands, SetChannelAppliesTheRulesOfGravarValor) {
+    ok({"init"});
+    for (const ChannelCase& c : channelCases()) {
+        SCOPED_TRACE(QString("%1 %2 '%3'").arg(c.position).arg(c.name, c.time).toStdString());
+        removeAllSites(*Database::open(DataRoot::databaseFile()).db);
+        ok({"add-site", "OUTRO", "h", "1", "1"});
+        ok({"add-site", "A", "h", "1", "2"});
+        const bool input = c.position <= 16;
+        const int n = input ? c.position : c.position - 16;
+        QStringList args{"set-channel", "A", QString(input ? "E%1" : "S%1").arg(n), c.name};
+        if (input) {
+            if (c.flag)
+                args << "--nf";
+            if (c.sound)
+                args << "--som";
+        } else {
+            if (c.flag)
+                args << "--pulso";
+            args << "--tempo" << c.time;
+        }
+        auto opened = Database::open(DataRoot::databaseFile());
+        SiteStore store(*opened.db);
+        using namespace channel_columns;
+        const QString name = of(input ? kInputName : kOutputName, n);
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(fails(args), c.message);
+            EXPECT_EQ(store.selectSite("A").text(name), " ");
+            continue;
+        }
+        const Result r = run(args);
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        // A time for an output that is not pulsed is kept, with a warning.
+        EXPECT_EQ(r.err.startsWith("Aviso: a saída"), !input && !c.flag) << r.err.toStdString();
+        expectStoredChannel(store.selectSite("A"), c);
+        EXPECT_EQ(store.selectSite("OUTRO").text(name), " ") << "another site was changed";
+    }
+}
+
+TEST_F(DbCommands, SetChannelRefusesWhatTheEditorCouldNotEnter) {
+    ok({"init"});
+    ok({"add-site", "A", "h", "1", "1"});
+    const QString canal =
+        "Canal inválido: %1. Use E1 a E16 para as entradas e S1 a S16 para as "
+        "saídas.";
+    const std::tuple<QStringList, int, QString> cases[] = {
+        {{"B", "E1", "x"}, 1, "Local não encontrado: B"},
+        {{"KOR", "E1", "x"}, 1, "Local não encontrado: KOR"},  // the settings row is no site
+        {{"#2", "E1", "x"}, 1, "Não há local na posição 2; veja as posições com: quiv16e-db list"},
+        {{"A", "E17", "x"}, 2, canal.arg("E17")},
+        {{"A", "S0", "x"}, 2, canal.arg("S0")},
+        {{"A", "X1", "x"}, 2, canal.arg("X1")},
+        {{"A", "E+1", "x"}, 2, canal.arg("E+1")},
+        {{"A", "E1", QString(23, 'x')}, 1, "O nome do canal pode ter no máximo 22 caracteres."},
+        {{"A", "S1", "x", "--tempo", "10000"}, 1, "O tempo pode ter no máximo 4 caracteres."},
+        {{"A", "S1", "x", "--pulso", "--tempo", "0"}, 1, kZeroPulseText},
+        {{"A", "S1", "x", "--tempo"}, 2, "Falta o valor da opção --tempo."},
+        {{"A", "S1", "x", "--pulso"},
+         2,
+         "Falta a opção --tempo: uma saída pulsada precisa do tempo de pulso (100 a 4000 ms)."},
+        {{"A", "E1", "x", "--pulso"}, 2, "A opção --pulso vale só para saídas."},
+        {{"A", "S1", "x", "--som"}, 2, "A opção --som vale só para entradas."},
+        {{"A", "S1", "x", "--cor"}, 2, "Opção desconhecida para set-channel: --cor"},
+        {{"A", "S1", "x\x1b[31m"},
+         1,
+         "O argumento 4 contém um caractere de controle (U+001B), como nova linha, tabulação ou "
+         "escape; o painel não aceita esses caracteres."},
+        {{"A", "E1"},
+         2,
+         "Faltam argumentos. Uso: quiv16e-db set-channel LOCAL CANAL NOME [--nf] [--som] "
+         "[--pulso --tempo MS]"},
+    };
+    for (const auto& [args, status, message] : cases)
+        EXPECT_EQ(fails(QStringList{"set-channel"} + args, status), message);
+    auto opened = Database::open(DataRoot::databaseFile());
+    const SiteRow row = SiteStore(*opened.db).selectSite("A");
+    EXPECT_EQ(row.text("E1n"), " ");
+    EXPECT_EQ(row.text("BT1n"), " ");
+    // Leading zeros and lower case name the same channel.
+    EXPECT_EQ(ok({"set-channel", "A", "s01", "sirene", "--pulso", "--tempo", "300"}),
+              "Saída 1 de \"A\": SIRENE, pulso de 300 ms.\n");
+}
+
+// A name that several sites carry could pick the wrong device: refused, and each such site is
+// reached by its position in `list` instead.
+TEST_F(DbCommands, AmbiguousNameIsRefusedAndPositionsReachEachSite) {
+    ok({"init"});
+    ok({"add-site", "A", "h1", "1", "1"});
+    ok({"add-site", "B", "h2", "2", "2"});
+    {
+        // A second "A", as a file written before names had to be unique may hold.
+        auto opened = Database::open(DataRoot::databaseFile());
+        SiteStore(*opened.db).appendSite({"A", "h3", "3", "KOR:00003"});
+    }
+    const QString ambiguous =
+        "Há 2 locais com o nome \"A\" (posições #1, #3 de quiv16e-db list); indique o local pela "
+        "posição, por exemplo #1.";
+    for (const QStringList& args :
+         {QStringList{"delete-site", "A"}, QStringList{"show-site", "A"},
+          QStringList{"set-channel", "A", "E1", "x"}, QStringList{"edit-site", "A", "--port", "9"}})
+        EXPECT_EQ(fails(args), ambiguous) << args.join(' ').toStdString();
+    EXPECT_EQ(ok({"set-channel", "#3", "E1", "portão"}), "Entrada 1 de \"A\": PORTÃO.\n");
+    EXPECT_TRUE(ok({"show-site", "#3"}).contains("E1\tPORTÃO\n"));
+    EXPECT_FALSE(ok({"show-site", "#1"}).contains("PORTÃO"));
+    EXPECT_EQ(ok({"delete-site", "#1"}), "Local \"A\" apagado.\n");
+    EXPECT_EQ(list(), "B\th2\t2\t00002\nA\th3\t3\t00003\n");
+}
+
+TEST_F(DbCommands, DeleteSiteRemovesThatSiteOnly) {
+    ok({"init"});
+    ok({"add-site", "A", "h1", "1", "1"});
+    ok({"add-site", "B", "h2", "2", "2"});
+    EXPECT_EQ(fails({"delete-site", "KOR"}), "Local não encontrado: KOR");
+    EXPECT_EQ(fails({"delete-site", "a"}), "Local não encontrado: a");
+    EXPECT_EQ(fails({"delete-site"}, 2), "Faltam argumentos. Uso: quiv16e-db delete-site LOCAL");
+    EXPECT_EQ(ok({"delete-site", "A"}), "Local \"A\" apagado.\n");
+    EXPECT_EQ(list(), "B\th2\t2\t00002\n");
+    ok({"delete-site", "B"});
+    EXPECT_EQ(list(), "");
+    EXPECT_EQ(fails({"delete-site", "B"}), "Local não encontrado: B");
+    EXPECT_EQ(settings().text("Local"), "KOR") << "the settings row stays";
+}
+
+// Only init makes a database: a missing file is not made, and an empty one (more likely a
+// damaged database than a new one) is not filled with a fresh settings row.
+TEST_F(DbCommands, CommandsOtherThanInitNeedAnExistingDatabase) {
+    const QStringList commands[] = {
+        {"list"},
+        {"set-password", "1"},
+        {"delete-site", "A"},
+        {"show-site", "A"},
+        {"set-channel", "A", "E1", "x"},
+        {"add-site", "A", "h", "1", "1"},
+        {"edit-site", "A", "--port", "2"},
+    };
+    for (const QStringList& args : commands)
+        EXPECT_TRUE(fails(args).contains("não existe")) << args.join(' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(DataRoot::databaseFile()));
+
+    QFile empty(DataRoot::databaseFile());
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    for (const QStringList& args : commands)
+        EXPECT_TRUE(fails(args).contains("está vazio (0 bytes)")) << args.join(' ').toStdString();
+    EXPECT_EQ(QFileInfo(DataRoot::databaseFile()).size(), 0);
+}
+
+TEST_F(DbCommands, ArgumentsThatAreNotUtf8AreRefused) {
+    QString error;
+    EXPECT_EQ(decodeArguments({"add-site", "a\xff"}, &error), std::nullopt);
+    EXPECT_EQ(error, "O argumento 2 não é texto UTF-8 válido; nada foi alterado.");
+    EXPECT_EQ(decodeArguments({"add-site", "PORTÃO"}, &error), (QStringList{"add-site", "PORTÃO"}));
+}
+
+TEST_F(DbCommands, EditSiteChangesTheAddressWithTheChecksOfGravarNovo) {
+    ok({"init", "--prefix", "ABC"});
+    ok({"add-site", "A", "h", "5000", "1"});
+    ok({"set-channel", "A", "S2", "sirene", "--pulso", "--tempo", "300"});
+    const std::tuple<QStringList, QString> refused[] = {
+        {{"--port", "70000"}, "A porta deve ser um número inteiro de 1 a 65535."},
+        {{"--port", "-1"}, "A porta deve ser um número inteiro de 1 a 65535."},
+        {{"--serial", "abc"}, "'abc' não é um número inteiro válido."},
+        {{"--host", ""}, "Preencha todos os campos com as informações solicitadas."},
+        {{"--host", QString(33, 'h')}, "O endereço (IP / Dom) pode ter no máximo 32 caracteres."},
+    };
+    for (const auto& [options, message] : refused)
+        EXPECT_EQ(fails(QStringList{"edit-site", "A"} + options), message);
+    EXPECT_EQ(list(), "A\th\t5000\t00001\n");
+
+    EXPECT_EQ(ok({"edit-site", "A", "--host", "10.0.0.9", "--port", "5001", "--serial", "42"}),
+              "Local \"A\": 10.0.0.9, porta 5001, série 00042.\n");
+    EXPECT_EQ(list(), "A\t10.0.0.9\t5001\t00042\n");
+    auto opened = Database::open(DataRoot::databaseFile());
+    const SiteRow row = SiteStore(*opened.db).selectSite("A");
+    EXPECT_EQ(row.text("Identificador"), "ABC:00042");
+    EXPECT_EQ(row.integer("Porta"), 5001);
+    EXPECT_EQ(row.text("BT2n"), "SIRENE") << "the channels stay";
+}
+
+// A serial cut to five characters would address another device: edit-site refuses it as
+// add-site does, and the stored address stays.
+TEST_F(DbCommands, EditSiteRefusesASerialThatWouldBeCut) {
+    ok({"init"});
+    ok({"add-site", "A", "h", "1", "12"});
+    EXPECT_EQ(fails({"edit-site", "A", "--serial", "123456"}),
+              "O número de série (ID) deve ter 5 dígitos.");
+    EXPECT_EQ(list(), "A\th\t1\t00012\n");
+}
+
+TEST_F(DbCommands, JsonListsAndShowsWhatIsStored) {
+    ok({"init"});
+    EXPECT_EQ(ok({"list", "--json"}), "[\n]\n");
+    ok({"add-site", "PORTÃO", "h", "5000", "1"});
+    ok({"set-channel", "PORTÃO", "E3", "sensor", "--nf", "--som"});
+    ok({"set-channel", "PORTÃO", "S16", "trava", "--pulso", "--tempo", "50"});
+    const QJsonArray sites = QJsonDocument::fromJson(ok({"list", "--json"}).toUtf8()).array();
+    ASSERT_EQ(sites.size(), 1);
+    EXPECT_EQ(sites[0].toObject(), (QJsonObject{{"position", 1},
+                                                {"name", "PORTÃO"},
+                                                {"host", "h"},
+                                                {"port", 5000},
+                                                {"serial", "00001"}}));
+    const QJsonObject site =
+        QJsonDocument::fromJson(ok({"show-site", "#1", "--json"}).toUtf8()).object();
+    EXPECT_EQ(site["name"].toString(), "PORTÃO");
+    const QJsonArray inputs = site["inputs"].toArray();
+    const QJsonArray outputs = site["outputs"].toArray();
+    ASSERT_EQ(inputs.size(), 16);
+    ASSERT_EQ(outputs.size(), 16);
+    EXPECT_EQ(
+        inputs[2].toObject(),
+        (QJsonObject{
+            {"channel", "E3"}, {"name", "SENSOR"}, {"normallyClosed", true}, {"sound", true}}));
+    EXPECT_EQ(inputs[0].toObject()["name"].toString(), "") << "the blank of a new site";
+    EXPECT_EQ(
+        outputs[15].toObject(),
+        (QJsonObject{{"channel", "S16"}, {"name", "TRAVA"}, {"pulse", true}, {"pulseMs", 100}}));
+}
+
+TEST_F(DbCommands, HelpNamesEveryCommandAndTheExitStatuses) {
+    const QString help = ok({"--help"});
+    for (const char* command : {"init",
+                                "--password",
+                                "--prefix",
+                                "set-password",
+                                "add-site",
+                                "edit-site",
+                                "set-channel",
+                                "--nf",
+                                "--som",
+                                "--pulso",
+                                "--tempo",
+                                "delete-site",
+                                "list",
+                                "show-site",
+                                "--json",
+                                "set-columns",
+                                "--version",
+                                "  0  sucesso",
+                                "  1  a operação falhou",
+                                "  2  erro de uso"}) {
+        EXPECT_TRUE(help.contains(command)) << command;
+    }
+    EXPECT_EQ(ok({"--version"}), "quiv16e-db 2.0\n");
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+// The commands of quiv16e-db on the database of the data root (DataRoot::databaseFile()):
+//
+//   init [--password SENHA] [--prefix PREFIXO]   create the database, tables, settings row and
+//                                                Registros; refused when the file already exists
+//   set-password SENHA                           1 to 12 characters
+//   add-site NOME HOST PORTA SERIE               the checks and messages of GRAVAR NOVO
+//   edit-site LOCAL [--host H] [--port P] [--serial S]
+//                                                a new address, with the same checks
+//   set-channel LOCAL CANAL NOME [--nf] [--som] [--pulso --tempo MS]
+//                                                one channel (E1..E16, S1..S16) with the rules
+//                                                of GRAVAR VALOR
+//   delete-site LOCAL                            never the settings row
+//   list [--json]                                one site per line: name, host, port, serial
+//   show-site LOCAL [--json]                     a site and all its channels
+//   --help, --version
+//
+// LOCAL is a site's exact name, refused when several sites carry it, or "#N", the N-th site of
+// `list`. `args` holds the arguments without the program name. Results go to `out`, Portuguese
+// messages and warnings to `err`. Returns the exit status of command_line: 0 success, 1 the
+// operation failed (database, rules), 2 a usage error. Each command is one transaction: an
+// error leaves the database as it was.
+int runCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+
+// The text printed by --help.
+QString usageText();
