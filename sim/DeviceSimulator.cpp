@@ -6,7 +6,7 @@
 namespace {
 
 constexpr const char* FaultNames[DeviceSimulator::FaultCount] = {
-    "silence", "stall", "stray", "model", "end", "serial", "flood", "close",
+    "silence", "stall", "stray", "model", "end", "serial", "flood", "close", "ignore",
 };
 
 QString endpoint(const QHostAddress& address, quint16 port) {
@@ -187,26 +187,22 @@ void DeviceSimulator::answer(const DeviceRequest& request) {
     const bool serialRefused = request.serial != serial_;
     if (!serialRefused)
         execute(request);
-    const char kind = request.kind == DeviceRequest::Kind::Poll ? pollKind() : kOutputsKind;
+    const char kind = request.kind == RequestKind::StatusPoll ? pollKind() : kOutputsKind;
     send(kind, serialRefused);
 }
 
 void DeviceSimulator::execute(const DeviceRequest& request) {
-    if (request.kind != DeviceRequest::Kind::Command)
+    if (request.kind != RequestKind::Command || fault(Fault::Ignore))
         return;
     QTimer& pulse = pulses_[request.output - 1];
     pulse.stop();
-    switch (request.function) {
-        case 12:
-            setOutput(request.output, true);
-            break;
-        case 13:
-            setOutput(request.output, false);
-            break;
-        case 14:
-            setOutput(request.output, true);
-            pulse.start(request.timeField * kPulseUnitMs);
-            break;
+    if (request.function == kFunctionOn) {
+        setOutput(request.output, true);
+    } else if (request.function == kFunctionOff) {
+        setOutput(request.output, false);
+    } else if (request.function == kFunctionPulse) {
+        setOutput(request.output, true);
+        pulse.start(request.pulseMs());
     }
 }
 

@@ -238,6 +238,20 @@ TEST_F(Simulator, SilenceAnswersNothingButStillSwitches) {
     EXPECT_EQ(checkStatusFrame(exchange(Poll)).verdict, FrameVerdict::Outputs);
 }
 
+TEST_F(Simulator, IgnoreAnswersCommandsWithoutCarryingThemOut) {
+    sim.setFault(Fault::Ignore, true);
+    for (const QByteArray& request :
+         {command(kFunctionOn, 4, 0), command(kFunctionPulse, 5, 500)}) {
+        const FrameCheck r = checkStatusFrame(exchange(request));
+        EXPECT_EQ(r.verdict, FrameVerdict::Outputs) << "still answered";
+        EXPECT_FALSE(r.active(4) || r.active(5));
+    }
+    EXPECT_EQ(sim.outputs(), 0);
+    EXPECT_FALSE(sim.pulseTimer(5).isActive());
+    sim.setFault(Fault::Ignore, false);
+    EXPECT_TRUE(checkStatusFrame(exchange(command(kFunctionOn, 4, 0))).active(4));
+}
+
 TEST_F(Simulator, StallStopsInTheMiddleOfAFrame) {
     sim.setFault(Fault::Stall, true);
     const QByteArray part = exchange(Poll, DeviceSimulator::StallBytes);
