@@ -120,6 +120,11 @@ void DeviceSimulator::setFault(Fault which, bool on) {
 void DeviceSimulator::onNewConnection() {
     while (QTcpSocket* socket = server_->nextPendingConnection()) {
         const QString peer = endpoint(socket->peerAddress(), socket->peerPort());
+        // A client that has just closed its side may not have been noticed yet: a script that
+        // runs one short connection after another would otherwise be refused at random. Look
+        // at the current client first, without waiting; its end, if it came, is handled now.
+        if (client_)
+            client_->waitForReadyRead(0);
         if (client_) {
             emit noticed(
                 QStringLiteral("Conexão de %1 recusada: já atendendo %2").arg(peer, clientText()));

@@ -206,6 +206,18 @@ TEST_F(Simulator, SecondClientIsRefusedAndTheFirstKeepsWorking) {
     EXPECT_EQ(checkStatusFrame(exchange(Poll)).verdict, FrameVerdict::Inputs);
 }
 
+TEST_F(Simulator, AClientThatHasJustLeftDoesNotBlockTheNext) {
+    // Both the first client's close and the next connection wait for the simulator's event
+    // loop; whichever it sees first, the next client is served (a script's short connections).
+    client.disconnectFromHost();
+    QTcpSocket next;
+    next.connectToHost(QHostAddress::LocalHost, sim.port());
+    ASSERT_TRUE(next.waitForConnected(1000));
+    next.write(Poll);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return next.bytesAvailable() >= kStatusFrameSize; }, 1000));
+    EXPECT_EQ(checkStatusFrame(next.read(kStatusFrameSize)).verdict, FrameVerdict::Inputs);
+}
+
 TEST_F(Simulator, FaultsThatSpoilTheFrame) {
     struct Case {
         Fault fault;
