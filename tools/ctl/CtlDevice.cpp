@@ -13,8 +13,9 @@ int remainingMs(const QDeadlineTimer& deadline) {
     return int(std::clamp<qint64>(deadline.remainingTime(), 0, std::numeric_limits<int>::max()));
 }
 
-// Between two tries of a device that closed the connection at once.
-constexpr int kSettlePauseMs = 20;
+// Between the first two tries of a device that closed the connection at once; doubled after
+// every try, so that a device that is really busy sees a handful of attempts, not dozens.
+constexpr int kFirstSettlePauseMs = 20;
 
 CtlDevice::States statesOf(const FrameCheck& check) {
     CtlDevice::States states{};
@@ -42,7 +43,7 @@ CtlDevice::~CtlDevice() {
 
 void CtlDevice::open() {
     const QDeadlineTimer settle(timing_.settleMs);
-    for (;;) {
+    for (int settlePause = kFirstSettlePauseMs;; settlePause = std::min(2 * settlePause, 1000)) {
         if (!client_.Connect()) {
             throw CtlFailure{kExitFailed, QStringLiteral("%1 (%2:%3).")
                                               .arg(link_texts::connectFailed(), client_.host())
@@ -61,7 +62,7 @@ void CtlDevice::open() {
         if (exchange_->received() > 0 || settle.hasExpired())
             linkLost();
         client_.drop();
-        pause(std::min(kSettlePauseMs, remainingMs(settle)));
+        pause(std::min(settlePause, remainingMs(settle)));
     }
 }
 
