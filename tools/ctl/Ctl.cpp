@@ -8,16 +8,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
-#include <limits>
 
 #include "link/Frames.h"
 #include "registry/SiteStore.h"
 
 namespace {
-
-int remainingMs(const QDeadlineTimer& deadline) {
-    return int(std::clamp<qint64>(deadline.remainingTime(), 0, std::numeric_limits<int>::max()));
-}
 
 QString inputName(int n) {
     return QStringLiteral("E%1").arg(n);

@@ -9,21 +9,15 @@
 
 namespace {
 
-int remainingMs(const QDeadlineTimer& deadline) {
-    return int(std::clamp<qint64>(deadline.remainingTime(), 0, std::numeric_limits<int>::max()));
-}
-
 // Between the first two tries of a device that closed the connection at once; doubled after
 // every try, so that a device that is really busy sees a handful of attempts, not dozens.
 constexpr int kFirstSettlePauseMs = 20;
 
-CtlDevice::States statesOf(const FrameCheck& check) {
-    CtlDevice::States states{};
-    std::copy(check.channels.begin(), check.channels.end(), states.begin());
-    return states;
-}
-
 }  // namespace
+
+int remainingMs(const QDeadlineTimer& deadline) {
+    return int(std::clamp<qint64>(deadline.remainingTime(), 0, std::numeric_limits<int>::max()));
+}
 
 void pause(int ms) {
     if (ms > 0)
@@ -84,10 +78,10 @@ std::optional<FrameVerdict> CtlDevice::take(const FrameExchange::Reply& reply) {
         case FrameVerdict::WrongModel:
             throw CtlFailure{kExitFailed, link_texts::wrongModel()};
         case FrameVerdict::Inputs:
-            inputs_ = statesOf(reply.check);
+            inputs_ = reply.check.channels;
             return reply.check.verdict;
         case FrameVerdict::Outputs:
-            outputs_ = statesOf(reply.check);
+            outputs_ = reply.check.channels;
             return reply.check.verdict;
         case FrameVerdict::Dropped:
         case FrameVerdict::NoStates:

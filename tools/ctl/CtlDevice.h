@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <array>
 #include <optional>
@@ -83,3 +84,6 @@ class CtlDevice {
 
 // Waits `ms` without using the processor; the device is served elsewhere.
 void pause(int ms);
+
+// What is left of `deadline`, in whole milliseconds, 0 once it has passed.
+int remainingMs(const QDeadlineTimer& deadline);

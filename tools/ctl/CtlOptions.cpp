@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QDir>
+#include <QRegularExpression>
 #include <cmath>
 
 #include "registry/DataRoot.h"
@@ -95,8 +96,15 @@ ParsedCommandLine parseCommandLine(const QStringList& args) {
 
     ParsedCommandLine parsed;
     CtlCommand& c = parsed.command;
-    if (!parser.parse(QStringList{QStringLiteral("quiv16e-ctl")} + args))
-        usage(parser.errorText() + QLatin1Char('.'));
+    if (!parser.parse(QStringList{QStringLiteral("quiv16e-ctl")} + args)) {
+        // Qt's own texts are English; the operator reads Portuguese.
+        if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty())
+            usage(QStringLiteral("Opção desconhecida: --%1.").arg(unknown.first()));
+        static const QRegularExpression missing(QStringLiteral("^Missing value after '(.*)'"));
+        if (const QRegularExpressionMatch m = missing.match(parser.errorText()); m.hasMatch())
+            usage(QStringLiteral("Falta o valor da opção %1.").arg(m.captured(1)));
+        usage(parser.errorText());
+    }
     c.json = parser.isSet(json);
     if (parser.isSet(help)) {
         parsed.info = CtlInfo::Help;
