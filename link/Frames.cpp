@@ -5,10 +5,6 @@
 
 namespace {
 
-// The 20 bytes before the serial, and the closing ">", are fixed for each kind of request; only
-// the command frame fills some of them in.
-constexpr qsizetype kHeaderSize = 20;
-
 // Digits computed independently of each other rather than by repeated division, so the
 // processor can work on them at once; building a command stays near the cost of a copy.
 void writeTwoDigits(char* destino, int valor) {
@@ -22,16 +18,22 @@ void writeThreeDigits(char* destino, int valor) {
     destino[2] = char('0' + valor % 10);
 }
 
-// Writes the request into `quadro` in place. Callers build into the object they return, so the
+// Writes a request into `quadro` in place: the fixed head, the given class and function, output
+// "00", time "000", "00", the serial and ">". Callers build into the object they return, so the
 // bytes are written once where the caller wants them rather than copied out of a temporary.
-void writeRequest(RequestFrame& quadro, const char (&cabecalho)[kHeaderSize + 1],
+void writeRequest(RequestFrame& quadro, const char (&classe)[4], QStringView funcao,
                   QStringView numeroSerie) {
     quadro.size = 0;
     if (numeroSerie.size() > RequestFrame::kMaxSerial)
         return;
     char* p = quadro.data.data();
-    std::memcpy(p, cabecalho, kHeaderSize);
-    p += kHeaderSize;
+    p[0] = '<';
+    std::memcpy(p + kRequestTagOffset, kDeviceTag, sizeof kDeviceTag - 1);
+    std::memcpy(p + kRequestClassOffset, classe, 3);
+    p[kRequestFunctionOffset] = char(funcao[0].unicode());
+    p[kRequestFunctionOffset + 1] = char(funcao[1].unicode());
+    std::memcpy(p + kRequestOutputOffset, "0000000", kRequestSerialOffset - kRequestOutputOffset);
+    p += kRequestSerialOffset;
     // One byte per character, as the link carries them; a character without a Latin-1 byte
     // cannot be sent as itself.
     for (const QChar c : numeroSerie) {
@@ -40,6 +42,25 @@ void writeRequest(RequestFrame& quadro, const char (&cabecalho)[kHeaderSize + 1]
     }
     *p++ = '>';
     quadro.size = p - quadro.data.data();
+}
+
+bool allDigits(QByteArrayView bytes) {
+    for (char c : bytes) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+int number(QByteArrayView digits) {
+    int value = 0;
+    for (char c : digits)
+        value = value * 10 + (c - '0');
+    return value;
+}
+
+bool sameText(QByteArrayView bytes, QStringView text) {
+    return bytes.size() == 2 && text.size() == 2 && bytes[0] == text[0] && bytes[1] == text[1];
 }
 
 }  // namespace
@@ -56,28 +77,63 @@ RequestFrame buildCommandFrame(QStringView funcao, int saida, int tempoMs,
     RequestFrame quadro;
     if (!conhecida || saida < 1 || saida > kChannels)
         return quadro;
-    // Tag, "030", then function, output, time and "00", filled in below.
-    writeRequest(quadro, "<QUIVKOR030000000000", numeroSerie);
+    writeRequest(quadro, kCommandClass, funcao, numeroSerie);
     if (!quadro.isValid())
         return quadro;
     char* p = quadro.data.data();
-    p[11] = '1';
-    p[12] = char(funcao[1].unicode());
-    writeTwoDigits(p + 13, saida);
-    writeThreeDigits(p + 15, funcao[1] == u'4' ? pulseUnits(tempoMs) : 0);
+    writeTwoDigits(p + kRequestOutputOffset, saida);
+    if (funcao == kFunctionPulse)
+        writeThreeDigits(p + kRequestTimeOffset, pulseUnits(tempoMs));
     return quadro;
 }
 
 RequestFrame buildStatusPoll(QStringView numeroSerie) {
     RequestFrame quadro;
-    writeRequest(quadro, "<QUIVKOR900000000000", numeroSerie);
+    writeRequest(quadro, kPollClass, kFunctionPoll, numeroSerie);
     return quadro;
 }
 
 RequestFrame buildOutputStateRequest(QStringView numeroSerie) {
     RequestFrame quadro;
-    writeRequest(quadro, "<QUIVKOR030100000000", numeroSerie);
+    writeRequest(quadro, kCommandClass, kFunctionOutputState, numeroSerie);
     return quadro;
+}
+
+std::optional<ParsedRequest> parseRequest(QByteArrayView bytes) {
+    if (bytes.size() != kRequestFrameSize || bytes[0] != '<' ||
+        bytes.sliced(kRequestTagOffset, 7) != QByteArrayView(kDeviceTag) ||
+        bytes[kRequestFrameSize - 1] != '>')
+        return std::nullopt;
+    const QByteArrayView classe = bytes.sliced(kRequestClassOffset, 3);
+    const QByteArrayView funcao = bytes.sliced(kRequestFunctionOffset, 2);
+    const QByteArrayView saida = bytes.sliced(kRequestOutputOffset, 2);
+    const QByteArrayView tempo = bytes.sliced(kRequestTimeOffset, 3);
+    const QByteArrayView fill = bytes.sliced(kRequestFillOffset, 2);
+    if (fill != "00" || !allDigits(saida) || !allDigits(tempo))
+        return std::nullopt;
+
+    ParsedRequest request;
+    const bool quiet = saida == "00" && tempo == "000";
+    if (classe == QByteArrayView(kPollClass) && sameText(funcao, kFunctionPoll) && quiet) {
+        request.kind = RequestKind::StatusPoll;
+    } else if (classe == QByteArrayView(kCommandClass) && sameText(funcao, kFunctionOutputState) &&
+               quiet) {
+        request.kind = RequestKind::OutputStateRequest;
+    } else if (classe == QByteArrayView(kCommandClass)) {
+        request.kind = RequestKind::Command;
+        for (QStringView known : {kFunctionOn, kFunctionOff, kFunctionPulse}) {
+            if (sameText(funcao, known))
+                request.function = known;
+        }
+        request.output = number(saida);
+        request.pulseUnits = number(tempo);
+        if (request.function.isEmpty() || request.output < 1 || request.output > kChannels)
+            return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+    request.serial = bytes.sliced(kRequestSerialOffset, 5).toByteArray();
+    return request;
 }
 
 FrameCheck checkStatusFrame(QByteArrayView quadro) {

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QStringView>
 #include <array>
+#include <optional>
 
 #include "registry/Channels.h"
 
@@ -13,13 +14,32 @@
 
 // --- Frames the panel sends -------------------------------------------------------------------
 
+// Every request is "<" + device tag + class + function + output + time field + "00" + serial +
+// ">". These offsets are the one definition of that layout: the panel and quiv16e-ctl build
+// requests with them, and the simulator reads them back with them.
+inline constexpr char kDeviceTag[] = "QUIVKOR";
+inline constexpr qsizetype kRequestTagOffset = 1;        // 7 bytes: kDeviceTag
+inline constexpr qsizetype kRequestClassOffset = 8;      // 3 bytes: "030" or "900"
+inline constexpr qsizetype kRequestFunctionOffset = 11;  // 2 bytes: a function code
+inline constexpr qsizetype kRequestOutputOffset = 13;    // 2 bytes: output "01".."16", or "00"
+inline constexpr qsizetype kRequestTimeOffset = 15;      // 3 bytes: pulse time in 25 ms units
+inline constexpr qsizetype kRequestFillOffset = 18;      // 2 bytes: "00"
+inline constexpr qsizetype kRequestSerialOffset = 20;    // the serial, then ">"
+
 // Length of every request with the five-character serial that saving a site guarantees.
 inline constexpr qsizetype kRequestFrameSize = 26;
+
+// The class field: commands and the output-state request are "030", the status poll "900".
+inline constexpr char kCommandClass[] = "030";
+inline constexpr char kPollClass[] = "900";
 
 // Function codes of the command frame (the `Funcao` texts).
 inline constexpr QStringView kFunctionOn = u"12";
 inline constexpr QStringView kFunctionOff = u"13";
 inline constexpr QStringView kFunctionPulse = u"14";
+// The function fields of the other two requests.
+inline constexpr QStringView kFunctionOutputState = u"10";
+inline constexpr QStringView kFunctionPoll = u"00";
 
 // One unit of a command frame's pulse-time field, in milliseconds.
 inline constexpr int kPulseUnitMs = 25;
@@ -60,6 +80,24 @@ RequestFrame buildStatusPoll(QStringView numeroSerie);
 
 // Output-state request: "<QUIVKOR030100000000" + serial + ">".
 RequestFrame buildOutputStateRequest(QStringView numeroSerie);
+
+// What a request asks of the device, read back from its bytes.
+enum class RequestKind { StatusPoll, OutputStateRequest, Command };
+
+struct ParsedRequest {
+    RequestKind kind = RequestKind::StatusPoll;
+    QStringView function;  // kFunctionOn, kFunctionOff or kFunctionPulse for a command
+    int output = 0;        // 1 .. 16 for a command
+    int pulseUnits = 0;    // the time field as sent, in kPulseUnitMs units
+    QByteArray serial;     // the five bytes at kRequestSerialOffset
+
+    int pulseMs() const { return pulseUnits * kPulseUnitMs; }
+};
+
+// Reads one kRequestFrameSize-byte request (a five-character serial): nullopt unless it is a
+// status poll, an output-state request, or a command "12", "13" or "14" for output 01 .. 16,
+// laid out exactly as the builders above write them.
+std::optional<ParsedRequest> parseRequest(QByteArrayView bytes);
 
 // --- The status frame the device sends --------------------------------------------------------
 

@@ -339,7 +339,7 @@ void ConfigTab::Edit6Enter() {
 void ConfigTab::ChkPulsoNFMouseUp() {
     if (view_.checked(C::ChkPulsoNF) || view_.text(C::ChkPulsoNF) != kPulseText)
         return;
-    view_.information(QStringLiteral("Insira o tempo entre 100 e 4000 milissegundos."));
+    view_.information(pulseTimePrompt());
     view_.setFocus(C::Edit5);
     Edit5Enter();
 }

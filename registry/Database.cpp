@@ -89,6 +89,20 @@ std::unique_ptr<SQLite::Database> connectOrThrow(const QString& file) {
 
 }  // namespace
 
+std::unique_ptr<SQLite::Database> openReadOnly(const QString& file) {
+    // SQLite would report a missing file only as "unable to open"; name it plainly.
+    if (!QFileInfo(file).isFile()) {
+        throw Error(
+            QStringLiteral("O banco de dados %1 não existe.").arg(QDir::toNativeSeparators(file)));
+    }
+    try {
+        return std::make_unique<SQLite::Database>(file.toStdString(), SQLite::OPEN_READONLY,
+                                                  kBusyTimeoutMs);
+    } catch (const SQLite::Exception& e) {
+        throw errorFor(file, e, true);
+    }
+}
+
 const QStringList& siteColumns() {
     static const QStringList columns = buildSiteColumns();
     return columns;

@@ -44,6 +44,12 @@ Opened open(const QString& file, const QString& prefix = QStringLiteral("KOR"),
 // already prepared (the journal writer).
 std::unique_ptr<SQLite::Database> connect(const QString& file);
 
+// Opens an existing file for reading only, with the busy timeout: nothing is created, no table
+// is touched and no write can go through this connection (quiv16e-ctl reads its sites so).
+// Throws Database::Error with a Portuguese message naming the file when it is missing or cannot
+// be opened.
+std::unique_ptr<SQLite::Database> openReadOnly(const QString& file);
+
 // Creates the tables that are missing, all in one transaction. A new Bd_Valores gets its
 // settings row (Local = prefix, Senha = senha or NULL when empty, Ultimo_evento 1, BT4n "0",
 // BT2t 0), and the export folder "Registros" is created beside the database file: this is the

@@ -498,6 +498,12 @@ QString checkNewSite(const QString& nome, const QString& ip, const QString& port
     return stored;
 }
 
+QString pulseTimePrompt() {
+    return QStringLiteral("Insira o tempo entre %1 e %2 milissegundos.")
+        .arg(kMinPulseMs)
+        .arg(kMaxPulseMs);
+}
+
 ZeroPulseError::ZeroPulseError()
     : Database::Error(QStringLiteral("O tempo de pulso não pode ser zero.")) {}
 

@@ -138,6 +138,9 @@ QString checkNewSite(const QString& nome, const QString& ip, const QString& port
 inline constexpr int kMinPulseMs = 100;
 inline constexpr int kMaxPulseMs = 4000;
 
+// The editor's prompt for a pulse time: "Insira o tempo entre 100 e 4000 milissegundos."
+QString pulseTimePrompt();
+
 // A pulsed output's time that is empty or exactly "0": the editor answers it by putting
 // kMinPulseMs into the field, so it is told apart from the other refusals.
 class ZeroPulseError : public Database::Error {

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a folder includes a header of a folder above it in the layering, bottom first:
 #   ui, registry, journal, link, panel, app
-# sim/ may use link/ (and what link/ may use); tools/ may use registry/ (and ui/); tests/ and
-# bench/ may use everything. Includes are written from the repository root, so the first path
-# part of a quoted include names the folder it comes from.
+# sim/ may use link/ (and what link/ may use); tools/ may use registry/ and link/ (and what they
+# may use); tests/ and bench/ may use everything. Includes are written from the repository root,
+# so the first path part of a quoted include names the folder it comes from.
 # Usage: scripts/check-includes.sh [ROOT]
 set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -22,7 +22,7 @@ rank() {
 ceiling() {
     case "$1" in
         sim) rank link ;;
-        tools) rank registry ;;
+        tools) rank link ;;
         *) rank "$1" ;;
     esac
 }

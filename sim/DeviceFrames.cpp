@@ -2,50 +2,6 @@
 
 #include <cstring>
 
-namespace {
-
-bool allDigits(QByteArrayView bytes) {
-    for (char c : bytes) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    return true;
-}
-
-int number(QByteArrayView digits) {
-    int value = 0;
-    for (char c : digits)
-        value = value * 10 + (c - '0');
-    return value;
-}
-
-}  // namespace
-
-std::optional<DeviceRequest> parseRequest(QByteArrayView bytes) {
-    if (bytes.size() != kRequestFrameSize || !bytes.startsWith("<QUIVKOR") || bytes[25] != '>')
-        return std::nullopt;
-    DeviceRequest request;
-    const QByteArrayView body = bytes.sliced(8, 12);
-    if (body == "900000000000") {
-        request.kind = DeviceRequest::Kind::Poll;
-    } else if (body == "030100000000") {
-        request.kind = DeviceRequest::Kind::OutputState;
-    } else if (body.startsWith("030") && allDigits(body.sliced(3)) && body.sliced(10) == "00") {
-        request.kind = DeviceRequest::Kind::Command;
-        request.function = number(body.sliced(3, 2));
-        request.output = number(body.sliced(5, 2));
-        request.timeField = number(body.sliced(7, 3));
-        if (request.function < 12 || request.function > 14 || request.output < 1 ||
-            request.output > kChannels)
-            return std::nullopt;
-    } else {
-        return std::nullopt;
-    }
-    request.serial = bytes.sliced(20, 5).toByteArray();
-    request.raw = bytes.toByteArray();
-    return request;
-}
-
 void RequestReader::feed(QByteArrayView bytes) {
     pending_.append(bytes);
 }
@@ -64,9 +20,11 @@ std::optional<DeviceRequest> RequestReader::next() {
         }
         if (pending_.size() < kRequestFrameSize)
             return std::nullopt;
-        std::optional<DeviceRequest> request =
-            parseRequest(QByteArrayView(pending_).first(kRequestFrameSize));
-        if (request) {
+        const QByteArrayView run = QByteArrayView(pending_).first(kRequestFrameSize);
+        if (std::optional<ParsedRequest> parsed = parseRequest(run)) {
+            DeviceRequest request;
+            static_cast<ParsedRequest&>(request) = std::move(*parsed);
+            request.raw = run.toByteArray();
             pending_.remove(0, kRequestFrameSize);
             return request;
         }
@@ -90,7 +48,7 @@ StatusFrame buildStatusFrame(char kind, char model, quint16 channels, bool seria
     frame.fill('0');
     frame[kStartOffset] = '<';
     frame[kKindOffset] = kind;
-    std::memcpy(frame.data() + 2, "QUIVKOR", 7);
+    std::memcpy(frame.data() + 2, kDeviceTag, sizeof kDeviceTag - 1);
     frame[kModelOffset] = model;
     for (int i = 0; i < kChannels; ++i)
         frame[kChannelsOffset + i] = (channels >> i) & 1 ? '1' : '0';

@@ -7,17 +7,13 @@
 
 #include "link/Frames.h"
 
-// The device's side of the frames: reading the panel's 26-byte requests out of a byte stream
-// and composing the 35-byte status frame. The panel's side is in link/Frames.h.
+// The device's side of the frames: finding the panel's 26-byte requests in a byte stream and
+// composing the 35-byte status frame. Both layouts are defined once, in link/Frames.h.
 
-struct DeviceRequest {
-    enum class Kind { Poll, OutputState, Command };
-    Kind kind = Kind::Poll;
-    int function = 0;   // 12, 13 or 14 for a command
-    int output = 0;     // 1 .. 16 for a command
-    int timeField = 0;  // pulse length in 25 ms units, as sent
-    QByteArray serial;  // the five bytes at offsets 20 .. 24
-    QByteArray raw;     // the whole request, for tracing
+// A request read off the connection: what link/Frames.h parses out of it, and its bytes for
+// tracing.
+struct DeviceRequest : ParsedRequest {
+    QByteArray raw;
 };
 
 // Collects bytes from the connection and hands out complete requests. Bytes before a "<" are
@@ -36,9 +32,6 @@ class RequestReader {
     QByteArray pending_;
     QByteArray discarded_;
 };
-
-// Parses one 26-byte run starting at "<"; nullopt when it is not a request.
-std::optional<DeviceRequest> parseRequest(QByteArrayView bytes);
 
 using StatusFrame = std::array<char, kStatusFrameSize>;
 

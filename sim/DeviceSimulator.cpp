@@ -6,7 +6,7 @@
 namespace {
 
 constexpr const char* FaultNames[DeviceSimulator::FaultCount] = {
-    "silence", "stall", "stray", "model", "end", "serial", "flood", "close",
+    "silence", "stall", "stray", "model", "end", "serial", "flood", "close", "ignore",
 };
 
 QString endpoint(const QHostAddress& address, quint16 port) {
@@ -120,6 +120,11 @@ void DeviceSimulator::setFault(Fault which, bool on) {
 void DeviceSimulator::onNewConnection() {
     while (QTcpSocket* socket = server_->nextPendingConnection()) {
         const QString peer = endpoint(socket->peerAddress(), socket->peerPort());
+        // A client that has just closed its side may not have been noticed yet: a script that
+        // runs one short connection after another would otherwise be refused at random. Look
+        // at the current client first, without waiting; its end, if it came, is handled now.
+        if (client_)
+            client_->waitForReadyRead(0);
         if (client_) {
             emit noticed(
                 QStringLiteral("Conexão de %1 recusada: já atendendo %2").arg(peer, clientText()));
@@ -187,26 +192,22 @@ void DeviceSimulator::answer(const DeviceRequest& request) {
     const bool serialRefused = request.serial != serial_;
     if (!serialRefused)
         execute(request);
-    const char kind = request.kind == DeviceRequest::Kind::Poll ? pollKind() : kOutputsKind;
+    const char kind = request.kind == RequestKind::StatusPoll ? pollKind() : kOutputsKind;
     send(kind, serialRefused);
 }
 
 void DeviceSimulator::execute(const DeviceRequest& request) {
-    if (request.kind != DeviceRequest::Kind::Command)
+    if (request.kind != RequestKind::Command || fault(Fault::Ignore))
         return;
     QTimer& pulse = pulses_[request.output - 1];
     pulse.stop();
-    switch (request.function) {
-        case 12:
-            setOutput(request.output, true);
-            break;
-        case 13:
-            setOutput(request.output, false);
-            break;
-        case 14:
-            setOutput(request.output, true);
-            pulse.start(request.timeField * kPulseUnitMs);
-            break;
+    if (request.function == kFunctionOn) {
+        setOutput(request.output, true);
+    } else if (request.function == kFunctionOff) {
+        setOutput(request.output, false);
+    } else if (request.function == kFunctionPulse) {
+        setOutput(request.output, true);
+        pulse.start(request.pulseMs());
     }
 }
 

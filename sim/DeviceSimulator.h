@@ -33,10 +33,11 @@ class DeviceSimulator : public QObject {
         SerialError,  // offset 28 "1" on every frame
         Flood,        // status frames as fast as the socket takes them
         Close,        // close the connection on the next request instead of answering it
+        Ignore,       // commands are answered but not carried out: the relays stay as they are
     };
-    static constexpr int FaultCount = 8;
+    static constexpr int FaultCount = 9;
     // The names the console and the command line use: silence, stall, stray, model, end,
-    // serial, flood, close.
+    // serial, flood, close, ignore.
     static QString faultName(Fault fault);
     static std::optional<Fault> faultFromName(QStringView name);
 

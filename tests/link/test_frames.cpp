@@ -127,3 +127,48 @@ TEST(Frames, OnlyTheByteOneIsAnActiveChannel) {
     for (int n = 1; n <= 16; ++n)
         EXPECT_EQ(r.active(n), n == 1 || n == 16) << "channel " << n;
 }
+
+// The simulator reads requests back with parseRequest: what the panel builds must come back as
+// it was meant, and a run that is not exactly one of the three requests must not.
+TEST(Frames, RequestsReadBackAsBuilt) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        std::optional<RequestKind> kind;  // nullopt: not a request
+        QStringView function = {};
+        int output = 0;
+        int pulseMs = 0;
+    } const cases[] = {
+        {"status poll", buildStatusPoll(u"00017").toByteArray(), RequestKind::StatusPoll},
+        {"output-state request", buildOutputStateRequest(u"00017").toByteArray(),
+         RequestKind::OutputStateRequest},
+        {"on", buildCommandFrame(kFunctionOn, 7, 0, u"00017").toByteArray(), RequestKind::Command,
+         kFunctionOn, 7},
+        {"off", buildCommandFrame(kFunctionOff, 16, 0, u"00017").toByteArray(),
+         RequestKind::Command, kFunctionOff, 16},
+        {"pulse 124 ms arrives as 100 ms",
+         buildCommandFrame(kFunctionPulse, 1, 124, u"00017").toByteArray(), RequestKind::Command,
+         kFunctionPulse, 1, 100},
+        {"function 10 with an output", "<QUIVKOR03010010000000017>", std::nullopt},
+        {"function 11", "<QUIVKOR03011010000000017>", std::nullopt},
+        {"output 17", "<QUIVKOR03012170000000017>", std::nullopt},
+        {"poll with an output", "<QUIVKOR90000010000000017>", std::nullopt},
+        {"other device tag", "<QUIVKOX03012070000000017>", std::nullopt},
+        {"fill not 00", "<QUIVKOR03012070000100017>", std::nullopt},
+        {"time not digits", "<QUIVKOR0301207 4 0000017>", std::nullopt},
+        {"no end byte", "<QUIVKOR030120700000000171", std::nullopt},
+        {"short serial", buildStatusPoll(u"0017").toByteArray(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<ParsedRequest> r = parseRequest(c.bytes);
+        ASSERT_EQ(r.has_value(), c.kind.has_value());
+        if (!r)
+            continue;
+        EXPECT_EQ(r->kind, *c.kind);
+        EXPECT_EQ(r->function, c.function);
+        EXPECT_EQ(r->output, c.output);
+        EXPECT_EQ(r->pulseMs(), c.pulseMs);
+        EXPECT_EQ(r->serial, QByteArray("00017"));
+    }
+}

@@ -206,6 +206,18 @@ TEST_F(Simulator, SecondClientIsRefusedAndTheFirstKeepsWorking) {
     EXPECT_EQ(checkStatusFrame(exchange(Poll)).verdict, FrameVerdict::Inputs);
 }
 
+TEST_F(Simulator, AClientThatHasJustLeftDoesNotBlockTheNext) {
+    // Both the first client's close and the next connection wait for the simulator's event
+    // loop; whichever it sees first, the next client is served (a script's short connections).
+    client.disconnectFromHost();
+    QTcpSocket next;
+    next.connectToHost(QHostAddress::LocalHost, sim.port());
+    ASSERT_TRUE(next.waitForConnected(1000));
+    next.write(Poll);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return next.bytesAvailable() >= kStatusFrameSize; }, 1000));
+    EXPECT_EQ(checkStatusFrame(next.read(kStatusFrameSize)).verdict, FrameVerdict::Inputs);
+}
+
 TEST_F(Simulator, FaultsThatSpoilTheFrame) {
     struct Case {
         Fault fault;
@@ -236,6 +248,20 @@ TEST_F(Simulator, SilenceAnswersNothingButStillSwitches) {
     EXPECT_TRUE(sim.output(2));
     sim.setFault(Fault::Silence, false);
     EXPECT_EQ(checkStatusFrame(exchange(Poll)).verdict, FrameVerdict::Outputs);
+}
+
+TEST_F(Simulator, IgnoreAnswersCommandsWithoutCarryingThemOut) {
+    sim.setFault(Fault::Ignore, true);
+    for (const QByteArray& request :
+         {command(kFunctionOn, 4, 0), command(kFunctionPulse, 5, 500)}) {
+        const FrameCheck r = checkStatusFrame(exchange(request));
+        EXPECT_EQ(r.verdict, FrameVerdict::Outputs) << "still answered";
+        EXPECT_FALSE(r.active(4) || r.active(5));
+    }
+    EXPECT_EQ(sim.outputs(), 0);
+    EXPECT_FALSE(sim.pulseTimer(5).isActive());
+    sim.setFault(Fault::Ignore, false);
+    EXPECT_TRUE(checkStatusFrame(exchange(command(kFunctionOn, 4, 0))).active(4));
 }
 
 TEST_F(Simulator, StallStopsInTheMiddleOfAFrame) {
