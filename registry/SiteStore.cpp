@@ -395,6 +395,9 @@ qint64 SiteStore::countOutputCommand() {
         updateSettings({{column, novo}});
         transaction.commit();
         return novo;
+    });
+}
+
 SiteRow SiteStore::selectSiteAt(int position) {
     return guarded(db_, [&] {
         if (position < 1)
