@@ -1,9 +1,11 @@
 #include "panel/IoPanel.h"
 
 #include <QEvent>
-#include <algorithm>
-
+#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
+#include <algorithm>
+#include <initializer_list>
+
 #include <QPalette>
 #include <stdexcept>
 
@@ -67,6 +69,32 @@ void PanelItem::setMark(bool shown) {
     placeText();
 }
 
+namespace {
+
+// How much of a faded item shows: enough to read the name and tell lit from unlit up close,
+// little enough that the whole panel plainly looks out of date.
+constexpr qreal kFadedOpacity = 0.3;
+
+void fade(QWidget* widget, bool faded) {
+    if (!faded) {
+        widget->setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* effect = new QGraphicsOpacityEffect(widget);
+    effect->setOpacity(kFadedOpacity);
+    widget->setGraphicsEffect(effect);  // takes it over, and deletes the one before
+}
+
+}  // namespace
+
+void PanelItem::setLive(bool live) {
+    if (live == live_)
+        return;
+    live_ = live;
+    for (QWidget* part : std::initializer_list<QWidget*>{led_, text_, mark_})
+        fade(part, !live);
+}
+
 // The text gives way to the check mark when there is one.
 void PanelItem::placeText() {
     const int left = panel_layout::kLedSize + kTextGap;
@@ -128,6 +156,8 @@ IoPanel::IoPanel(QWidget* parent) : QWidget(parent), LabelIpTopo(new QLabel(this
     if (parent)
         parent->installEventFilter(this);
     fitHeader();
+    // No link yet: nothing shown is live.
+    setLive(false);
 }
 
 bool IoPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -161,4 +191,10 @@ void IoPanel::setItemState(ItemKind kind, int canal, bool on) {
 
 void IoPanel::setPulseMark(int saida, bool shown) {
     item(ItemKind::Saida, saida)->setMark(shown);
+}
+
+void IoPanel::setLive(bool live) {
+    live_ = live;
+    for (PanelItem* each : items_)
+        each->setLive(live);
 }

@@ -15,6 +15,12 @@ void loadSite(SiteStore& store, const QString& nome, CurrentSite& site, DeviceCl
 }
 
 void loadSiteRow(const SiteRow& row, CurrentSite& site, DeviceClient& client, SiteLoadView& view) {
+    for (int n = 1; n <= kChannels; ++n) {
+        site.Rele[n] = false;
+        view.showInput(n, false);
+        view.showOutput(n, false);
+    }
+
     const QString serie = serialNumberOf(row.text("Identificador"));
     site.NumeroSerie = serie;
 
