@@ -4,7 +4,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <algorithm>
-#include <initializer_list>
 
 #include <QPalette>
 #include <stdexcept>
@@ -71,17 +70,18 @@ void PanelItem::setMark(bool shown) {
 
 namespace {
 
-// How much of a faded item shows: enough to read the name and tell lit from unlit up close,
-// little enough that the whole panel plainly looks out of date.
-constexpr qreal kFadedOpacity = 0.3;
+// How much of a faded item shows: the LEDs little enough that the whole panel plainly looks
+// out of date, the names enough to stay readable.
+constexpr qreal kFadedLed = 0.35;
+constexpr qreal kFadedText = 0.6;
 
-void fade(QWidget* widget, bool faded) {
+void fade(QWidget* widget, bool faded, qreal opacity) {
     if (!faded) {
         widget->setGraphicsEffect(nullptr);
         return;
     }
     auto* effect = new QGraphicsOpacityEffect(widget);
-    effect->setOpacity(kFadedOpacity);
+    effect->setOpacity(opacity);
     widget->setGraphicsEffect(effect);  // takes it over, and deletes the one before
 }
 
@@ -91,8 +91,9 @@ void PanelItem::setLive(bool live) {
     if (live == live_)
         return;
     live_ = live;
-    for (QWidget* part : std::initializer_list<QWidget*>{led_, text_, mark_})
-        fade(part, !live);
+    fade(led_, !live, kFadedLed);
+    fade(text_, !live, kFadedText);
+    fade(mark_, !live, kFadedText);
 }
 
 // The text gives way to the check mark when there is one.
