@@ -365,6 +365,7 @@ TEST_F(ConfigTabTest, DeletingAsksAndRemovesOnlyTheNamedSite) {
     EXPECT_EQ(store.listSites(), (QStringList{"A", "B", "C"}));
 
     view.header = "B";
+    openChannel(17);  // GRAVAR VALOR offered for B's output 1
     dialogs.answers = {dialogs::Answer::Yes};
     tab.BtApagarLocalClick();
     EXPECT_EQ(store.listSites(), (QStringList{"A", "C"}));
@@ -377,6 +378,7 @@ TEST_F(ConfigTabTest, DeletingAsksAndRemovesOnlyTheNamedSite) {
         EXPECT_FALSE(view.visible.value(control)) << controlName(control);
     EXPECT_FALSE(view.selectable.value(C::BtGravarNovo));
     EXPECT_FALSE(view.selectable.value(C::BtGravarValor));
+    EXPECT_FALSE(view.enabled.value(C::BtGravarValor)) << "nothing is left to save to";
 }
 
 TEST_F(ConfigTabTest, DeletingTheOnlySiteLeavesTheSettingsRow) {
