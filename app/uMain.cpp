@@ -100,8 +100,16 @@ void TKOR_Mobile::setupConnections() {
     connect(ComboBox2, &QComboBox::activated, this, &TKOR_Mobile::ComboBox2Change);
     connect(Image2, &ClickableLabel::clicked, this, &TKOR_Mobile::Image2Click);
     connect(Image1, &ClickableLabel::clicked, this, &TKOR_Mobile::Image1Click);
+    // Leaving CONFIGURAR by any route (a click, the wheel, Ctrl+Tab, the arrow keys) runs the
+    // CONTROLAR handling, which withdraws access; a click on CONTROLAR while it is already
+    // current runs it too. A refused password or "Sair" has withdrawn access before it moves
+    // the tab back, and so leaves the status line alone.
+    connect(TabControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 0 && Config->configuring())
+            ControlarClick();
+    });
     connect(TabControl1->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
-        if (index == 0)
+        if (index == 0 && TabControl1->currentIndex() == 0)
             ControlarClick();
     });
     // The site list: the item click here; the mouse release over the list and the click on its

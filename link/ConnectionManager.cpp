@@ -71,6 +71,7 @@ void ConnectionManager::dropLink() {
 
 void ConnectionManager::IdTCPClient1Connected() {
     view_.setStatusText(QStringLiteral("CONECTADO a ") + site_.Local_Selecionado);
+    view_.setPanelLive(true);
     Timer1.start();
     TimeOut.start();
     ContTimeout = 0;
@@ -86,6 +87,11 @@ void ConnectionManager::IdTCPClient1Disconnected() {
     journal_.RegistraEvento(kConnectionEvent, QStringLiteral("Desconectado"), kNoSerial);
     client_.drop();  // close the socket; the end has been reported, so nothing runs twice
     view_.clearSiteSelection();
+    // However the link ended (the operator, the watchdog, the device, a failed command), a
+    // command waiting for its answer never gets one: the panel answers clicks again, with
+    // "O módulo está desconectado!". What it shows is the last the device reported, no more.
+    view_.setPanelEnabled(true);
+    view_.setPanelLive(false);
 }
 
 void ConnectionManager::TimeOutTimer() {

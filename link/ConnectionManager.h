@@ -14,6 +14,7 @@ class LinkView;
 // connection (Timer1, TimeOut, TimerPedeSaidas), which run only while a link is up. One
 // "Conexão"/"Conectado" row per connection and one "Conexão"/"Desconectado" row when it ends,
 // whoever ends it first: the operator, the watchdog, the receiver, the exit or the device.
+// Every end leaves the panel enabled and marked as no longer live.
 class ConnectionManager : public QObject {
     Q_OBJECT
 

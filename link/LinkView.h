@@ -36,6 +36,10 @@ class LinkView {
 
     // --- I/O panel (ListBoxComandoSaidas) ----------------------------------------------------
     virtual void setPanelEnabled(bool enabled) = 0;
+    // Whether the items show what a live link reports: set when a link comes up, cleared when
+    // it ends, so that states the device reported before are not read as current. The items
+    // stay clickable either way. Nothing by default.
+    virtual void setPanelLive(bool live) { (void)live; }
     // Item EntradaNN / SaidaNN (channel 1..16) shown on (steel blue text, "Ledliga.ico") or
     // off (light steel blue text, "Leddesl.ico"). A failure to show it (an icon that cannot be
     // loaded) is thrown as std::exception; the receiver then ends its tick and reports it.
@@ -51,6 +55,9 @@ class LinkView {
     // A plain modal box with OK (the serial-number and model notices). The link never calls it
     // from inside a tick: it may run a nested event loop in which later ticks run.
     virtual void showPlainMessage(const QString& text) = 0;
+    // Another window of the panel is modal (the exit question, a password prompt, the event
+    // log's prompts, a message box): a notice that can wait is then not put on top of it.
+    virtual bool modalWindowOpen() const { return false; }
     // The application's general error report, for an error that ended a tick.
     virtual void showError(const QString& text) = 0;
     // Asks for one 1000 Hz tone of 100 ms; the screen plays it without holding up the caller.

@@ -29,6 +29,11 @@ StatusReceiver::StatusReceiver(DeviceClient& client, CurrentSite& site, JournalM
     connect(&manager_.Timer1, &QTimer::timeout, this, &StatusReceiver::Timer1Timer);
     connect(&manager_.TimerPedeSaidas, &QTimer::timeout, this,
             &StatusReceiver::TimerPedeSaidasTimer);
+    // Each connection may tell the operator of a refused serial number once.
+    connect(&client_, &DeviceClient::connected, this, [this] {
+        serialTold_ = false;
+        serialRefused_ = false;
+    });
 }
 
 void StatusReceiver::Timer1Timer() {
@@ -56,8 +61,15 @@ void StatusReceiver::tick() {
         SemaforoTimer1 = false;
         return;
     }
-    if (client_.bytesAvailable() > kMaxWaitingFrames * kStatusFrameSize)
+    if (client_.bytesAvailable() > kMaxWaitingFrames * kStatusFrameSize) {
         dropOlderFrames();
+        // A burst with no "<" in it leaves nothing: a tick without a frame, not a failed read.
+        if (client_.bytesAvailable() == 0) {
+            client_.discardInput();
+            SemaforoTimer1 = false;
+            return;
+        }
+    }
 
     view_.setEditRetornoColour(view_.editRetornoColour() == kOnColour ? kGreen : kOnColour);
 
@@ -83,8 +95,14 @@ void StatusReceiver::tick() {
     const FrameCheck resultado = checkStatusFrame(bytes);
     switch (resultado.verdict) {
         case FrameVerdict::SerialError:
-            // The link stays up and SemaforoTimer1 stays set; no poll.
-            showLater(kSerialErrorText, Notice::Serial);
+            // The link stays up and SemaforoTimer1 stays set; no poll. The status line says it
+            // for as long as the device does; the box comes once per connection.
+            view_.setStatusText(kSerialErrorText);
+            serialRefused_ = true;
+            if (!serialTold_ && !view_.modalWindowOpen()) {
+                serialTold_ = true;
+                showLater(kSerialErrorText, Notice::Serial);
+            }
             return;
         case FrameVerdict::WrongModel:
             manager_.Timer1.stop();
@@ -97,12 +115,23 @@ void StatusReceiver::tick() {
             SemaforoTimer1 = false;
             return;
         case FrameVerdict::Inputs:
+        case FrameVerdict::Outputs:
+        case FrameVerdict::NoStates:
+            break;
+    }
+    // The device accepts the serial number again.
+    if (serialRefused_) {
+        serialRefused_ = false;
+        view_.setStatusText(QStringLiteral("CONECTADO a ") + site_.Local_Selecionado);
+    }
+    switch (resultado.verdict) {
+        case FrameVerdict::Inputs:
             decodeInputs(resultado);
             break;
         case FrameVerdict::Outputs:
             decodeOutputs(resultado);
             break;
-        case FrameVerdict::NoStates:
+        default:
             break;
     }
     client_.write(buildStatusPoll(site_.NumeroSerie).bytes());
@@ -175,12 +204,7 @@ void StatusReceiver::TimerPedeSaidasTimer() {
 
 void StatusReceiver::showLater(const QString& text, Notice kind) {
     // A box runs its own event loop, in which later ticks go on running: open it after this
-    // tick has ended, and never a second serial-number box on top of one still open.
-    if (kind == Notice::Serial) {
-        if (serialBoxOpen_)
-            return;
-        serialBoxOpen_ = true;
-    }
+    // tick has ended.
     QMetaObject::invokeMethod(
         this,
         [this, text, kind] {
@@ -188,9 +212,13 @@ void StatusReceiver::showLater(const QString& text, Notice kind) {
                 view_.showError(text);
                 return;
             }
+            // A window that turned modal meanwhile (the exit question, say) keeps the screen:
+            // the serial-number box waits for a later refused frame.
+            if (kind == Notice::Serial && view_.modalWindowOpen()) {
+                serialTold_ = false;
+                return;
+            }
             view_.showPlainMessage(text);
-            if (kind == Notice::Serial)
-                serialBoxOpen_ = false;
         },
         Qt::QueuedConnection);
 }

@@ -21,9 +21,14 @@ class LinkView;
 //   read and drops the link;
 // - when more than kMaxWaitingFrames frames wait at the start of a tick (a flooding device),
 //   the older ones are dropped and the newest complete one is read;
-// - messages are shown after the tick has ended, never from inside it, and a second
-//   "Número de série incorreto" box is not opened while one is still open; a tick never runs
-//   inside another tick.
+// - a device that sends no "<" in a burst too long to wait for is a tick without a frame, not
+//   a failed read;
+// - messages are shown after the tick has ended, never from inside it; a tick never runs
+//   inside another tick;
+// - a refused serial number ("Número de série incorreto") stands in the status line for as
+//   long as the device sends it, and its box comes at most once per connection, never on top
+//   of another modal window of the panel. The link stays up: the frames are complete.
+//   A later acceptable frame puts "CONECTADO a ..." back.
 class StatusReceiver : public QObject {
     Q_OBJECT
 
@@ -66,5 +71,6 @@ class StatusReceiver : public QObject {
     LinkView& view_;
     ConnectionManager& manager_;
     bool ticking_ = false;
-    bool serialBoxOpen_ = false;
+    bool serialTold_ = false;     // this connection's serial-number box has been shown
+    bool serialRefused_ = false;  // the status line shows the serial-number error
 };

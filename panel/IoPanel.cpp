@@ -1,9 +1,10 @@
 #include "panel/IoPanel.h"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QMouseEvent>
 #include <algorithm>
 
-#include <QMouseEvent>
 #include <QPalette>
 #include <stdexcept>
 
@@ -67,6 +68,34 @@ void PanelItem::setMark(bool shown) {
     placeText();
 }
 
+namespace {
+
+// How much of a faded item shows: the LEDs little enough that the whole panel plainly looks
+// out of date, the names enough to stay readable.
+constexpr qreal kFadedLed = 0.35;
+constexpr qreal kFadedText = 0.6;
+
+void fade(QWidget* widget, bool faded, qreal opacity) {
+    if (!faded) {
+        widget->setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* effect = new QGraphicsOpacityEffect(widget);
+    effect->setOpacity(opacity);
+    widget->setGraphicsEffect(effect);  // takes it over, and deletes the one before
+}
+
+}  // namespace
+
+void PanelItem::setLive(bool live) {
+    if (live == live_)
+        return;
+    live_ = live;
+    fade(led_, !live, kFadedLed);
+    fade(text_, !live, kFadedText);
+    fade(mark_, !live, kFadedText);
+}
+
 // The text gives way to the check mark when there is one.
 void PanelItem::placeText() {
     const int left = panel_layout::kLedSize + kTextGap;
@@ -128,6 +157,8 @@ IoPanel::IoPanel(QWidget* parent) : QWidget(parent), LabelIpTopo(new QLabel(this
     if (parent)
         parent->installEventFilter(this);
     fitHeader();
+    // No link yet: nothing shown is live.
+    setLive(false);
 }
 
 bool IoPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -161,4 +192,10 @@ void IoPanel::setItemState(ItemKind kind, int canal, bool on) {
 
 void IoPanel::setPulseMark(int saida, bool shown) {
     item(ItemKind::Saida, saida)->setMark(shown);
+}
+
+void IoPanel::setLive(bool live) {
+    live_ = live;
+    for (PanelItem* each : items_)
+        each->setLive(live);
 }

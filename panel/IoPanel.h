@@ -30,6 +30,9 @@ class PanelItem : public QWidget {
     void setLed(const QPixmap& pixmap) { led_->setPixmap(pixmap); }
     bool hasMark() const { return !mark_->isHidden(); }
     void setMark(bool shown);
+    // Not live: the LED and the name drawn faded, still clickable.
+    bool isLive() const { return live_; }
+    void setLive(bool live);
 
   signals:
     void clicked();
@@ -47,6 +50,7 @@ class PanelItem : public QWidget {
     QLabel* text_;
     QLabel* mark_;
     bool pressed_ = false;
+    bool live_ = true;
 };
 
 // ListBoxComandoSaidas, the I/O panel of the CONTROLAR tab: a header strip and the input and
@@ -65,6 +69,10 @@ class IoPanel : public QWidget {
     // On: lit LED and steel-blue text; off: unlit LED and light steel-blue text.
     void setItemState(ItemKind kind, int canal, bool on);
     void setPulseMark(int saida, bool shown);
+    // Live while a link is up; otherwise every item is drawn faded, so states a device reported
+    // before are not taken for current ones. The items stay clickable.
+    bool isLive() const { return live_; }
+    void setLive(bool live);
     // Reads the two LED files now rather than at the first update, from `folders` in order.
     // Returns what the operator should be told about them; empty when both are usable.
     QString loadLeds(const QStringList& folders = LedIcons::standardFolders()) {
@@ -86,4 +94,5 @@ class IoPanel : public QWidget {
 
     std::array<PanelItem*, panel_layout::kItems> items_{};
     LedIcons leds_;
+    bool live_ = false;
 };

@@ -94,8 +94,10 @@ void OutputCommands::Monta_Comando() {
     const QString countFailure = countCommand();
     journal_.RegistraEvento(QStringLiteral("Saída S") + QString::number(saida),
                             stateTextOf(pending_.Funcao), site_.NumeroSerie);
-    // At most one command in flight: the next status frame or the watchdog unlocks the panel.
-    view_.setPanelEnabled(false);
+    // At most one command in flight: the next status frame, the watchdog or the end of the link
+    // unlocks the panel. A link already gone has unlocked it and will send no frame.
+    if (client_.isConnected())
+        view_.setPanelEnabled(false);
     if (!countFailure.isEmpty()) {
         messages_.showMessage(
             QStringLiteral("O comando da Saída S%1 foi registrado no registro de eventos, mas "

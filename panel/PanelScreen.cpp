@@ -1,5 +1,6 @@
 #include "panel/PanelScreen.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -101,6 +102,10 @@ bool PanelScreen::SelecionaLocal(SiteStore& store, CurrentSite& site, DeviceClie
 
 void PanelScreen::setStatusText(const QString& text) {
     labelIp_.setText(text);
+    // Drawn now: a connect that follows blocks the event loop for up to its time limit, and
+    // "Conectando ..." would otherwise never reach the screen.
+    if (labelIp_.isVisible())
+        labelIp_.repaint();
 }
 
 bool PanelScreen::hasSelectedSite() const {
@@ -126,6 +131,10 @@ void PanelScreen::showChannelSelector() {
 
 void PanelScreen::setPanelEnabled(bool enabled) {
     panel_.setEnabled(enabled);
+}
+
+void PanelScreen::setPanelLive(bool live) {
+    panel_.setLive(live);
 }
 
 void PanelScreen::showInput(int canal, bool on) {
@@ -155,6 +164,10 @@ void PanelScreen::setEditRetornoText(const QString& text) {
 
 void PanelScreen::showPlainMessage(const QString& text) {
     dialogs::plain(text);
+}
+
+bool PanelScreen::modalWindowOpen() const {
+    return QApplication::activeModalWidget() != nullptr;
 }
 
 void PanelScreen::showError(const QString& text) {

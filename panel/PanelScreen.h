@@ -55,12 +55,14 @@ class PanelScreen : public SiteLoadView, public LinkView, public CommandView {
     bool SelecionaLocal() override;
     void showChannelSelector() override;
     void setPanelEnabled(bool enabled) override;
+    void setPanelLive(bool live) override;
     void showInput(int canal, bool on) override;
     void showOutput(int canal, bool on) override;
     quint32 editRetornoColour() const override;
     void setEditRetornoColour(quint32 argb) override;
     void setEditRetornoText(const QString& text) override;
     void showPlainMessage(const QString& text) override;
+    bool modalWindowOpen() const override;
     void showError(const QString& text) override;
     void TocarSom() override;
 

@@ -23,6 +23,12 @@ void loadSite(SiteStore& store, qint64 rowId, CurrentSite& site, DeviceClient& c
 }
 
 void loadSiteRow(const SiteRow& row, CurrentSite& site, DeviceClient& client, SiteLoadView& view) {
+    for (int n = 1; n <= kChannels; ++n) {
+        site.Rele[n] = false;
+        view.showInput(n, false);
+        view.showOutput(n, false);
+    }
+
     const QString serie = row.serialNumber();
     site.NumeroSerie = serie;
 

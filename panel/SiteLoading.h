@@ -18,6 +18,9 @@ class SiteLoadView {
     virtual void setInputName(int canal, const QString& name) = 0;
     virtual void setOutputName(int canal, const QString& name) = 0;
     virtual void setPulseMark(int canal, bool pulse) = 0;
+    // Item EntradaNN / SaidaNN in the "on" or "off" look.
+    virtual void showInput(int canal, bool on) = 0;
+    virtual void showOutput(int canal, bool on) = 0;
     virtual bool configuring() const = 0;  // the CONFIGURAR tab is the current one
     virtual void showSiteInEditor(const SiteFields& fields) = 0;
     virtual void lockSaveAndChannelControls() = 0;
@@ -28,7 +31,9 @@ class SiteLoadView {
 // `client` and `view`, column by column. A value that does not convert, or that the link could
 // only send to another device or none (an IPv6 IP, a Porta outside 1..65535, a serial longer
 // than five characters), raises Database::Error naming the column: what came before is loaded,
-// the rest keeps its previous value. Rele is never touched.
+// the rest keeps its previous value. Before anything else every item is shown off and Rele
+// cleared: the previous site's states never stand under the new site's names, and the new
+// device's first output frame brings the true ones.
 void loadSite(SiteStore& store, const QString& nome, CurrentSite& site, DeviceClient& client,
               SiteLoadView& view);
 

@@ -28,6 +28,7 @@ const QList<EditorRule>& editorRules() {
         {.event = E::LeftTab,
          .state = EditorState::Locked,
          .empty = kSiteFields,
+         .untick = {C::ChkPulsoNF, C::ChkSom},
          .selector = 0,
          .hide = kChannelGroup},
         {.event = E::AccessGranted,
@@ -39,17 +40,22 @@ const QList<EditorRule>& editorRules() {
          .disable = kSiteFields,
          .saveNew = B::Disabled,
          .saveValue = B::Disabled},
+        // No channel is open for a new site: GRAVAR VALOR would write the hidden channel of the
+        // site shown before.
         {.event = E::NewSitePrepared,
          .state = EditorState::NewSite,
          .empty = kSiteFields + QList<Control>{C::Edit4},
          .texts = {{C::Edit5, QStringLiteral("0")}},
          .untick = {C::ChkPulsoNF, C::ChkSom},
+         .selector = 0,
          .hide = kChannelGroup,
          .enable = kSiteFields,
-         .focus = C::Edit1},
+         .focus = C::Edit1,
+         .saveValue = B::Disabled},
         {.event = E::SiteClicked,
          .state = EditorState::SiteShown,
          .empty = {C::Edit4, C::Edit5},
+         .untick = {C::ChkPulsoNF, C::ChkSom},
          .selector = 0,
          .show = {C::ComboBox1, C::LabelSel},
          .disable = kSiteFields + kChannelControls,
@@ -80,6 +86,7 @@ const QList<EditorRule>& editorRules() {
         // The new site's fields stay filled and locked until a site is picked in the list.
         {.event = E::SiteSaved,
          .state = EditorState::Idle,
+         .untick = {C::ChkPulsoNF, C::ChkSom},
          .disable = kSiteFields,
          .saveNew = B::Disabled,
          .saveValue = B::Disabled},
@@ -92,12 +99,15 @@ const QList<EditorRule>& editorRules() {
          .disable = kChannelControls,
          .saveNew = B::Disabled,
          .saveValue = B::Disabled},
+        // Nothing is left to save to: both buttons disabled, not only unselectable.
         {.event = E::SiteDeleted,
          .state = EditorState::Idle,
          .empty = kSiteFields,
+         .untick = {C::ChkPulsoNF, C::ChkSom},
+         .selector = 0,
          .hide = kChannelGroup,
-         .saveNew = B::NotSelectable,
-         .saveValue = B::NotSelectable},
+         .saveNew = B::Disabled,
+         .saveValue = B::Disabled},
     };
     return rules;
 }
@@ -216,8 +226,9 @@ void ConfigTab::apply(EditorEvent event) {
 }
 
 void ConfigTab::ConfigurarClick() {
-    if (view_.windowWidth() == kConfigWidth)
+    if (entered_)
         return;
+    entered_ = true;
     if (view_.widthSelectorEnabled())
         view_.setLargura_form(view_.windowWidth());
     view_.setWindowWidth(kConfigWidth);
@@ -230,6 +241,8 @@ void ConfigTab::DigitarSenhaOk(const QString& entrada, PromptKey key) {
         "Selecione um local na lista abaixo ou clique em INSERIR NOVO para cadastrar um novo "
         "local.");
     if (entrada != view_.Senha()) {
+        // Withdrawn before the tab moves, so the move back is not taken for a departure.
+        entered_ = false;
         view_.setWindowWidth(view_.Largura_form());
         view_.slideToPreviousTab();
         view_.hidePasswordPrompt();
@@ -255,6 +268,7 @@ void ConfigTab::DigitarSenhaOk(const QString& entrada, PromptKey key) {
 }
 
 void ConfigTab::DigitarSenhaCancelled() {
+    entered_ = false;
     view_.setWindowWidth(view_.Largura_form());
     view_.slideToPreviousTab();
     view_.clearSiteSelection();
@@ -271,6 +285,7 @@ void ConfigTab::siteShown(const SiteFields& fields) {
 }
 
 void ConfigTab::ControlarClick() {
+    entered_ = false;
     apply(EditorEvent::LeftTab);
 }
 
@@ -398,7 +413,8 @@ void ConfigTab::BtGravarValorClick() {
             }
         }
         const int position = view_.selectorPosition();
-        if (position <= 0)
+        // Only the channel the editor shows open is ever written.
+        if (position <= 0 || state_ != EditorState::ChannelOpen)
             return;
         saveChannel(store_, {position, view_.text(C::Edit4), view_.checked(C::ChkPulsoNF),
                              view_.checked(C::ChkSom), view_.text(C::Edit5)});
@@ -408,7 +424,10 @@ void ConfigTab::BtGravarValorClick() {
 
 void ConfigTab::BtApagarLocalClick() {
     guarded(view_, [&] {
-        const SiteRow site = store_.selectedSite();
+        // Only the site this tab shows as picked: not one loaded on CONTROLAR before the tab was
+        // entered, nor the one shown before GRAVAR NOVO or a deletion.
+        const bool shown = state_ == EditorState::SiteShown || state_ == EditorState::ChannelOpen;
+        const SiteRow site = shown ? store_.selectedSite() : SiteRow();
         if (site.isEmpty()) {
             view_.information(kNoSiteText);
             return;

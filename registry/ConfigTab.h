@@ -69,6 +69,10 @@ class ConfigTab {
     ConfigTab(ConfigView& view, SiteStore& store) : view_(view), store_(store) {}
 
     EditorState state() const { return state_; }
+    // The tab has been entered and not left: from the click that opened the password prompt
+    // until a refusal, "Sair" or a departure for CONTROLAR. Kept here, never read from the
+    // window's width, which the operator can change.
+    bool configuring() const { return entered_; }
 
     // Applies the rule table's row for `event` to the view.
     void apply(EditorEvent event);
@@ -82,7 +86,8 @@ class ConfigTab {
 
     // A site loaded from the list while the tab is current: its fields shown and locked.
     void siteShown(const SiteFields& fields);
-    // The tab left for CONTROLAR: the editor cleared.
+    // The tab left for CONTROLAR, by whatever route: the editor cleared and access withdrawn,
+    // so the next entry asks for the password again.
     void ControlarClick();
 
     void ComboBox1ClosePopup();
@@ -109,6 +114,7 @@ class ConfigTab {
     ConfigView& view_;
     SiteStore& store_;
     EditorState state_ = EditorState::Locked;
+    bool entered_ = false;
 };
 
 // The command word that, typed as the site name, makes INSERIR NOVO reset the registry.

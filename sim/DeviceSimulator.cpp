@@ -6,7 +6,7 @@
 namespace {
 
 constexpr const char* FaultNames[DeviceSimulator::FaultCount] = {
-    "silence", "stall", "stray", "model", "end", "serial", "flood", "close", "ignore",
+    "silence", "stall", "stray", "model", "end", "serial", "flood", "close", "ignore", "junk",
 };
 
 QString endpoint(const QHostAddress& address, quint16 port) {
@@ -257,7 +257,9 @@ void DeviceSimulator::send(char kind, bool serialRefused) {
         emit traced(QStringLiteral("-> (cliente não lê: resposta descartada)"));
         return;
     }
-    const QByteArray bytes = compose(kind, serialRefused);
+    // Junk replaces the frame, so the "S" frame the request asked for stays owed.
+    const QByteArray bytes =
+        fault(Fault::Junk) ? QByteArray(JunkBytes, '#') : compose(kind, serialRefused);
     client_->write(bytes);
     // Out at once: a client that closes its side right after asking still gets the answer.
     client_->flush();

@@ -34,10 +34,11 @@ class DeviceSimulator : public QObject {
         Flood,        // status frames as fast as the socket takes them
         Close,        // close the connection on the next request instead of answering it
         Ignore,       // commands are answered but not carried out: the relays stay as they are
+        Junk,         // a burst of bytes without any "<" in place of every answer
     };
-    static constexpr int FaultCount = 9;
+    static constexpr int FaultCount = 10;
     // The names the console and the command line use: silence, stall, stray, model, end,
-    // serial, flood, close, ignore.
+    // serial, flood, close, ignore, junk.
     static QString faultName(Fault fault);
     static std::optional<Fault> faultFromName(QStringView name);
 
@@ -45,6 +46,9 @@ class DeviceSimulator : public QObject {
     static constexpr int StallBytes = 10;
     // The bytes of the stray fault, sent in front of each frame.
     static constexpr char StrayBytes[] = "#*#";
+    // How many bytes of the junk fault answer each request: more than three frames' worth, so
+    // that a client takes them for a backlog to trim.
+    static constexpr int JunkBytes = 200;
     // A flood writes only while fewer than this many bytes wait in the socket, and an answer is
     // dropped while more than this many wait, so a client that does not read cannot make the
     // simulator's memory grow.

@@ -114,14 +114,27 @@ bool ConfigScreen::eventFilter(QObject* watched, QEvent* event) {
             else if (watched == e.Edit6)
                 tab.Edit6Enter();
             break;
-        case QEvent::KeyRelease:
-            if (static_cast<QKeyEvent*>(event)->isAutoRepeat())
+        case QEvent::KeyPress:
+            if (watched == e.Edit4 || watched == e.Edit5) {
+                keyField_ = watched;
+                pressedKey_ = static_cast<QKeyEvent*>(event)->key();
+            }
+            break;
+        case QEvent::KeyRelease: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->isAutoRepeat())
                 break;
+            // Enter or Esc that closed a box comes back here as a release without its press.
+            if (watched != keyField_ || key->key() != pressedKey_)
+                break;
+            keyField_ = nullptr;
+            pressedKey_ = 0;
             if (watched == e.Edit4)
                 tab.Edit4KeyUp();
             else if (watched == e.Edit5)
                 tab.Edit5KeyUp();
             break;
+        }
         case QEvent::MouseButtonRelease: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             QCheckBox* box = e.ChkPulsoNF;
@@ -161,6 +174,10 @@ void ConfigScreen::ControlarClick() {
         tab_->ControlarClick();
     else
         w_.editor.clearForControlar();
+}
+
+bool ConfigScreen::configuring() const {
+    return tab_ && tab_->configuring();
 }
 
 void ConfigScreen::siteShown(const SiteFields& fields) {

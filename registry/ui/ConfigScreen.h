@@ -58,8 +58,10 @@ class ConfigScreen : public QObject, public ConfigView {
     // How the prompt is shown: modally (exec) in the program; tests show it without a loop.
     std::function<void(TDigitarSenha&)> runPrompt;
 
-    // The editor's part of a click on CONTROLAR.
+    // The editor's part of a departure for CONTROLAR.
     void ControlarClick();
+    // The tab has been entered (its password asked) and not left since.
+    bool configuring() const;
     // A site loaded from the list while the CONFIGURAR tab is current.
     void siteShown(const SiteFields& fields);
 
@@ -111,4 +113,9 @@ class ConfigScreen : public QObject, public ConfigView {
     Program program_;
     QHash<Control, QWidget*> widgets_;  // each control's editor widget, found by its name
     std::unique_ptr<ConfigTab> tab_;
+    // The key last pressed in Edit4 or Edit5, with the field: a release counts only after a
+    // press in the same field, so the release of a key that closed a message box is not
+    // taken for typing.
+    QObject* keyField_ = nullptr;
+    int pressedKey_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QTabBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <functional>
 
 #include "app/Aplicacao.h"
@@ -292,6 +293,93 @@ TEST_F(ConfigScreenTest, RightPasswordDropsTheLiveLink) {
     EXPECT_FALSE(prompt().isVisible());
     EXPECT_EQ(app->Largura_form, largura);
     EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+// However the operator moves between the tabs, access lasts one visit: leaving runs the
+// CONTROLAR handling, and every entry after a departure asks for the password. A window
+// resized by hand to the configuration width is no way in either.
+TEST_F(ConfigScreenTest, EveryRouteBetweenTheTabsAsksAgain) {
+    auto wheel = [this](int towards) {
+        QTabBar* bar = window().TabControl1->tabBar();
+        const QPoint at = bar->rect().center();
+        QWheelEvent event(at, bar->mapToGlobal(at), {}, QPoint(0, towards > 0 ? -120 : 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(bar, &event);
+    };
+    const std::pair<const char*, std::function<void(int)>> routes[] = {
+        {"click", [this](int index) { clickTab(index); }},
+        {"wheel", [&](int index) { wheel(index == 1 ? 1 : -1); }},
+        {"Ctrl+Tab",
+         [this](int) { QTest::keyClick(window().TabControl1, Qt::Key_Tab, Qt::ControlModifier); }},
+        {"arrow keys",
+         [this](int index) {
+             QTest::keyClick(window().TabControl1->tabBar(),
+                             index == 1 ? Qt::Key_Right : Qt::Key_Left);
+         }},
+        {"setCurrentIndex", [this](int index) { window().TabControl1->setCurrentIndex(index); }},
+    };
+    preset("1234", {"PORTARIA"}, "2");
+    start();
+    const int monitoring = window().frameGeometry().width();
+    for (const auto& [name, go] : routes) {
+        SCOPED_TRACE(name);
+        go(1);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window().TabControl1->currentIndex(), 1);
+        typePassword("1234", PromptKey::OkButton);
+        ASSERT_EQ(dialogs.texts(), QStringList{kGrantedText});
+        dialogs.shown.clear();
+        clickSite("PORTARIA");
+        EXPECT_FALSE(editor().Edit1->text().isEmpty());
+
+        go(0);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window().TabControl1->currentIndex(), 0);
+        EXPECT_TRUE(window().ComboBox2->isEnabled());
+        EXPECT_EQ(window().frameGeometry().width(), monitoring);
+        EXPECT_EQ(app->Largura_form, monitoring);
+        EXPECT_TRUE(editor().Edit1->text().isEmpty()) << "the editor is cleared";
+        EXPECT_TRUE(editor().ComboBox1->isHidden());
+        EXPECT_EQ(window().LabelIp->text(), "Selecione um local abaixo");
+
+        go(1);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(prompt().isVisible()) << "no entry without the password";
+        QTest::mouseClick(prompt().Button2, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window().TabControl1->currentIndex(), 0);
+    }
+
+    // The configuration width, reached by a resize, is not access.
+    const int frame = window().frameGeometry().width() - window().width();
+    window().resize(ConfigTab::kConfigWidth - frame, window().height());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window().frameGeometry().width(), ConfigTab::kConfigWidth);
+    clickTab(1);
+    EXPECT_TRUE(prompt().isVisible());
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join('|').toStdString();
+}
+
+// Enter on "Valor máximo = 4000 ms" closes the box; the key's release then reaches the time
+// field, and must not check it again and open the box once more.
+TEST_F(ConfigScreenTest, TheKeyThatClosedAWarningChecksNothing) {
+    preset("1234", {"PORTARIA"});
+    start();
+    enterConfiguration();
+    clickSite("PORTARIA");
+    chooseChannel(16 + 1);
+    editor().Edit5->clear();
+    typeInto(editor().Edit5, "4001");
+    EXPECT_EQ(dialogs.texts(), QStringList{"Valor máximo = 4000 ms"});
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        QTest::keyRelease(editor().Edit5, key);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(dialogs.texts(), QStringList{"Valor máximo = 4000 ms"});
+    // A key typed in the field is checked as before.
+    editor().Edit5->setText("400");
+    typeInto(editor().Edit5, "2");
+    EXPECT_EQ(dialogs.texts().size(), 2);
 }
 
 // Registering a site, naming its channels, seeing them in the panel and deleting the site, all

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QTest>
 
 #include "app/Aplicacao.h"
@@ -136,6 +137,52 @@ TEST_F(WindowLink, HeaderClickAndExitDropTheLink) {
     EXPECT_TRUE(app->journal.SemaforoVerde());
     EXPECT_EQ(journal().mid(1), (QStringList{"Conexão/Conectado", "Conexão/Desconectado",
                                              "Conexão/Conectado", "Conexão/Desconectado"}));
+}
+
+// The device closes its side while an output command waits for its answer: the link ends, and
+// the panel answers clicks at once, shown as no longer live.
+TEST_F(WindowLink, DeviceClosingDuringACommandLeavesThePanelUsable) {
+    IoPanel& panel = *window().ListBoxComandoSaidas;
+    EXPECT_FALSE(panel.item(ItemKind::Saida, 1)->isLive()) << "nothing is live before a link";
+    clickSite();
+    ASSERT_TRUE(connected());
+    EXPECT_TRUE(panel.item(ItemKind::Saida, 1)->isLive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.hasClient(); }, 1000));
+    sim.setFault(DeviceSimulator::Fault::Silence, true);
+    sim.setFault(DeviceSimulator::Fault::Close, true);
+
+    clickItem(ItemKind::Saida, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !connected(); }, 1000));
+    EXPECT_EQ(journal().mid(1),
+              (QStringList{"Conexão/Conectado", "Saída S1/Ligada", "Conexão/Desconectado"}));
+    EXPECT_TRUE(panel.isEnabled());
+    for (int canal : {1, 16}) {
+        EXPECT_FALSE(panel.item(ItemKind::Saida, canal)->isLive());
+        EXPECT_FALSE(panel.item(ItemKind::Entrada, canal)->isLive());
+    }
+    dialogs.shown.clear();
+    clickItem(ItemKind::Saida, 2);
+    EXPECT_EQ(dialogs.texts(), QStringList{"O módulo está desconectado!"});
+}
+
+// "Conectando ..." reaches the screen before the connect blocks the event loop.
+TEST_F(WindowLink, ConnectingIsDrawnBeforeTheConnect) {
+    struct PaintLog : QObject {
+        QLabel* label = nullptr;
+        QStringList painted;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (watched == label && event->type() == QEvent::Paint)
+                painted << label->text();
+            return false;
+        }
+    } log;
+    log.label = window().LabelIp;
+    log.label->installEventFilter(&log);
+    // The simulator answers at once: the loop gets no turn between the two texts.
+    clickSite();
+    log.label->removeEventFilter(&log);
+    EXPECT_TRUE(connected());
+    EXPECT_TRUE(log.painted.contains("Conectando ...")) << log.painted.join('|').toStdString();
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ class FakeView : public LinkView {
     }
     void showChannelSelector() override { ++channelSelectorShown; }
     void setPanelEnabled(bool enabled) override { panelEnabled = enabled; }
+    void setPanelLive(bool on) override { live = on; }
+    bool modalWindowOpen() const override { return modalOpen; }
     void showInput(int canal, bool on) override {
         inputs[canal] = on;
         calls << QStringLiteral("E%1:%2").arg(canal).arg(on ? "on" : "off");
@@ -65,6 +67,8 @@ class FakeView : public LinkView {
     std::function<bool()> load;
     int channelSelectorShown = 0;
     bool panelEnabled = false;
+    bool live = false;
+    bool modalOpen = false;        // another window of the panel is modal
     std::array<int, 17> inputs{};  // channel 1..16; 0 never shown
     std::array<int, 17> outputs{};
     quint32 retornoColour = kOffColour;

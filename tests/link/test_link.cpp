@@ -399,17 +399,31 @@ TEST_F(Receiver, DeviceFaults) {
         QStringList messages;
         bool frameShown;  // EditRetorno got a frame
         bool semaforo;    // SemaforoTimer1 afterwards
+        bool unlocked;    // the panel, locked by a command before, answers clicks again
     };
     const Case cases[] = {
         // Part of a frame and then nothing: the bounded wait ends it as a failed read.
-        {Fault::Stall, false, "DESCONECTADO", {}, false, false},
+        {Fault::Stall, false, "DESCONECTADO", {}, false, false, true},
         // One stray byte taken per tick; the frame behind it is not read by this tick.
-        {Fault::Stray, true, "CONECTADO a Sede", {}, false, false},
-        {Fault::WrongModel, false, "DESCONECTADO", {kWrongModelText}, true, false},
-        {Fault::BadEnd, true, "CONECTADO a Sede", {}, true, false},
-        {Fault::SerialError, true, "CONECTADO a Sede", {"Número de série incorreto"}, true, true},
-        {Fault::Flood, true, "CONECTADO a Sede", {}, true, true},
-        {Fault::Silence, true, "CONECTADO a Sede", {}, false, false},
+        {Fault::Stray, true, "CONECTADO a Sede", {}, false, false, false},
+        {Fault::WrongModel, false, "DESCONECTADO", {kWrongModelText}, true, false, true},
+        {Fault::BadEnd, true, "CONECTADO a Sede", {}, true, false, true},
+        // The status line says it as long as the device does.
+        {Fault::SerialError,
+         true,
+         "Número de série incorreto",
+         {"Número de série incorreto"},
+         true,
+         true,
+         true},
+        {Fault::Flood, true, "CONECTADO a Sede", {}, true, true, true},
+        {Fault::Silence, true, "CONECTADO a Sede", {}, false, false, false},
+        // A burst with no "<" is thrown away like any bytes of a tick without a frame; it once
+        // made the tick wait for a byte that never came and drop the link.
+        {Fault::Junk, true, "CONECTADO a Sede", {}, false, false, false},
+        // The device closes while a command waits for its answer: the panel must not stay
+        // locked with no link left to unlock it.
+        {Fault::Close, false, "DESCONECTADO", {}, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(DeviceSimulator::faultName(c.fault).toStdString());
@@ -417,6 +431,8 @@ TEST_F(Receiver, DeviceFaults) {
         view.messages.clear();
         view.editRetornoText.clear();
         connectSite();
+        EXPECT_TRUE(view.live);
+        view.panelEnabled = false;  // as an output command leaves it
         sim.setFault(c.fault, true);
         receiver.SemaforoTimer1 = false;
         receiver.TimerPedeSaidasTimer();
@@ -429,6 +445,8 @@ TEST_F(Receiver, DeviceFaults) {
         EXPECT_EQ(view.messages, c.messages);
         EXPECT_EQ(!view.editRetornoText.isEmpty(), c.frameShown);
         EXPECT_EQ(receiver.SemaforoTimer1, c.semaforo);
+        EXPECT_EQ(view.panelEnabled, c.unlocked);
+        EXPECT_EQ(view.live, c.connected) << "a panel without a link is not shown as live";
         EXPECT_EQ(rows(kConnectionEvent, "Desconectado"), c.connected ? 0 : 1);
         if (c.fault == Fault::BadEnd) {
             EXPECT_TRUE(view.editRetornoText.endsWith("]"));
@@ -445,6 +463,8 @@ TEST_F(Receiver, DeviceFaults) {
                 manager.TimeOutTimer();
             EXPECT_EQ(view.status, "DESCONECTADO (TIMEOUT)");
             EXPECT_EQ(rows(kConnectionEvent, "Desconectado"), 1);
+            EXPECT_TRUE(view.panelEnabled);
+            EXPECT_FALSE(view.live);
         } else {
             sim.setFault(c.fault, false);
         }
@@ -452,9 +472,10 @@ TEST_F(Receiver, DeviceFaults) {
     }
 }
 
-// A device stuck on the serial-number error: while its box waits, the receiver goes on, but no
-// second box is stacked on the first and no tick runs inside another.
-TEST_F(Receiver, SerialErrorNeverStacksBoxes) {
+// A device stuck on the serial-number error keeps the link up with complete frames. Its box
+// comes once per connection, even while ticks run inside it, and never over another modal
+// window; the status line keeps saying it until an acceptable frame comes.
+TEST_F(Receiver, SerialErrorBoxOncePerConnection) {
     connectSite();
     sim.setFault(Fault::SerialError, true);
     int ticksInsideBox = 0;
@@ -472,13 +493,36 @@ TEST_F(Receiver, SerialErrorNeverStacksBoxes) {
     requestAndReceive();
     QTest::qWait(5);  // the box opens after the tick
     EXPECT_EQ(ticksInsideBox, 3);
-    EXPECT_EQ(view.messages, QStringList{"Número de série incorreto"});
-    EXPECT_TRUE(client.isConnected());
-    // Once the box is closed, the next refused frame opens a new one.
     view.duringMessage = nullptr;
+    for (int frame = 0; frame < 4; ++frame) {
+        requestAndReceive();
+        QTest::qWait(5);
+    }
+    EXPECT_EQ(view.messages, QStringList{"Número de série incorreto"});
+    EXPECT_EQ(view.status, "Número de série incorreto");
+    EXPECT_TRUE(client.isConnected());
+
+    sim.setFault(Fault::SerialError, false);
+    requestAndReceive();
+    EXPECT_EQ(view.status, "CONECTADO a Sede");
+
+    // The next connection may tell it once more, but not over a modal window: the box waits
+    // for a refused frame that comes when the window is gone.
+    manager.dropLink();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sim.hasClient(); }, 1000));
+    connectSite();
+    sim.setFault(Fault::SerialError, true);
+    view.messages.clear();
+    view.modalOpen = true;
     requestAndReceive();
     QTest::qWait(5);
-    EXPECT_EQ(view.messages.size(), 2);
+    EXPECT_TRUE(view.messages.isEmpty());
+    EXPECT_EQ(view.status, "Número de série incorreto");
+    view.modalOpen = false;
+    requestAndReceive();
+    requestAndReceive();
+    QTest::qWait(5);
+    EXPECT_EQ(view.messages, QStringList{"Número de série incorreto"});
 }
 
 // A device that floods: whatever it sends, the panel keeps only the newest frame and its memory

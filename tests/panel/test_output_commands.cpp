@@ -254,7 +254,7 @@ TEST_F(Commands, WriteFailureDisconnectsFirstThenCountsAndJournals) {
     EXPECT_EQ(view.status, "DESCONECTADO");
     EXPECT_FALSE(view.selected);
     EXPECT_FALSE(manager.Timer1.isActive());
-    EXPECT_FALSE(view.panelEnabled) << "the panel stays locked until the next connection's frame";
+    EXPECT_TRUE(view.panelEnabled) << "no link is left to unlock the panel later";
     EXPECT_TRUE(site.Rele[12]) << "the toggled value is kept";
     QStringList order;
     for (const JournalRow& row : journal.usedRows())

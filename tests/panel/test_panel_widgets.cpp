@@ -201,10 +201,24 @@ TEST(PanelWidget, ShowsStatesMarksAndReportsClicks) {
     EXPECT_EQ(clicks[1][0].value<ItemKind>(), ItemKind::Entrada);
     EXPECT_EQ(clicks[1][1].toInt(), 16);
 
+    // Not live (no link): the item is drawn faded, and still takes clicks, so that the
+    // panel can say the module is disconnected.
+    panel.setLive(true);
+    panel.setItemState(ItemKind::Saida, 5, true);
+    const QImage live = saida5->grab().toImage();
+    panel.setLive(false);
+    EXPECT_FALSE(saida5->isLive());
+    EXPECT_NE(saida5->grab().toImage(), live);
+    EXPECT_EQ(saida5->textColour().rgba(), kOn) << "the last state stays readable";
+    QTest::mouseClick(saida5, Qt::LeftButton);
+    ASSERT_EQ(clicks.size(), 3);
+    panel.setLive(true);
+    EXPECT_EQ(saida5->grab().toImage(), live);
+
     // Locked after a command: clicks go nowhere until the next status frame enables it.
     panel.setEnabled(false);
     QTest::mouseClick(saida5, Qt::LeftButton);
-    EXPECT_EQ(clicks.size(), 2);
+    EXPECT_EQ(clicks.size(), 3);
 }
 
 // The panel never opens a box itself: it describes both missing files in one text, and the
@@ -299,7 +313,7 @@ TEST(SelecionaLocalScreen, ControlarTabSetsNamesMarksAndLocksOnlyTheChannelContr
     EXPECT_EQ(s.panel.item(ItemKind::Saida, 3)->text(), "TRAVA");
     EXPECT_TRUE(s.panel.item(ItemKind::Saida, 3)->hasMark());
     EXPECT_FALSE(s.panel.item(ItemKind::Saida, 2)->hasMark());
-    EXPECT_TRUE(s.site.Rele[2]);
+    EXPECT_FALSE(s.site.Rele[2]) << "no relay state of another site is kept";
     for (QLineEdit* e : {s.editor.Edit1, s.editor.Edit2, s.editor.Edit3, s.editor.Edit4,
                          s.editor.Edit5, s.editor.Edit6})
         EXPECT_EQ(e->text(), "ab") << e->objectName().toStdString();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "link/CurrentSite.h"
@@ -17,6 +18,8 @@ struct RecordingView : SiteLoadView {
     QString inputs[17];
     QString outputs[17];
     bool marks[17] = {};
+    bool inputsOn[17] = {};
+    bool outputsOn[17] = {};
     bool configuringTab = false;
     SiteFields editor;
     bool editorShown = false;
@@ -37,6 +40,14 @@ struct RecordingView : SiteLoadView {
     void setPulseMark(int n, bool pulse) override {
         calls << QString("mark%1").arg(n);
         marks[n] = pulse;
+    }
+    void showInput(int n, bool on) override {
+        calls << QString("E%1:%2").arg(n).arg(on ? "on" : "off");
+        inputsOn[n] = on;
+    }
+    void showOutput(int n, bool on) override {
+        calls << QString("S%1:%2").arg(n).arg(on ? "on" : "off");
+        outputsOn[n] = on;
     }
     bool configuring() const override { return configuringTab; }
     void showSiteInEditor(const SiteFields& fields) override {
@@ -110,8 +121,9 @@ TEST(SiteLoading, LoadsStateHostNamesAndMarksInOrder) {
     EXPECT_FALSE(l.view.marks[16]);
     EXPECT_FALSE(l.view.editorShown);  // CONTROLAR current
     EXPECT_TRUE(l.view.locked);
-    // Header, input names, output names, marks, then the lock: the screen follows the columns.
-    EXPECT_EQ(l.view.calls.first(), "name");
+    // Every item off, then header, input names, output names, marks and the lock: the screen
+    // follows the columns.
+    EXPECT_EQ(l.view.calls.indexOf("name"), 2 * kChannels);
     EXPECT_EQ(l.view.calls.indexOf("in16") + 1, l.view.calls.indexOf("out1"));
     EXPECT_EQ(l.view.calls.indexOf("out16") + 1, l.view.calls.indexOf("mark1"));
     EXPECT_EQ(l.view.calls.last(), "lock");
@@ -170,15 +182,35 @@ TEST(SiteLoading, FindsTheFirstOfEqualNamesAndTheLastRowWhenNothingMatches) {
     EXPECT_EQ(none.site.Local_Selecionado, "Fim");
 }
 
-TEST(SiteLoading, NeverTouchesTheRelayStates) {
+// The previous site's lights never stand under the new site's names: until the new device's
+// first frames, every item is off and so is every relay the commands read.
+TEST(SiteLoading, ShowsEveryItemOffAndClearsTheRelays) {
     SiteFixture db;
     db.add("A", "KOR:00001");
-    Loading l;
-    l.site.Rele[1] = true;
-    l.site.Rele[16] = true;
-    const ChannelArray<bool> before = l.site.Rele;
-    l.load(db.store, "A");
-    EXPECT_EQ(l.site.Rele, before);
+    db.add("B", "KOR:00002");
+    db.raw("B", "BT2p", QVariant());  // a loading that stops early still shows nothing lit
+    for (const char* site : {"A", "B"}) {
+        SCOPED_TRACE(site);
+        Loading l;
+        // What site A's frames left behind.
+        for (int n = 1; n <= kChannels; ++n) {
+            l.site.Rele[n] = true;
+            l.view.inputsOn[n] = true;
+            l.view.outputsOn[n] = true;
+        }
+        if (QString(site) == "A")
+            l.load(db.store, site);
+        else
+            l.loadStoppingAt(db.store, site, "BT2p");
+        for (int n = 1; n <= kChannels; ++n) {
+            EXPECT_FALSE(l.site.Rele[n]) << n;
+            EXPECT_FALSE(l.view.inputsOn[n]) << n;
+            EXPECT_FALSE(l.view.outputsOn[n]) << n;
+        }
+        EXPECT_LT(l.view.calls.lastIndexOf(QRegularExpression("^[ES]\\d+:")),
+                  l.view.calls.indexOf("name"))
+            << "before anything of the new site is shown";
+    }
 }
 
 // A value that does not convert stops the loading at its column: what came before is loaded,

@@ -235,11 +235,72 @@ TEST_F(ConfigTabTest, SaveButtonsFollowTheLastEvent) {
         {"Pulso clicked", [&] { tab.ChkPulsoNFClick(); }, false, true},
         {"blank entry", [&] { openChannel(0); }, false, false},
         {"Som clicked", [&] { tab.ChkSomClick(); }, false, true},
+        // A new site has no channel open: GRAVAR VALOR would write the hidden one.
+        {"new site prepared", [&] { tab.BtInserirNovoClick(); }, false, false},
+        {"serial of the new site", [&] { tab.Edit3Enter(); }, true, false},
+        {"site picked again", [&] { showSite("A"); }, false, false},
+        {"channel opened", [&] { openChannel(17); }, false, true},
+        {"site deleted",
+         [&] {
+             dialogs.answers = {dialogs::Answer::Yes};
+             tab.BtApagarLocalClick();
+         },
+         false, false},
     };
     for (const Step& step : steps) {
         step.event();
         EXPECT_EQ(saveEnabled(C::BtGravarNovo), step.novo) << step.what;
         EXPECT_EQ(saveEnabled(C::BtGravarValor), step.valor) << step.what;
+    }
+}
+
+// The check boxes show a channel's options only while that channel is open: every rule that
+// leaves the editor without an open channel unticks them.
+TEST_F(ConfigTabTest, NoTickOutlivesItsChannel) {
+    addSite("A");
+    for (const EditorRule& rule : editorRules()) {
+        if (!rule.state || *rule.state == EditorState::ChannelOpen)
+            continue;
+        view.checks[C::ChkPulsoNF] = true;
+        view.checks[C::ChkSom] = true;
+        tab.apply(rule.event);
+        EXPECT_FALSE(view.checks.value(C::ChkPulsoNF) || view.checks.value(C::ChkSom))
+            << "event " << int(rule.event);
+    }
+    // As the operator meets it: Som ticked on an input, then another site picked unsaved.
+    addSite("B");
+    showSite("A");
+    openChannel(3);
+    view.checks[C::ChkSom] = true;
+    tab.ChkSomClick();
+    showSite("B");
+    EXPECT_FALSE(view.checks.value(C::ChkSom));
+}
+
+// Clicks that reach GRAVAR VALOR when no channel is open on screen store nothing.
+TEST_F(ConfigTabTest, GravarValorWithoutAnOpenChannelStoresNothing) {
+    addSites({"A", "B"});
+    store.selectSite("A");
+    store.updateChannel(17, "BOMBA", true, 500);
+    const std::pair<const char*, std::function<void()>> routes[] = {
+        {"after INSERIR NOVO", [&] { tab.BtInserirNovoClick(); }},
+        {"after the site was picked again", [&] { showSite("A"); }},
+    };
+    for (const auto& [what, route] : routes) {
+        SCOPED_TRACE(what);
+        showSite("A");
+        openChannel(17);
+        route();
+        view.texts[C::Edit4] = "";
+        view.checks[C::ChkPulsoNF] = false;
+        view.texts[C::Edit5] = "0";
+        tab.BtGravarValorClick();
+        const SiteRow row = store.selectSite("A");
+        EXPECT_EQ(row.text("BT1n"), "BOMBA");
+        EXPECT_TRUE(row.boolean("BT1p"));
+        EXPECT_EQ(row.integer("BT1t"), 500);
+        EXPECT_TRUE(dialogs.texts().isEmpty());
+        EXPECT_EQ(view.selector, 0);
     }
 }
 
@@ -303,6 +364,7 @@ TEST_F(ConfigTabTest, DeletingAsksAndRemovesOnlyTheNamedSite) {
     EXPECT_EQ(store.listSites(), (QStringList{"A", "B", "C"}));
 
     view.header = "B";
+    openChannel(17);  // GRAVAR VALOR offered for B's output 1
     dialogs.answers = {dialogs::Answer::Yes};
     tab.BtApagarLocalClick();
     EXPECT_EQ(store.listSites(), (QStringList{"A", "C"}));
@@ -315,6 +377,7 @@ TEST_F(ConfigTabTest, DeletingAsksAndRemovesOnlyTheNamedSite) {
         EXPECT_FALSE(view.visible.value(control)) << controlName(control);
     EXPECT_FALSE(view.selectable.value(C::BtGravarNovo));
     EXPECT_FALSE(view.selectable.value(C::BtGravarValor));
+    EXPECT_FALSE(view.enabled.value(C::BtGravarValor)) << "nothing is left to save to";
 }
 
 TEST_F(ConfigTabTest, DeletingTheOnlySiteLeavesTheSettingsRow) {
@@ -342,6 +405,23 @@ TEST_F(ConfigTabTest, DeletingWithNoSiteSelectedAsksNothing) {
     tab.BtApagarLocalClick();  // the chosen one is gone
     EXPECT_EQ(dialogs.texts(), QStringList{none});
     EXPECT_EQ(store.listSites(), QStringList{"A"});
+
+    // A site loaded on CONTROLAR before the tab was entered is not the one this tab shows.
+    addSite("Gama");
+    store.selectSite("Gama");
+    tab.DigitarSenhaOk(view.password);
+    dialogs.shown.clear();
+    tab.BtApagarLocalClick();
+    EXPECT_EQ(dialogs.texts(), QStringList{none});
+
+    // After GRAVAR NOVO the fields show the new site, which is not picked in the list.
+    showSite("Gama");
+    typeNewSite({"Delta", "h", "5000", "4", 0, {}, {}});
+    tab.BtGravarNovoClick();
+    dialogs.shown.clear();
+    tab.BtApagarLocalClick();
+    EXPECT_EQ(dialogs.texts(), QStringList{none});
+    EXPECT_EQ(store.listSites(), (QStringList{"A", "Gama", "Delta"}));
 
     // A walk that found no match stops on the settings row of a table without sites.
     store.deleteAll();
@@ -430,12 +510,38 @@ TEST_F(AccessCheck, EnteringTheTabAsksOnceAndKeepsTheMonitoringWidth) {
     EXPECT_EQ(view.selectionCleared, 1);
     tab.ConfigurarClick();  // already configuring
     EXPECT_TRUE(view.log.isEmpty());
-    // While access is granted ComboBox2 is off: entering again keeps Largura_form.
+    // While access is granted, entering again asks nothing and keeps Largura_form, whatever
+    // the window's width has become.
     tab.DigitarSenhaOk("1234");
+    view.log.clear();
     view.width = 700;
     tab.ConfigurarClick();
+    EXPECT_TRUE(view.log.isEmpty());
     EXPECT_EQ(view.monitoringWidth, 816);
-    EXPECT_EQ(view.width, 615);
+}
+
+// Access lasts one visit, and only the rules know whether it was granted: a window that the
+// operator resized to the configuration width is asked like any other.
+TEST_F(AccessCheck, EveryEntryAfterADepartureAsksAgain) {
+    const std::pair<const char*, std::function<void()>> departures[] = {
+        {"granted, then CONTROLAR",
+         [&] {
+             tab.DigitarSenhaOk("1234");
+             tab.ControlarClick();
+         }},
+        {"refused", [&] { tab.DigitarSenhaOk("errada"); }},
+        {"Sair", [&] { tab.DigitarSenhaCancelled(); }},
+    };
+    for (const auto& [what, leave] : departures) {
+        SCOPED_TRACE(what);
+        leave();
+        EXPECT_FALSE(tab.configuring());
+        view.width = 615;  // resized by hand to the configuration width
+        view.log.clear();
+        tab.ConfigurarClick();
+        EXPECT_EQ(view.log, QStringList{"prompt shown"});
+        EXPECT_TRUE(tab.configuring());
+    }
 }
 
 TEST_F(AccessCheck, WrongPasswordGoesBackToControlar) {

@@ -13,10 +13,10 @@ TEST(SimConsole, BadLinesGetAPortugueseMessage) {
         {"in 5 maybe", "Use: in <1-16> on|off|toggle"},
         {"fault fire on",
          "Falha desconhecida: fire (falhas: silence, stall, stray, model, end, "
-         "serial, flood, close, ignore)"},
+         "serial, flood, close, ignore, junk)"},
         {"fault flood",
          "Use: fault <nome> on|off (falhas: silence, stall, stray, model, end, "
-         "serial, flood, close, ignore)"},
+         "serial, flood, close, ignore, junk)"},
         {"  dance  ", "Comando desconhecido: dance (digite help)"},
     };
     for (const auto& c : cases) {
