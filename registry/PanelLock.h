@@ -7,7 +7,8 @@
 // One panel per data root: the lock file "quiv16e.lock" in the root, held by a panel for its whole
 // run so that no second panel rewrites the journal from a ring of its own. `quiv16e-db` takes it
 // for the length of a command that an open panel could not live with. A lock left behind by a
-// killed process is taken over without a question (QLockFile checks that its owner still runs).
+// killed process is taken over without a question (QLockFile checks that its owner still runs),
+// and so is a lock file that a kill or a power cut left without its owner written in.
 class PanelLock {
   public:
     enum class State {

@@ -553,15 +553,25 @@ TEST(OnePanelPerRoot, ASecondStartIsRefusedAndAStaleLockTakenOver) {
     }
     dialogs.shown.clear();
 
-    // The lock file of a panel that was killed: its process is gone.
-    QFile stale(root.file("quiv16e.lock"));
-    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    stale.write("2147480000\nquiv16e\n\n");
-    stale.close();
-    SingleInstance restarted(root.path());
-    EXPECT_TRUE(restarted.claim());
-    EXPECT_TRUE(dialogs.shown.isEmpty());
-    // And it is held again: the next start is refused.
-    SingleInstance third(root.path());
-    EXPECT_FALSE(third.claim(std::chrono::milliseconds(0)));
+    // Lock files left by a panel that was killed: its process is gone, or it was killed before
+    // it had written itself in.
+    const std::pair<const char*, QByteArray> leftovers[] = {
+        {"owner gone", "2147480000\nquiv16e\n\n"},
+        {"owner never written", ""},
+    };
+    for (const auto& [name, content] : leftovers) {
+        QFile stale(root.file("quiv16e.lock"));
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        stale.write(content);
+        stale.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                          QFileDevice::FileModificationTime);
+        stale.close();
+        SingleInstance restarted(root.path());
+        EXPECT_TRUE(restarted.claim(std::chrono::milliseconds(0))) << name;
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << name;
+        // And it is held again: the next start is refused.
+        SingleInstance third(root.path());
+        EXPECT_FALSE(third.claim(std::chrono::milliseconds(0))) << name;
+        dialogs.shown.clear();
+    }
 }
