@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run test bench format clean
+.PHONY: all deps build run test bench soak format clean
 
 all: build
 
@@ -21,6 +21,11 @@ test: build
 
 run: build
 	@scripts/run-panel.sh $(BUILD_DIR)
+
+# Not part of `test`: the real panel under Xvfb, killed KILLS times (default 100) at random moments.
+soak: build
+	@scripts/install-deps.sh scripts/soak-packages.txt
+	python3 scripts/soak.py --build $(BUILD_DIR) $(if $(KILLS),--kills $(KILLS))
 
 bench: build
 	@for b in $(BUILD_DIR)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done

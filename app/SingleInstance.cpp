@@ -66,8 +66,11 @@ bool SingleInstance::claim(std::chrono::milliseconds wait) {
             ShowMsg(alreadyOpenText(root_));
             return false;
         case PanelLock::State::Failed:
-            ShowMsg(lock_.failure() + QStringLiteral(" O painel não será aberto."));
-            return false;
+            // A root where the lock file cannot be made (full disk, no write permission) takes no
+            // database writes either, so no second panel could erase this one's journal. The panel
+            // opens and its database start tells the operator what is wrong.
+            qWarning("%s", qUtf8Printable(lock_.failure()));
+            return true;
     }
     // Only the lock holder listens, so a name left by a killed panel can be taken back. A panel
     // that cannot listen still runs; only the call to the front is lost.
