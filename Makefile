@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps deps-test configure build programs run test bench package package-test format clean
+.PHONY: all deps deps-test configure build programs run test bench package package-test soak format clean
 
 all: build
 
@@ -39,6 +39,11 @@ test: build
 
 run: programs
 	@scripts/run-panel.sh $(BUILD_DIR)
+
+# Not part of `test`: the real panel under Xvfb, killed KILLS times (default 100) at random moments.
+soak: build
+	@scripts/install-deps.sh scripts/soak-packages.txt
+	python3 scripts/soak.py --build $(BUILD_DIR) $(if $(KILLS),--kills $(KILLS))
 
 bench: build
 	@for b in $(BUILD_DIR)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done

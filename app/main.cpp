@@ -2,6 +2,7 @@
 #include <QLocale>
 
 #include "app/Aplicacao.h"
+#include "app/SingleInstance.h"
 #include "app/StartOptions.h"
 #include "app/Tela_Abertura.h"
 #include "registry/DataRoot.h"
@@ -57,10 +58,17 @@ int main(int argc, char** argv) {
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     }
 
+    // One panel per data root: a second start says so and ends before the splash, the database
+    // untouched.
+    SingleInstance instance(DataRoot::path());
+    if (!instance.claim())
+        return 1;
+
     showSplash(app);
     if (!chooseFirstPassword())
         return 0;
     Aplicacao aplicacao;
+    instance.setWindow(aplicacao.KOR_Mobile.get());
     aplicacao.KOR_Mobile->show();
     return app.exec();
 }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStringEncoder>
 
@@ -44,9 +45,10 @@ QByteArray ansiBytes(const QString& text) {
 #endif
 }
 
-QString exportFileName(const QDateTime& now) {
+QString exportFileName(const QDateTime& now, int copy) {
+    const QString copyText = copy > 1 ? QStringLiteral("-%1").arg(copy) : QString();
     return QStringLiteral("Reg_") + QLocale::c().toString(now, QStringLiteral("dd_MM_yy_HH_mm")) +
-           QStringLiteral(".txt");
+           copyText + QStringLiteral(".txt");
 }
 
 namespace {
@@ -72,19 +74,40 @@ QList<QByteArray> linhas(const JournalModel& journal, const QString& footer) {
 
 }  // namespace
 
-void SalvaRegistros(const JournalModel& journal, const QString& footer, const QString& folder,
-                    const QDateTime& now) {
-    const QString path = QDir(folder).filePath(exportFileName(now));
-    if (!QDir(folder).exists()) {
+namespace {
+
+// More exports than this in one minute means something else is filling the folder.
+constexpr int kCopiesPerMinute = 1000;
+
+bool nameTaken(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+}  // namespace
+
+QString SalvaRegistros(const JournalModel& journal, const QString& footer, const QString& folder,
+                       const QDateTime& now) {
+    const QDir dir(folder);
+    if (!dir.exists()) {
         throw ExportError(
             QStringLiteral("Não foi possível salvar o registro de eventos em %1: a pasta %2 não "
                            "existe.")
-                .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(folder)));
+                .arg(QDir::toNativeSeparators(dir.filePath(exportFileName(now))),
+                     QDir::toNativeSeparators(folder)));
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw ExportError(QStringLiteral("Não foi possível criar o arquivo %1: %2")
-                              .arg(QDir::toNativeSeparators(path), file.errorString()));
+    // NewOnly creates the file or fails: it never opens an existing file, nor follows a link.
+    QFile file;
+    QString path;
+    for (int copy = 1;; ++copy) {
+        path = dir.filePath(exportFileName(now, copy));
+        file.setFileName(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            break;
+        if (!nameTaken(path) || copy >= kCopiesPerMinute) {
+            throw ExportError(QStringLiteral("Não foi possível criar o arquivo %1: %2")
+                                  .arg(QDir::toNativeSeparators(path), file.errorString()));
+        }
     }
     const auto writeError = [&] {
         return ExportError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
@@ -96,4 +119,5 @@ void SalvaRegistros(const JournalModel& journal, const QString& footer, const QS
     }
     if (!file.flush())
         throw writeError();
+    return path;
 }

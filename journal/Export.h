@@ -14,16 +14,20 @@ class ExportError : public std::runtime_error {
     QString message() const;
 };
 
-// "Reg_dd_mm_yy_hh_nn.txt" for the given moment.
-QString exportFileName(const QDateTime& now);
+// "Reg_dd_mm_yy_hh_nn.txt" for the given moment; with `copy` 2 or more, the name of a later
+// export of that minute: "Reg_dd_mm_yy_hh_nn-2.txt", "-3", ...
+QString exportFileName(const QDateTime& now, int copy = 1);
 
-// Writes <folder>/Reg_dd_mm_yy_hh_nn.txt, replacing a file of that name: the journal as 8-bit
-// text of the ANSI code page (Windows-1252 outside Windows), CR LF lines: header, separator,
-// each used row and a separator, the footer, and a last separator without a line end. The folder is
-// never created. Throws ExportError when the folder is missing or the file cannot be written; lines
+// Writes the journal into a new file <folder>/Reg_dd_mm_yy_hh_nn.txt as 8-bit text of the ANSI
+// code page (Windows-1252 outside Windows), CR LF lines: header, separator, each used row and a
+// separator, the footer, and a last separator without a line end. An earlier export is never
+// replaced: when the name is taken (by a file, a folder or a link, even a dangling one) the next
+// free "-2", "-3", ... name is used, and the file is created exclusively, so nothing is ever
+// written through a link planted in the folder. The folder is never created. Returns the path
+// written. Throws ExportError when the folder is missing or the file cannot be written; lines
 // written before a failure stay in the file.
-void SalvaRegistros(const JournalModel& journal, const QString& footer, const QString& folder,
-                    const QDateTime& now);
+QString SalvaRegistros(const JournalModel& journal, const QString& footer, const QString& folder,
+                       const QDateTime& now);
 
 // The text in the ANSI code page: one byte per character, "?" for what it cannot hold.
 QByteArray ansiBytes(const QString& text);

@@ -148,6 +148,7 @@ JournalSnapshot JournalModel::snapshot() const {
     // grid and the appends share is held for a moment.
     if (semaforoVerde_)
         snap.rows.assign(rows_.begin(), rows_.begin() + usedCountLocked());
+    snap.Num_evento = numEvento_;
     snap.SemaforoVerde = semaforoVerde_;
     snap.changes = changes_;
     return snap;

@@ -12,9 +12,10 @@ using JournalRow = std::array<QString, 8>;
 
 // A consistent picture of the journal for the persistence thread: the flag, the change count
 // and, when a write is asked for, the used rows (from row 0 up to the first empty Indice, at most
-// 500), all read under the same lock.
+// 500) with the slot of the next append that goes with them, all read under the same lock.
 struct JournalSnapshot {
     std::vector<JournalRow> rows;
+    int Num_evento = 1;
     bool SemaforoVerde = false;
     quint64 changes = 0;
 };

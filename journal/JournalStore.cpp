@@ -27,6 +27,20 @@ bool hasRowid(SQLite::Database& db) {
     return !sql.contains(QStringLiteral("WITHOUT ROWID"));
 }
 
+// The counter lives in the settings row, the first row of Bd_Valores in table order. Written
+// with the rows it belongs to, it never lags the stored journal.
+void storeNextSlot(SQLite::Database& db, int Num_evento) {
+    SQLite::Statement column(
+        db, "SELECT 1 FROM pragma_table_info('Bd_Valores') WHERE name = 'Ultimo_evento'");
+    if (!column.executeStep())
+        return;
+    SQLite::Statement update(db,
+                             "UPDATE Bd_Valores SET Ultimo_evento = ? "
+                             "WHERE rowid = (SELECT min(rowid) FROM Bd_Valores)");
+    update.bind(1, Num_evento);
+    update.exec();
+}
+
 }  // namespace
 
 void CarregaRegistros(SQLite::Database& db, JournalModel& journal) {
@@ -55,7 +69,7 @@ void CarregaRegistros(SQLite::Database& db, JournalModel& journal) {
     journal.loadRows(rows);
 }
 
-void writeJournalTable(SQLite::Database& db, const std::vector<JournalRow>& rows,
+void writeJournalTable(SQLite::Database& db, const std::vector<JournalRow>& rows, int Num_evento,
                        const std::function<void()>& beforeCommit) {
     static const std::string insert =
         "INSERT INTO BD_Eventos (" + columnList() + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
@@ -75,6 +89,7 @@ void writeJournalTable(SQLite::Database& db, const std::vector<JournalRow>& rows
         statement.exec();
         statement.reset();
     }
+    storeNextSlot(db, Num_evento);
     if (beforeCommit)
         beforeCommit();
     transaction.commit();

@@ -14,9 +14,12 @@
 // Throws Database::Error with a Portuguese message naming the file.
 void CarregaRegistros(SQLite::Database& db, JournalModel& journal);
 
-// Replaces the table's records with the given rows in one BEGIN IMMEDIATE transaction: either
-// the whole new journal is stored or the previous one stays. Throws SQLite::Exception.
+// Replaces the table's records with the given rows and stores `Num_evento`, the slot of the next
+// append that goes with them, in the settings row's Ultimo_evento, all in one BEGIN IMMEDIATE
+// transaction: either the whole new journal and its counter are stored or the previous ones stay,
+// so a start after a crash continues right after the newest stored row. A site table without that
+// column (a foreign file) or without a settings row keeps the rows only. Throws SQLite::Exception.
 // `beforeCommit`, when set, runs inside the transaction after the rows are in (tests use it to
 // act while a write is under way).
-void writeJournalTable(SQLite::Database& db, const std::vector<JournalRow>& rows,
+void writeJournalTable(SQLite::Database& db, const std::vector<JournalRow>& rows, int Num_evento,
                        const std::function<void()>& beforeCommit = {});

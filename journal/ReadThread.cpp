@@ -76,7 +76,7 @@ bool TReadThread::runTurn() {
 
     setColour(kWhite);
     try {
-        writeJournalTable(*db_, snap.rows, writeHook_);
+        writeJournalTable(*db_, snap.rows, snap.Num_evento, writeHook_);
     } catch (const std::exception& e) {
         // The request stays pending and the next turn tries again; the operator hears of it once.
         {

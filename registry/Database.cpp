@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 #include "registry/Channels.h"
 
@@ -120,9 +121,26 @@ std::string quoted(const QString& identifier) {
     return ('"' + escaped + '"').toStdString();
 }
 
+namespace {
+
+// Below this, an input/output error of SQLite is taken for the full disk it most likely is: the
+// shared-memory file and the WAL that every start needs then cannot grow, and SQLite only says
+// "disk I/O error".
+constexpr qint64 kNearlyFullBytes = 1 << 20;
+
+bool diskNearlyFull(const QString& file) {
+    const QStorageInfo storage(QFileInfo(file).absolutePath());
+    return storage.isValid() && storage.isReady() && storage.bytesAvailable() < kNearlyFullBytes;
+}
+
+}  // namespace
+
 Error errorFor(const QString& name, const SQLite::Exception& e, bool opening) {
     const QString file = QDir::toNativeSeparators(name);
-    switch (e.getErrorCode() & 0xff) {
+    int code = e.getErrorCode() & 0xff;
+    if (code == SQLITE_IOERR && diskNearlyFull(name))
+        code = SQLITE_FULL;
+    switch (code) {
         case SQLITE_NOTADB:
             return Error(QStringLiteral("O arquivo %1 não é um banco de dados SQLite.").arg(file));
         case SQLITE_BUSY:

@@ -10,6 +10,7 @@
 #include "registry/Channels.h"
 #include "registry/DataRoot.h"
 #include "registry/Database.h"
+#include "registry/PanelLock.h"
 #include "registry/SiteStore.h"
 #include "tools/Arguments.h"
 #include "tools/CommandSupport.h"
@@ -232,6 +233,15 @@ int setChannel(const QStringList& arguments, QTextStream& out, QTextStream& err)
 int deleteSite(const QStringList& arguments, QTextStream& out) {
     const QStringList args = CommandParser(QStringLiteral("delete-site"), {})
                                  .parse(arguments, 1, QStringLiteral("delete-site LOCAL"));
+    // An open panel keeps the row numbers of the sites it shows and edits: a deleted row's number
+    // goes to the next site registered, and the panel would then write into that site. Held
+    // until the deletion is done, so no panel starts in the middle of it.
+    PanelLock lock(DataRoot::path());
+    if (lock.take() == PanelLock::State::Busy) {
+        fail(QStringLiteral("O painel está aberto com a pasta de dados %1. Feche-o antes de "
+                             "apagar um local.")
+                  .arg(nativePath(DataRoot::path())));
+    }
     auto opened = openExisting();
     SiteStore store(*opened.db);
     SQLite::Transaction transaction(*opened.db, SQLite::TransactionBehavior::IMMEDIATE);

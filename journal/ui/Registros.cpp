@@ -1,6 +1,7 @@
 #include "journal/ui/Registros.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
@@ -58,8 +59,11 @@ void TForm_Registros::Button1Click() {
 
 void TForm_Registros::Button2Click() {
     dialogs::guarded([this] {
-        SalvaRegistros(journal_, QStringLiteral("Salvo pelo botão SALVAR"),
-                       DataRoot::exportFolder(), QDateTime::currentDateTime());
+        const QString path = SalvaRegistros(journal_, QStringLiteral("Salvo pelo botão SALVAR"),
+                                            DataRoot::exportFolder(), QDateTime::currentDateTime());
+        // Two exports of one minute have different names; the operator learns which one this is.
+        ShowMsg(QStringLiteral("Registro de eventos salvo no arquivo %1")
+                    .arg(QDir::toNativeSeparators(path)));
     });
 }
 

@@ -13,9 +13,9 @@ namespace Ui {
 class TForm_Registros;
 }
 
-// The event-log window: the journal grid and the buttons "Salvar" (export), "Apagar" (clear
-// after the password) and "Fechar". Created once, shown non-modal and hidden again. Its layout
-// is Registros.ui.
+// The event-log window: the journal grid and the buttons "Salvar" (export, then the file's full
+// path told), "Apagar" (clear after the password) and "Fechar". Created once, shown non-modal and
+// hidden again. Its layout is Registros.ui.
 class TForm_Registros : public QWidget {
     Q_OBJECT
 

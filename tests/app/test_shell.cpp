@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -14,6 +16,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "app/Aplicacao.h"
+#include "app/SingleInstance.h"
 #include "app/Tela_Abertura.h"
 #include "journal/ReadThread.h"
 #include "panel/LedIcons.h"
@@ -552,3 +555,44 @@ TEST_F(Shell, MissingLedFilesAreToldOnceAfterTheWindowIsShown) {
 }
 
 }  // namespace
+
+// One panel per data root: a second start on a held root is told so, brings the first panel
+// forward and leaves the database alone; a lock left by a killed panel is taken over silently.
+TEST(OnePanelPerRoot, ASecondStartIsRefusedAndAStaleLockTakenOver) {
+    TempDataRoot root;
+    DialogsRecorder dialogs;
+    {
+        SingleInstance first(root.path());
+        ASSERT_TRUE(first.claim());
+        QSignalSpy called(&first, &SingleInstance::showRequested);
+
+        SingleInstance second(root.path());
+        EXPECT_FALSE(second.claim(std::chrono::milliseconds(0)));
+        ASSERT_EQ(dialogs.texts(), QStringList{SingleInstance::alreadyOpenText(root.path())});
+        EXPECT_TRUE(called.count() == 1 || called.wait(5000));
+        EXPECT_FALSE(QFileInfo::exists(root.file("Bd")));
+    }
+    dialogs.shown.clear();
+
+    // Lock files left by a panel that was killed: its process is gone, or it was killed before
+    // it had written itself in.
+    const std::pair<const char*, QByteArray> leftovers[] = {
+        {"owner gone", "2147480000\nquiv16e\n\n"},
+        {"owner never written", ""},
+    };
+    for (const auto& [name, content] : leftovers) {
+        QFile stale(root.file("quiv16e.lock"));
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        stale.write(content);
+        stale.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                          QFileDevice::FileModificationTime);
+        stale.close();
+        SingleInstance restarted(root.path());
+        EXPECT_TRUE(restarted.claim(std::chrono::milliseconds(0))) << name;
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << name;
+        // And it is held again: the next start is refused.
+        SingleInstance third(root.path());
+        EXPECT_FALSE(third.claim(std::chrono::milliseconds(0))) << name;
+        dialogs.shown.clear();
+    }
+}

@@ -29,6 +29,11 @@ struct JournalFixture {
         }
         return records;
     }
+
+    // The settings row's journal counter.
+    int storedCounter() {
+        return db().execAndGet("SELECT Ultimo_evento FROM Bd_Valores ORDER BY rowid").getInt();
+    }
 };
 
 inline JournalRow fixedRow(int indice, const QString& evento, const QString& obs = {}) {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 #include "journal/Export.h"
 #include "tests/journal/JournalFixture.h"
@@ -23,8 +24,7 @@ struct ExportFixture : ::testing::Test {
     JournalModel journal;
     void SetUp() override { QDir().mkpath(folder); }
     QByteArray exported(const QString& footer) {
-        SalvaRegistros(journal, footer, folder, kWhen);
-        return readAll(folder + "/Reg_07_11_18_14_05.txt");
+        return readAll(SalvaRegistros(journal, footer, folder, kWhen));
     }
 };
 
@@ -91,15 +91,55 @@ TEST_F(ExportFixture, AccentedLettersTakeOneByteOfTheAnsiCodePage) {
               "a??b");
 }
 
-TEST_F(ExportFixture, ASecondExportInTheSameMinuteReplacesTheFirst) {
-    journal.loadRows(fixedRows(3));
-    exported("primeiro");
-    journal.loadRows(fixedRows(1));
-    SalvaRegistros(journal, "segundo", folder, kWhen.addSecs(20));
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"Reg_07_11_18_14_05.txt"});
-    const QByteArray bytes = readAll(folder + "/Reg_07_11_18_14_05.txt");
-    EXPECT_TRUE(bytes.endsWith("segundo\r\n" + kSep));
-    EXPECT_FALSE(bytes.contains("Ev2"));
+// An export never replaces what already carries its name, nor writes through a link planted in
+// the folder: it takes the next free name of the minute.
+TEST_F(ExportFixture, ANameAlreadyTakenIsNeverWrittenOver) {
+    const QString outside = root.file("alvo.txt");
+    const QString first = "Reg_07_11_18_14_05.txt";
+    struct Case {
+        const char* name;
+        std::function<void()> plant;  // what the folder holds before the export
+        QString expected;             // the file the export creates
+    };
+    const std::vector<Case> cases = {
+        {"a second export in the same minute",
+         [&] { SalvaRegistros(journal, "primeiro", folder, kWhen); }, "Reg_07_11_18_14_05-2.txt"},
+        {"a third one",
+         [&] {
+             SalvaRegistros(journal, "primeiro", folder, kWhen);
+             SalvaRegistros(journal, "segundo", folder, kWhen.addSecs(10));
+         },
+         "Reg_07_11_18_14_05-3.txt"},
+        {"a folder of that name", [&] { QDir(folder).mkdir(first); }, "Reg_07_11_18_14_05-2.txt"},
+#ifndef Q_OS_WIN
+        {"a link to a file elsewhere", [&] { QFile::link(outside, folder + "/" + first); },
+         "Reg_07_11_18_14_05-2.txt"},
+        {"a dangling link", [&] { QFile::link(root.file("nada.txt"), folder + "/" + first); },
+         "Reg_07_11_18_14_05-2.txt"},
+#endif
+    };
+    for (const Case& c : cases) {
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        QFile target(outside);
+        ASSERT_TRUE(target.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        target.write("alvo");
+        target.close();
+        journal.loadRows(fixedRows(3));
+        c.plant();
+
+        journal.loadRows(fixedRows(1));
+        EXPECT_EQ(SalvaRegistros(journal, "novo", folder, kWhen.addSecs(20)),
+                  folder + "/" + c.expected)
+            << c.name;
+        EXPECT_TRUE(readAll(folder + "/" + c.expected).endsWith("novo\r\n" + kSep)) << c.name;
+        EXPECT_EQ(readAll(outside), "alvo") << c.name;
+        const QByteArray earlier = readAll(folder + "/" + first);
+        EXPECT_FALSE(earlier.contains("novo")) << c.name;
+        if (earlier.contains("primeiro")) {
+            EXPECT_TRUE(earlier.contains("Ev3")) << c.name;
+        }
+    }
 }
 
 TEST_F(ExportFixture, FailuresNameThePathAndCreateNothing) {
@@ -112,14 +152,4 @@ TEST_F(ExportFixture, FailuresNameThePathAndCreateNothing) {
             << e.message().toStdString();
     }
     EXPECT_FALSE(QDir(missing).exists());
-
-    // A folder where the file should go: the file cannot be created.
-    QDir(folder).mkdir("Reg_07_11_18_14_05.txt");
-    try {
-        exported("x");
-        FAIL() << "no error for a file that cannot be created";
-    } catch (const ExportError& e) {
-        EXPECT_TRUE(e.message().contains("Reg_07_11_18_14_05.txt")) << e.message().toStdString();
-        EXPECT_TRUE(e.message().startsWith("Não foi possível criar o arquivo"));
-    }
 }

@@ -42,7 +42,7 @@ struct StoreFixture : JournalFixture, ::testing::Test {
 }  // namespace
 
 TEST_F(StoreFixture, FirstWriteStoresTheLoadedRowsAndTheStartRow) {
-    writeJournalTable(db(), fixedRows(3));
+    writeJournalTable(db(), fixedRows(3), 4);
     journal.setNum_evento(4);
     CarregaRegistros(db(), journal);
     journal.RegistraEvento("Programa", "Iniciado", "- - - - -");
@@ -54,6 +54,8 @@ TEST_F(StoreFixture, FirstWriteStoresTheLoadedRowsAndTheStartRow) {
     ASSERT_EQ(records.size(), 4);
     EXPECT_EQ(records[0], "1|Ev1|Conectado|07/11/2018|14:05:33|127.0.0.5|- - - - -|");
     EXPECT_TRUE(records[3].startsWith("4|Programa|Iniciado|"));
+    // The counter goes with the rows it belongs to, not only at an orderly close.
+    EXPECT_EQ(storedCounter(), 5);
     EXPECT_FALSE(journal.SemaforoVerde());
     ASSERT_EQ(selection.size(), 1);
     EXPECT_EQ(selection[0][0].toInt(), 4);  // the slot of the next append
@@ -287,6 +289,11 @@ std::vector<JournalRow> generation(int n) {
     return rows;
 }
 
+// Stores a generation as the writer does: with the slot of the next append.
+void writeJournal(SQLite::Database& db, const std::vector<JournalRow>& rows) {
+    writeJournalTable(db, rows, static_cast<int>(rows.size()) % JournalModel::kSlots + 1);
+}
+
 }  // namespace
 
 #ifdef QUIV_HAS_FORK
@@ -295,7 +302,7 @@ std::vector<JournalRow> generation(int n) {
 TEST(JournalCrash, AWriterKilledMidRewriteLeavesOneWholeGeneration) {
     TempDataRoot root;
     const QString file = root.file("Bd");
-    writeJournalTable(*Database::open(file).db, generation(0));
+    writeJournal(*Database::open(file).db, generation(0));
     std::mt19937 random(20181107);
     int newer = 0;
     for (int round = 1; round <= 25; ++round) {
@@ -305,7 +312,7 @@ TEST(JournalCrash, AWriterKilledMidRewriteLeavesOneWholeGeneration) {
             try {
                 auto db = Database::connect(file);
                 for (int g = 1;; ++g)
-                    writeJournalTable(*db, generation(round * 1000 + g));
+                    writeJournal(*db, generation(round * 1000 + g));
             } catch (...) {
             }
             _exit(1);
@@ -335,6 +342,22 @@ TEST(JournalCrash, AWriterKilledMidRewriteLeavesOneWholeGeneration) {
         EXPECT_EQ(indices.first(), "1");
         EXPECT_EQ(indices.last(), QString::number(indices.size()));
         newer += stored >= round * 1000 ? 1 : 0;
+
+        // The next start continues right after the killed writer's newest row: the start row
+        // takes the next slot and every stored row stays as it was.
+        const int count = static_cast<int>(indices.size());
+        JournalModel restarted;
+        restarted.setNum_evento(db.execAndGet("SELECT Ultimo_evento FROM Bd_Valores").getInt());
+        CarregaRegistros(db, restarted);
+        restarted.RegistraEvento("Programa", "Iniciado", "- - - - -");
+        const int startSlot = count % JournalModel::kSlots;
+        EXPECT_EQ(restarted.cell(startSlot, 1), "Programa") << "round " << round;
+        const std::vector<JournalRow> before = generation(stored);
+        for (int i = 0; i < count; ++i) {
+            if (i != startSlot) {
+                ASSERT_EQ(restarted.cell(i, 1), before[i][1]) << "row " << i << " round " << round;
+            }
+        }
     }
     EXPECT_GT(newer, 0) << "no round was killed after a completed rewrite";
 }

@@ -134,9 +134,13 @@ TEST_F(RegistrosFixture, SalvarExportsOrNamesThePathThatFailed) {
 
     QDir().mkpath(DataRoot::exportFolder());
     QTest::mouseClick(form.Button2, Qt::LeftButton);
-    EXPECT_EQ(dialogs.texts().size(), 1);
     const QStringList files = QDir(DataRoot::exportFolder()).entryList(QDir::Files);
     ASSERT_EQ(files.size(), 1);
+    // The operator is told where the file went, by its full path.
+    ASSERT_EQ(dialogs.texts().size(), 2);
+    EXPECT_TRUE(dialogs.texts()[1].contains(
+        QDir::toNativeSeparators(DataRoot::exportFolder() + "/" + files[0])))
+        << dialogs.texts()[1].toStdString();
     QFile file(DataRoot::exportFolder() + "/" + files[0]);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("Salvo pelo bot\xE3o SALVAR\r\n"));

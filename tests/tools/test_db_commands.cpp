@@ -9,6 +9,7 @@
 
 #include "registry/DataRoot.h"
 #include "registry/Database.h"
+#include "registry/PanelLock.h"
 #include "registry/SiteStore.h"
 #include "tests/registry/ConfigCases.h"
 #include "tests/support/TempDataRoot.h"
@@ -347,6 +348,22 @@ TEST_F(DbCommands, DeleteSiteRemovesThatSiteOnly) {
     EXPECT_EQ(list(), "");
     EXPECT_EQ(fails({"delete-site", "B"}), "Local não encontrado: B");
     EXPECT_EQ(settings().text("Local"), "KOR") << "the settings row stays";
+}
+
+// An open panel keeps the row numbers of its sites: a deletion under it would make it write into
+// the next site registered. The other commands go on while the panel runs.
+TEST_F(DbCommands, DeleteSiteIsRefusedWhileAPanelHoldsTheRoot) {
+    ok({"init"});
+    ok({"add-site", "A", "h1", "1", "1"});
+    {
+        PanelLock panel(DataRoot::path());
+        ASSERT_EQ(panel.take(), PanelLock::State::Held);
+        EXPECT_TRUE(fails({"delete-site", "A"}).startsWith("O painel está aberto"));
+        ok({"set-channel", "A", "E1", "portão"});
+        EXPECT_EQ(list(), "A\th1\t1\t00001\n");
+    }
+    ok({"delete-site", "A"});
+    EXPECT_EQ(list(), "");
 }
 
 // Only init makes a database: a missing file is not made, and an empty one (more likely a
