@@ -17,6 +17,11 @@ and the panel is started again. The next kill's database must still hold every r
 run had stored, except the slots its successor wrote in ring order (from the stored counter on).
 A last start after the last kill is checked the same way.
 
+Counts only kills that hit a running panel: an exit that finishes before its kill is checked all
+the same and another run follows. A start that the X server refuses outright (Qt's "could not
+connect to display", which a loaded shared machine produces now and then) is repeated and counted
+apart; it never reaches the database.
+
 Prints one summary line (kills, failures, rows lost) and exits 1 on any failure, 2 on a usage or
 setup error.
 """
@@ -70,6 +75,8 @@ class Soak:
         self.kills = {phase: 0 for phase in PHASES}
         self.ended_alone = 0
         self.inside_write = 0  # kills that found a write transaction open
+        self.display_retries = 0  # starts repeated because the X server refused the panel
+        self.log_start = 0
         self.site_row = None
 
     # --- processes -------------------------------------------------------------------------
@@ -81,9 +88,10 @@ class Soak:
                 f"/tmp/.X11-unix/X{number}"):
             number += 1
         self.display = f":{number}"
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", self.display, "-nolisten", "tcp", "-screen", "0", "1024x768x24"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(os.path.join(self.work, "xvfb.log"), "w") as log:
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", self.display, "-nolisten", "tcp", "-screen", "0", "1024x768x24"],
+                stdout=log, stderr=log)
         deadline = time.monotonic() + 10
         while not os.path.exists(f"/tmp/.X11-unix/X{number}"):
             if self.xvfb.poll() is not None or time.monotonic() > deadline:
@@ -125,10 +133,20 @@ class Soak:
         log = open(os.path.join(self.work, "panel.log"), "a")
         log.write(f"run {run}\n")
         log.flush()
+        self.log_start = log.tell()
         # The panel reads its LED icons from the working directory.
         self.panel = subprocess.Popen([os.path.join(self.bin, "quiv16e")], cwd=self.bin, env=env,
                                       stdout=log, stderr=log)
         log.close()
+
+    def display_refused(self):
+        """True when the panel that just ended could not open the X display (a passing refusal
+        of the shared machine's X server, not the panel's doing)."""
+        if self.panel.poll() is None:
+            return False
+        with open(os.path.join(self.work, "panel.log"), errors="replace") as log:
+            log.seek(self.log_start)
+            return "could not connect to display" in log.read()
 
     def kill_panel(self):
         """SIGKILL; returns False when the panel had already ended by itself."""
@@ -227,6 +245,14 @@ class Soak:
 
     def run_once(self, run, phase):
         """Starts the panel and kills it in `phase`. Returns a failure text or None."""
+        for _ in range(3):
+            problem = self.run_attempt(run, phase)
+            if not self.display_refused():
+                return problem
+            self.display_retries += 1
+        return "the X display refused the panel three times"
+
+    def run_attempt(self, run, phase):
         self.launch(run)
         r = self.random
         if phase == "start":
@@ -251,15 +277,18 @@ class Soak:
                 if not self.confirm_exit(main):
                     self.kill_panel()
                     return "the exit question did not appear or was not answered"
-                time.sleep(r.uniform(0.0, 2.2))
-        if self.write_lock_held():
-            self.inside_write += 1
+                time.sleep(r.uniform(0.0, 1.9))
+        inside_write = self.write_lock_held()
         alive = self.kill_panel()
-        self.kills[phase] += 1
+        if self.display_refused():
+            return None
         if not alive:
             if phase != "exit" or self.panel.returncode != 0:
                 return f"the panel ended by itself (status {self.panel.returncode})"
             self.ended_alone += 1
+            return None
+        self.kills[phase] += 1
+        self.inside_write += inside_write
         return None
 
     # --- checks ----------------------------------------------------------------------------
@@ -333,16 +362,20 @@ class Soak:
     def final_start(self, run):
         """A last start after the last kill: waits for its first journal write."""
         _, rows, counter = self.snapshot()
-        self.launch(run)
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline and self.panel.poll() is None:
-            time.sleep(0.5)
-            _, now, now_counter = self.snapshot()
-            if (now, now_counter) != (rows, counter):
+        for _ in range(3):
+            self.launch(run)
+            deadline = time.monotonic() + 40
+            while time.monotonic() < deadline and self.panel.poll() is None:
                 time.sleep(0.5)
-                break
-        alive = self.kill_panel()
-        return None if alive else "the last start ended by itself"
+                _, now, now_counter = self.snapshot()
+                if (now, now_counter) != (rows, counter):
+                    time.sleep(0.5)
+                    break
+            alive = self.kill_panel()
+            if not self.display_refused():
+                return None if alive else "the last start ended by itself"
+            self.display_retries += 1
+        return "the X display refused the last start three times"
 
     # --- the whole soak ----------------------------------------------------------------------
 
@@ -352,17 +385,20 @@ class Soak:
             self.start_display()
             self.start_simulator()
             previous = None
-            for run in range(1, self.args.kills + 1):
+            run = 0
+            # An exit that finishes before its kill is checked all the same, but is no kill.
+            while sum(self.kills.values()) < self.args.kills and run < 2 * self.args.kills:
+                run += 1
                 phase = PHASES[(run - 1) % len(PHASES)]
                 problem = self.run_once(run, phase)
                 if problem:
                     self.failures += 1
-                    print(f"soak: kill {run} ({phase}): {problem}", flush=True)
-                previous = self.check(f"kill {run} ({phase})", previous)
+                    print(f"soak: run {run} ({phase}): {problem}", flush=True)
+                previous = self.check(f"run {run} ({phase})", previous)
                 if self.args.verbose:
-                    print(f"kill {run} ({phase}): {len(previous[0])} rows, next slot {previous[1]}",
+                    print(f"run {run} ({phase}): {len(previous[0])} rows, next slot {previous[1]}",
                           flush=True)
-            problem = self.final_start(self.args.kills + 1)
+            problem = self.final_start(run + 1)
             if problem:
                 self.failures += 1
                 print(f"soak: {problem}", flush=True)
@@ -370,7 +406,10 @@ class Soak:
         finally:
             self.cleanup()
         by_phase = ", ".join(f"{self.kills[p]} {p}" for p in PHASES)
-        alone = f", {self.ended_alone} exits ended before the kill" if self.ended_alone else ""
+        alone = (f", {self.ended_alone} more exits ended by themselves before their kill"
+                 if self.ended_alone else "")
+        if self.display_retries:
+            alone += f", {self.display_retries} starts repeated after the X display refused them"
         print(f"soak: {sum(self.kills.values())} kills ({by_phase}; {self.inside_write} inside a "
               f"journal write{alone}), "
               f"{self.failures} failures, {self.lost} rows lost")
@@ -378,10 +417,17 @@ class Soak:
 
     def cleanup(self):
         self.stop_inputs.set()
-        for process in (self.panel, self.sim, self.xvfb):
+        for process in (self.panel, self.sim):
             if process is not None and process.poll() is None:
                 process.kill()
                 process.wait()
+        if self.xvfb is not None and self.xvfb.poll() is None:
+            self.xvfb.terminate()  # it removes its socket and lock file on the way out
+            try:
+                self.xvfb.wait(5)
+            except subprocess.TimeoutExpired:
+                self.xvfb.kill()
+                self.xvfb.wait()
         if self.args.keep or self.failures:
             print(f"soak: data kept in {self.work}", file=sys.stderr)
         else:
