@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "panel/AlertTone.h"
 
@@ -36,5 +41,23 @@ TEST(AlertTone, TonesNeverOverlap) {
     other.join();
     EXPECT_GE(msSince(start), 200);
 }
+
+#ifdef _WIN32
+// The tone itself on Windows: Beep must return, whether or not the machine can sound it (Wine
+// returns at once), and the panel's tone still lasts its 100 ms.
+TEST(AlertTone, BeepReturnsAndTheToneLastsItsTime) {
+    Clock::time_point start = Clock::now();
+    Beep(1000, 100);
+    const long beep = msSince(start);
+    SystemTone tone;
+    start = Clock::now();
+    tone.TocarSom();
+    const long call = msSince(start);
+    std::printf("Beep(1000, 100): %ld ms; TocarSom: %ld ms\n", beep, call);
+    EXPECT_LT(beep, 400);
+    EXPECT_GE(call, 100);
+    EXPECT_LT(call, 300);
+}
+#endif
 
 }  // namespace
