@@ -203,17 +203,19 @@ build_gtest() {
     cmake --install "$work/gtest" >/dev/null
 }
 
-# The Qt and MinGW DLLs and the Qt plugins a program needs, next to the programs in $1.
+# The Qt and MinGW DLLs and the Qt plugins (platform, style, .ico reader) a program needs, next to the programs in $1.
 # With "tests" the test library and the offscreen platform come along as well.
 deploy_runtime() {
     local dir=$1 with_tests=${2:-} dll gccdir
     local qt_dlls=(Qt6Core Qt6Gui Qt6Widgets Qt6Network)
     [[ -n "$with_tests" ]] && qt_dlls+=(Qt6Test)
     for dll in "${qt_dlls[@]}"; do cp -u "$qt_prefix/bin/$dll.dll" "$dir/"; done
-    mkdir -p "$dir/platforms" "$dir/styles"
+    mkdir -p "$dir/platforms" "$dir/styles" "$dir/imageformats"
     cp -u "$qt_prefix/plugins/platforms/qwindows.dll" "$dir/platforms/"
     [[ -n "$with_tests" ]] && cp -u "$qt_prefix/plugins/platforms/qoffscreen.dll" "$dir/platforms/"
     cp -u "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$dir/styles/"
+    # The LED icons are .ico files read from disk.
+    cp -u "$qt_prefix/plugins/imageformats/qico.dll" "$dir/imageformats/"
     # The MinGW runtime of the compiler that built everything (POSIX threads flavour).
     gccdir=$(dirname "$($triple-g++-posix -print-libgcc-file-name)")
     for dll in libstdc++-6.dll libgcc_s_seh-1.dll; do cp -u "$gccdir/$dll" "$dir/"; done
