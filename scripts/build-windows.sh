@@ -258,11 +258,10 @@ lay_out_folder() {
     rm -rf "$build/dist"
     mkdir -p "$dist"
     local exe
-    for exe in quiv16e quiv16e-db quiv16e-sim; do
-        cp "$build/bin/$exe.exe" "$dist/"
-        $triple-strip "$dist/$exe.exe"
-    done
+    for exe in quiv16e quiv16e-db quiv16e-sim; do cp "$build/bin/$exe.exe" "$dist/"; done
     deploy_runtime "$dist"
+    # Symbols are of no use to an operator; the MinGW runtime alone carries 20 MB of them.
+    find "$dist" -name '*.exe' -o -name '*.dll' | xargs $triple-strip --strip-unneeded
     cp "$repo/resources/Ledliga.ico" "$repo/resources/Leddesl.ico" "$dist/"
     info "$(find "$dist" -type f | wc -l) arquivos, $(du -sh "$dist" | cut -f1)"
 }

@@ -97,7 +97,8 @@ start_panel() {
 }
 panel=$(start_panel 1)
 main_windows() { xdotool search --onlyvisible --name "^$title" 2>/dev/null || true; }
-wait_for 120 test -n "$(main_windows)" || fail "a janela principal não apareceu"
+has_main_window() { [[ -n "$(main_windows)" ]]; }
+wait_for 120 has_main_window || fail "a janela principal não apareceu"
 wid=$(main_windows | head -1)
 sleep 2
 # The client area (xwininfo, not the window manager's frame).
@@ -132,21 +133,30 @@ wait_for 20 grep -q 'Cliente conectado' "$work/sim.log" || fail "o painel não c
 sleep 2
 shot 1-conectado
 base=$(lit 1-conectado)
+# Screenshots until the count of lit pixels passes the test given (a function of the count),
+# for at most 20 s: the panel shows a change at its next status frame, later on a busy machine.
+shot_until() {
+    local name=$1 test=$2 n=0
+    for _ in $(seq 1 40); do
+        shot "$name"
+        n=$(lit "$name")
+        "$test" "$n" && break
+        sleep 0.5
+    done
+    echo "$n"
+}
+# A lit LED shows about 180 such pixels: three of them, not two.
+three_lit() { (($1 > base + 450)); }
 sim in 1 on
 sim in 3 on
 sim in 16 on
-sleep 2
-shot 2-entradas-1-3-16
-three=$(lit 2-entradas-1-3-16)
+three=$(shot_until 2-entradas-1-3-16 three_lit)
+one_lit() { (($1 > base && $1 < three && ($1 - base) * 3 > (three - base) / 2 && ($1 - base) * 3 < (three - base) * 3 / 2)); }
 sim in 3 off
 sim in 16 off
-sleep 2
-shot 3-entrada-1
-one=$(lit 3-entrada-1)
+one=$(shot_until 3-entrada-1 one_lit)
 info "pixels de LED aceso: $base sem entradas, $three com 1, 3 e 16, $one só com 1"
-((three > base && one > base && three > one)) || fail "os LEDs não seguem as entradas do simulador"
-per=$(( (three - base) / 3 ))
-(( one - base > per / 2 && one - base < per * 3 / 2 )) || fail "um LED aceso não tem o tamanho de um terço de três"
+three_lit "$three" && one_lit "$one" || fail "os LEDs não seguem as entradas do simulador"
 
 # One panel per data root: with the lock in the program, a second panel on C:\KOR_QUIV16E is
 # refused (it ends, or says so in a message box) and never opens a second main window.
@@ -171,9 +181,21 @@ else
     info "sem a trava de um painel por raiz de dados no programa: verificação do segundo painel omitida"
 fi
 
-# The exit image, at the right end of the header.
+# The exit image, at the right end of the header, then "Sim" in the question that follows
+# (left of the default "Não", at the foot of the box).
 xdotool mousemove --sync $((X + WIDTH - 5 - 27)) $((Y + 30)) click 1
-wait_for 60 bash -c "! kill -0 $panel 2>/dev/null" || { shot 5-saida; fail "o painel não fechou pela imagem de saída"; }
+question() { xdotool search --onlyvisible --name '^QUIV-16E$' 2>/dev/null | head -1 || true; }
+has_question() { [[ -n "$(question)" ]]; }
+wait_for 20 has_question || { shot 5-saida; fail "a pergunta de saída não apareceu"; }
+sleep 1
+box=$(xwininfo -id "$(question)")
+bx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$box")
+by=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$box")
+bw=$(sed -n 's/^ *Width: *//p' <<<"$box")
+bh=$(sed -n 's/^ *Height: *//p' <<<"$box")
+shot 5-pergunta
+xdotool mousemove --sync $((bx + bw - 130)) $((by + bh - 23)) click 1
+wait_for 60 bash -c "! kill -0 $panel 2>/dev/null" || { shot 6-saida; fail "o painel não fechou pela imagem de saída"; }
 info "painel fechado pela imagem de saída"
 
 export_file=$(ls -t "$root"/Registros/Reg_*.txt 2>/dev/null | head -1 || true)

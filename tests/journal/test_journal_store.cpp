@@ -145,7 +145,8 @@ TEST_F(StoreFixture, LoadTakesTheFirst500RecordsAndReadsNullAsEmpty) {
             insert.bind(1);  // NULL Indice
         else
             insert.bind(1, i);
-        insert.bind(2, i == 3 ? std::string("Programa") : "T" + std::to_string(i));
+        insert.bind(2,
+                    i == 3 ? std::string("Programa") : std::string("T").append(std::to_string(i)));
         insert.exec();
         insert.reset();
     }
@@ -214,6 +215,7 @@ TEST_F(StoreFixture, ExitWaitIsBoundedWhenTheThreadCannotWrite) {
     thread.stopLoop();
 }
 
+#ifdef QUIV_HAS_FORK
 namespace {
 
 // One complete journal that a writer stores: its size and every Obs cell tell it apart.
@@ -228,7 +230,6 @@ std::vector<JournalRow> generation(int n) {
 
 }  // namespace
 
-#ifdef QUIV_HAS_FORK
 // A writer killed at any point of its rewrite leaves either the previous or the new journal,
 // whole, never a half-deleted or half-filled table.
 TEST(JournalCrash, AWriterKilledMidRewriteLeavesOneWholeGeneration) {

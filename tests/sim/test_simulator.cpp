@@ -262,6 +262,9 @@ TEST_F(Simulator, FloodSendsWholeFramesUnaskedAndStaysBounded) {
                   FrameVerdict::Inputs);
 }
 
+// The backlog only fills where the kernel's socket buffers fill after a few kilobytes; under
+// Winsock (as Wine runs it) the small receive buffer set here does not stop the answers.
+#ifndef Q_OS_WIN
 TEST_F(Simulator, AClientThatNeverReadsCannotMakeItQueueWithoutEnd) {
     // The client's socket stops taking bytes, so the kernel buffers fill and every further
     // answer would wait in the simulator's socket, for ever, for a client that does not read.
@@ -339,6 +342,7 @@ TEST_F(Simulator, AClientThatNeverReadsCannotMakeItQueueWithoutEnd) {
         ASSERT_TRUE(v == FrameVerdict::Inputs || v == FrameVerdict::Outputs) << "frame at " << at;
     }
 }
+#endif  // the kernel fills its socket buffers
 
 TEST_F(Simulator, CloseDropsTheConnectionOnTheNextRequest) {
     sim.setFault(Fault::Close, true);
