@@ -228,6 +228,8 @@ project_version() {
 
 build_project() {
     step "Projeto para Windows: compilação cruzada em $build"
+    # Paths under the tree are hashed relative to it, so a fresh clone reuses ccache's objects.
+    export CCACHE_BASEDIR=$repo
     local first=
     [[ -f "$build/CMakeCache.txt" ]] || first=1
     if [[ -n "$first" ]]; then
