@@ -27,7 +27,7 @@ status=0
 
 # GoogleTest's own summary lines, one set per program.
 programs=$(grep -cE '^[0-9]+: \[==========\] [0-9]+ tests? from [0-9]+ test (suite|case)s? ran' "$log" || true)
-sum() { grep -oE "^[0-9]+: \[  $1 *\] [0-9]+ tests?" "$log" | awk '{s += $(NF-1)} END {print s + 0}'; }
+sum() { { grep -oE "^[0-9]+: \[  $1 *\] [0-9]+ tests?" "$log" || true; } | awk '{s += $(NF-1)} END {print s + 0}'; }
 passed=$(sum PASSED)
 failed=$(sum FAILED)
 skipped=$(sum SKIPPED)
