@@ -98,7 +98,14 @@ start_panel() {
 panel=$(start_panel 1)
 main_windows() { xdotool search --onlyvisible --name "^$title" 2>/dev/null || true; }
 has_main_window() { [[ -n "$(main_windows)" ]]; }
-wait_for 120 has_main_window || fail "a janela principal não apareceu"
+# The first start with a display in a new prefix sometimes never shows its window: one more try.
+if ! wait_for 60 has_main_window; then
+    info "a janela principal não apareceu em 60 s; nova tentativa"
+    kill "$panel" 2>/dev/null || true
+    wineserver -k 2>/dev/null || /usr/lib/wine/wineserver -k 2>/dev/null || true
+    panel=$(start_panel 1b)
+    wait_for 120 has_main_window || fail "a janela principal não apareceu"
+fi
 wid=$(main_windows | head -1)
 sleep 2
 # The client area (xwininfo, not the window manager's frame).
