@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps deps-test configure build programs run test bench package package-test soak format clean
+.PHONY: all deps deps-test configure build programs run test bench package package-test soak format clean windows windows-test windows-panel
 
 all: build
 
@@ -62,6 +62,18 @@ package-test: package
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# Windows: cross-built with MinGW-w64 against a Qt built once into ~/.cache/quiv16e (see README),
+# packed as an NSIS installer; tested under Wine.
+windows:
+	@JOBS=$(JOBS) scripts/build-windows.sh
+
+windows-test: build
+	@JOBS=$(JOBS) scripts/test-windows.sh
+
+# The real panel under Wine on Xvfb against the Linux simulator, after a Windows build.
+windows-panel: build
+	@scripts/windows-panel-check.sh
 
 clean:
 	rm -rf $(BUILD_DIR)

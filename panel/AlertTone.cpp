@@ -20,7 +20,9 @@ using Clock = std::chrono::steady_clock;
 
 // The rest of the tone's time, where the sound device could not give the tone itself.
 void waitUntil(Clock::time_point end) {
-    std::this_thread::sleep_until(end);
+    // On Windows a sleep may end a clock tick early; the tone still lasts its whole time.
+    while (Clock::now() < end)
+        std::this_thread::sleep_until(end);
 }
 
 #if defined(QUIV_HAVE_ALSA)

@@ -86,9 +86,16 @@ TEST_F(ExportFixture, AccentedLettersTakeOneByteOfTheAnsiCodePage) {
     EXPECT_FALSE(bytes.contains("\xC3\xAD"));
 
     EXPECT_EQ(ansiBytes("çãí€—"), QByteArray("\xE7\xE3\xED\x80\x97"));
+#ifdef Q_OS_WIN
+    // Windows' own conversion to the code page: a best-fit letter where there is one, one "?"
+    // per UTF-16 unit where there is none.
+    const QByteArray unmappable = "aS??b";
+#else
+    const QByteArray unmappable = "a??b";
+#endif
     EXPECT_EQ(ansiBytes(QString::fromUtf8("a\xC5\x9E\xF0\x9F\x99\x82"
                                           "b")),
-              "a??b");
+              unmappable);
 }
 
 // An export never replaces what already carries its name, nor writes through a link planted in

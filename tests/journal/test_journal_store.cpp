@@ -149,7 +149,8 @@ TEST_F(StoreFixture, LoadTakesTheFirst500RecordsAndReadsNullAsEmpty) {
             insert.bind(1);  // NULL Indice
         else
             insert.bind(1, i);
-        insert.bind(2, i == 3 ? std::string("Programa") : "T" + std::to_string(i));
+        insert.bind(2,
+                    i == 3 ? std::string("Programa") : std::string("T").append(std::to_string(i)));
         insert.exec();
         insert.reset();
     }
@@ -277,6 +278,7 @@ TEST_F(StoreFixture, ExitWaitIsBoundedWhenTheThreadCannotWrite) {
     thread.stopLoop();
 }
 
+#ifdef QUIV_HAS_FORK
 namespace {
 
 // One complete journal that a writer stores: its size and every Obs cell tell it apart.
@@ -296,7 +298,6 @@ void writeJournal(SQLite::Database& db, const std::vector<JournalRow>& rows) {
 
 }  // namespace
 
-#ifdef QUIV_HAS_FORK
 // A writer killed at any point of its rewrite leaves either the previous or the new journal,
 // whole, never a half-deleted or half-filled table.
 TEST(JournalCrash, AWriterKilledMidRewriteLeavesOneWholeGeneration) {

@@ -3,8 +3,13 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "panel/AlertTone.h"
 #include "tests/link/LinkFixture.h"
@@ -84,6 +89,22 @@ class TonePlaying : public LinkFixture {
     HeldSound sound;
     TonePlayer player{sound};
 };
+
+#ifdef _WIN32
+// The tone itself on Windows: Beep returns, whether or not the machine can sound it (Wine
+// returns at once), and the panel's tone still lasts its 100 ms.
+TEST(AlertTone, BeepReturnsAndTheToneLastsItsTime) {
+    Clock::time_point start = Clock::now();
+    Beep(1000, 100);
+    const long beep = msSince(start);
+    SystemTone tone;
+    start = Clock::now();
+    tone.TocarSom();
+    const long call = msSince(start);
+    std::printf("Beep(1000, 100): %ld ms; TocarSom: %ld ms\n", beep, call);
+    EXPECT_GE(call, 100);
+}
+#endif
 
 }  // namespace
 

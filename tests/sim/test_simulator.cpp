@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <qtestsupport_core.h>
-#include <sys/socket.h>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -12,6 +9,7 @@
 
 #include "link/Frames.h"
 #include "sim/DeviceSimulator.h"
+#include "tests/support/RawSocket.h"
 
 namespace {
 
@@ -290,6 +288,9 @@ TEST_F(Simulator, FloodSendsWholeFramesUnaskedAndStaysBounded) {
                   FrameVerdict::Inputs);
 }
 
+// The backlog only fills where the kernel's socket buffers fill after a few kilobytes; under
+// Winsock (as Wine runs it) the small receive buffer set here does not stop the answers.
+#ifndef Q_OS_WIN
 TEST_F(Simulator, AClientThatNeverReadsCannotMakeItQueueWithoutEnd) {
     // The client's socket stops taking bytes, so the kernel buffers fill and every further
     // answer would wait in the simulator's socket, for ever, for a client that does not read.
@@ -297,15 +298,8 @@ TEST_F(Simulator, AClientThatNeverReadsCannotMakeItQueueWithoutEnd) {
     // buffers between the two fill after kilobytes rather than megabytes of answers.
     client.abort();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sim.hasClient(); }, 1000));
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const qintptr fd = RawSocket::connectLoopback(sim.port(), 4 * 1024);
     ASSERT_GE(fd, 0);
-    const int size = 4 * 1024;
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(sim.port());
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0);
     ASSERT_TRUE(client.setSocketDescriptor(fd));
     ASSERT_TRUE(QTest::qWaitFor([&] { return sim.hasClient(); }, 1000));
     client.setReadBufferSize(4 * 1024);
@@ -374,6 +368,7 @@ TEST_F(Simulator, AClientThatNeverReadsCannotMakeItQueueWithoutEnd) {
         ASSERT_TRUE(v == FrameVerdict::Inputs || v == FrameVerdict::Outputs) << "frame at " << at;
     }
 }
+#endif  // the kernel fills its socket buffers
 
 TEST_F(Simulator, CloseDropsTheConnectionOnTheNextRequest) {
     sim.setFault(Fault::Close, true);

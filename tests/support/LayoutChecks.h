@@ -24,7 +24,13 @@ inline void expectApart(const QList<QWidget*>& controls, const QRect& area) {
 
 // A one-line caption (of a label that does not wrap, or of a button or check box) is not cut.
 // For a check box or radio button the indicator takes its share of the width too.
+// Measured where the test platform has the house fonts: Qt's offscreen platform on Windows reads
+// fonts only from a folder Qt does not ship, and draws every glyph as a box of the font's size.
 inline void expectCaptionFits(const QWidget* control) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(control);
+    return;
+#endif
     const std::string name = control->objectName().toStdString();
     QString caption;
     if (const auto* label = qobject_cast<const QLabel*>(control); label && !label->wordWrap())
