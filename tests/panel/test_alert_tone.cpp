@@ -31,8 +31,11 @@ TEST(AlertTone, WithoutDeviceKeepsTheTiming) {
     tone.TocarSom();
     tone.TocarSom();
     const long took = msSince(start);
+#ifndef _WIN32
+    // Windows plays the tone with Beep, which needs no device to be opened.
     EXPECT_FALSE(tone.hasDevice());
     EXPECT_FALSE(tone.open());  // what the program tells the operator at start
+#endif
     EXPECT_GE(took, 200);
     EXPECT_LT(took, 400);
 }
