@@ -84,7 +84,7 @@ class FakeView : public LinkView {
 
 // The link as the main window puts it together, a fake screen, and the simulator on an
 // OS-chosen loopback port. The timers' intervals are stretched so that only the ticks a test
-// calls run; waits are a few milliseconds of the event loop, in which the simulator answers.
+// calls run; a wait pumps the event loop until the simulator's answer is in.
 class LinkFixture : public ::testing::Test, public LinkStack<FakeView> {
   protected:
     void SetUp() override {
@@ -111,8 +111,7 @@ class LinkFixture : public ::testing::Test, public LinkStack<FakeView> {
     void requestAndReceive() {
         receiver.SemaforoTimer1 = false;
         receiver.TimerPedeSaidasTimer();
-        ASSERT_TRUE(awaitBytes(1));
-        QTest::qWait(5);  // the rest of what the simulator wrote in the same answer
+        ASSERT_TRUE(awaitBytes());
         receiver.Timer1Timer();
     }
 
