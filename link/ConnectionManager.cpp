@@ -3,6 +3,7 @@
 #include "journal/JournalModel.h"
 #include "link/CurrentSite.h"
 #include "link/DeviceClient.h"
+#include "link/LinkTexts.h"
 #include "link/LinkView.h"
 
 namespace {
@@ -98,12 +99,17 @@ void ConnectionManager::TimeOutTimer() {
     ++ContTimeout;
     if (ContTimeout < kTimeoutTicks)
         return;
-    ContTimeout = 0;
+    linkLost(link_texts::timedOut());
+}
+
+void ConnectionManager::linkLost(const QString& status) {
+    // Stopped first: a drop with no link up runs no disconnection handling to stop them.
+    Timer1.stop();
     TimeOut.stop();
+    TimerPedeSaidas.stop();
+    ContTimeout = 0;
     dropLink();
-    view_.setStatusText(QStringLiteral("DESCONECTADO (TIMEOUT)"));
+    view_.setStatusText(status);
     view_.clearSiteSelection();
     view_.setPanelEnabled(true);
-    Timer1.stop();
-    TimerPedeSaidas.stop();
 }

@@ -47,8 +47,6 @@ struct CurrentSite {
 struct PendingCommand {
     quint8 Saida = 0;  // output 1..16
     QString Funcao;    // "12" on, "13" off, "14" pulse
-    qint32 Tempo = 0;  // pulse length in 25 ms units; set by a pulse only
-    QString Valor;     // the frame's three-digit time field, "000" for on and off
 };
 
 // "E5-ON" / "E5-OFF": the state text of an input, channel without leading zero.

@@ -8,6 +8,7 @@
 #include "link/ConnectionManager.h"
 #include "link/CurrentSite.h"
 #include "link/DeviceClient.h"
+#include "link/LinkTexts.h"
 #include "link/LinkView.h"
 
 namespace {
@@ -105,9 +106,7 @@ void StatusReceiver::tick() {
             }
             return;
         case FrameVerdict::WrongModel:
-            manager_.Timer1.stop();
-            manager_.dropLink();
-            view_.setStatusText(QStringLiteral("DESCONECTADO"));
+            manager_.linkLost(link_texts::disconnected());
             showLater(kWrongModelText, Notice::Model);
             SemaforoTimer1 = false;
             return;
@@ -138,10 +137,7 @@ void StatusReceiver::tick() {
 }
 
 void StatusReceiver::readFailed() {
-    manager_.Timer1.stop();
-    manager_.dropLink();
-    view_.setStatusText(QStringLiteral("DESCONECTADO"));
-    view_.clearSiteSelection();
+    manager_.linkLost(link_texts::disconnected());
     SemaforoTimer1 = false;
 }
 

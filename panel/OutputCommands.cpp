@@ -7,6 +7,7 @@
 #include "link/CurrentSite.h"
 #include "link/DeviceClient.h"
 #include "link/Frames.h"
+#include "link/LinkTexts.h"
 #include "link/LinkView.h"
 #include "registry/Database.h"
 #include "registry/SiteStore.h"
@@ -69,13 +70,9 @@ void OutputCommands::Monta_Comando() {
 
     if (site_.Bp[saida]) {
         pending_.Funcao = kFunctionPulse.toString();
-        // The same units the frame carries, so Valor is what goes out.
-        pending_.Tempo = pulseUnits(site_.Bp_tmp[saida]);
-        pending_.Valor = QStringLiteral("%1").arg(pending_.Tempo, 3, 10, QLatin1Char('0'));
     } else {
         site_.Rele[saida] = !site_.Rele[saida];
         pending_.Funcao = (site_.Rele[saida] ? kFunctionOn : kFunctionOff).toString();
-        pending_.Valor = QStringLiteral("000");
         // A status frame already taken in describes the relays before this switch: forget it.
         client_.discardInput();
     }
@@ -85,10 +82,7 @@ void OutputCommands::Monta_Comando() {
     if (!client_.write(quadro.bytes())) {
         // The link is dropped first, so its "Desconectado" row comes before this command's row;
         // the command is still counted and journalled below.
-        manager_.dropLink();
-        view_.setStatusText(QStringLiteral("DESCONECTADO"));
-        view_.clearSiteSelection();
-        manager_.Timer1.stop();
+        manager_.linkLost(link_texts::disconnected());
     }
 
     const QString countFailure = countCommand();

@@ -106,7 +106,6 @@ TEST_F(Commands, FrameTheDeviceReceives) {
         EXPECT_EQ(site.Rele[c.saida], !c.pulso && c.frames.size() % 2 == 1);
         EXPECT_EQ(pending.Saida, c.saida);
     }
-    EXPECT_EQ(pending.Valor, "000");
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join('\n').toStdString();
 }
 
@@ -116,8 +115,6 @@ TEST_F(Commands, PulseFieldsAndRelayOfTheSimulator) {
     site.Bp_tmp[2] = 500;
     commands.SaidaClick(2);
     EXPECT_EQ(pending.Funcao, "14");
-    EXPECT_EQ(pending.Tempo, 20);
-    EXPECT_EQ(pending.Valor, "020");
     EXPECT_FALSE(site.Rele[2]) << "a pulse leaves Rele alone";
     ASSERT_TRUE(QTest::qWaitFor([&] { return sim.output(2); }, 1000));
     // The relay switched by an on command is the simulator's.
