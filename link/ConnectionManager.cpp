@@ -8,7 +8,7 @@
 
 namespace {
 const QString kConnectionEvent = QStringLiteral("Conexão");
-const QString kNoSerial = QStringLiteral("- - - - -");
+const QString kNoSerial = noSerialText();
 }  // namespace
 
 ConnectionManager::ConnectionManager(DeviceClient& client, CurrentSite& site, JournalModel& journal,
@@ -36,7 +36,7 @@ void ConnectionManager::ListBox1MouseUp() {
     const bool configuring = view_.configuring();
     if (!view_.hasSelectedSite()) {
         if (!configuring)
-            view_.setStatusText(QStringLiteral("LOCAIS CADASTRADOS"));
+            view_.setStatusText(link_texts::siteListTitle());
         return;
     }
     if (!configuring)
@@ -52,7 +52,7 @@ void ConnectionManager::ListBox1MouseUp() {
         return;  // loaded for editing only
     if (!client_.Connect()) {
         view_.clearSiteSelection();
-        view_.setStatusText(QStringLiteral("Falha de conexão com este local"));
+        view_.setStatusText(link_texts::connectFailed());
     }
 }
 

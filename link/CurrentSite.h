@@ -20,11 +20,7 @@ class ChannelArray {
     bool operator==(const ChannelArray&) const = default;
 
   private:
-    static std::size_t index(int canal) {
-        if (canal < 1 || canal > kChannels)
-            throw std::out_of_range("canal fora de 1..16");
-        return static_cast<std::size_t>(canal - 1);
-    }
+    static std::size_t index(int canal) { return channelIndex(canal); }
     std::array<T, kChannels> values_{};
 };
 

@@ -13,9 +13,8 @@
 
 namespace {
 
-const QString kSerialErrorText = QStringLiteral("Número de série incorreto");
-const QString kWrongModelText =
-    QStringLiteral("Este software  se comunica apenas com o modelo QUIV-16E/Exp ! ");
+const QString kSerialErrorText = link_texts::serialRefused();
+const QString kWrongModelText = link_texts::wrongModel();
 
 }  // namespace
 

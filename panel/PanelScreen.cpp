@@ -15,14 +15,9 @@
 #include "panel/WidthRule.h"
 #include "registry/Database.h"
 #include "registry/ui/ConfigEditor.h"
+#include "registry/ui/ConfigScreen.h"
 #include "registry/ui/SiteList.h"
 #include "ui/Dialogs.h"
-
-namespace {
-
-constexpr int kConfigurarTab = 1;
-
-}  // namespace
 
 PanelScreen::PanelScreen(IoPanel& panel, ConfigEditor& editor, QLabel& labelIp,
                          QListWidget& siteList, QTabWidget& tabs, QLineEdit& editRetorno,

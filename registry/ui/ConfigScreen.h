@@ -9,6 +9,10 @@
 #include "registry/ConfigView.h"
 #include "registry/SiteFields.h"
 
+// Positions of the main window's two tabs, CONTROLAR and CONFIGURAR.
+inline constexpr int kControlarTab = 0;
+inline constexpr int kConfigurarTab = 1;
+
 class ConfigEditor;
 class QComboBox;
 class QLabel;
