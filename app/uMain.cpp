@@ -74,7 +74,7 @@ TKOR_Mobile::TKOR_Mobile(Aplicacao& aplicacao, QWidget* parent)
     receiver_ =
         std::make_unique<StatusReceiver>(IdTCPClient1, currentSite, app_.journal, *screen_, *link_);
     commands_ = std::make_unique<OutputCommands>(IdTCPClient1, *link_, currentSite, pendingCommand,
-                                                 app_.journal, *screen_, *screen_, store);
+                                                 app_.journal, *screen_, store);
 }
 
 TKOR_Mobile::~TKOR_Mobile() = default;

@@ -11,6 +11,7 @@
 #include "link/LinkView.h"
 #include "registry/Database.h"
 #include "registry/SiteStore.h"
+#include "ui/Dialogs.h"
 
 const QString OutputCommands::kDisconnectedText = QStringLiteral("O módulo está desconectado!");
 const QString OutputCommands::kInputNoCommandText =
@@ -30,14 +31,13 @@ QString stateTextOf(const QString& funcao) {
 
 OutputCommands::OutputCommands(DeviceClient& client, ConnectionManager& manager, CurrentSite& site,
                                PendingCommand& pending, JournalModel& journal, LinkView& view,
-                               CommandView& messages, std::function<SiteStore*()> store)
+                               std::function<SiteStore*()> store)
     : client_(client),
       manager_(manager),
       site_(site),
       pending_(pending),
       journal_(journal),
       view_(view),
-      messages_(messages),
       store_(std::move(store)) {}
 
 void OutputCommands::SaidaClick(int saida) {
@@ -47,13 +47,13 @@ void OutputCommands::SaidaClick(int saida) {
 
 void OutputCommands::EntradaClick(int entrada) {
     if (!site_.Esom[entrada])
-        messages_.showMessage(kInputNoCommandText);
+        ShowMsg(kInputNoCommandText);
     site_.Esom[entrada] = false;
 }
 
 void OutputCommands::Monta_Comando() {
     if (!client_.isConnected()) {
-        messages_.showMessage(kDisconnectedText);
+        ShowMsg(kDisconnectedText);
         return;
     }
     const int saida = pending_.Saida;
@@ -93,11 +93,10 @@ void OutputCommands::Monta_Comando() {
     if (client_.isConnected())
         view_.setPanelEnabled(false);
     if (!countFailure.isEmpty()) {
-        messages_.showMessage(
-            QStringLiteral("O comando da Saída S%1 foi registrado no registro de eventos, mas "
-                           "não pôde ser contado no banco de dados: %2")
-                .arg(saida)
-                .arg(countFailure));
+        ShowMsg(QStringLiteral("O comando da Saída S%1 foi registrado no registro de eventos, mas "
+                               "não pôde ser contado no banco de dados: %2")
+                    .arg(saida)
+                    .arg(countFailure));
     }
 }
 

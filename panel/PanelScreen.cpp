@@ -173,10 +173,6 @@ void PanelScreen::TocarSom() {
     tone_.TocarSom();
 }
 
-void PanelScreen::showMessage(const QString& text) {
-    ShowMsg(text);
-}
-
 int PanelScreen::applyWidthRule(QWidget& window, int posicao) const {
     const int moldura = window.frameGeometry().width() - window.width();
     const int recuo = panel_.mapTo(&window, QPoint(0, 0)).x();

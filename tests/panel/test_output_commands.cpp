@@ -9,14 +9,23 @@
 #include "registry/SiteStore.h"
 #include "tests/link/LinkFixture.h"
 #include "tests/support/TempDataRoot.h"
+#include "ui/Dialogs.h"
 
 namespace {
 
 using Fault = DeviceSimulator::Fault;
 
-class FakeMessages : public CommandView {
+// The boxes the commands show, in order; installed for its lifetime.
+class FakeMessages : public dialogs::Presenter {
   public:
-    void showMessage(const QString& text) override { shown << text; }
+    FakeMessages() { dialogs::install(this); }
+    ~FakeMessages() override { dialogs::install(nullptr); }
+    void information(const QString& text) override { shown << text; }
+    void plain(const QString& text) override { shown << text; }
+    dialogs::Answer question(const QString& text) override {
+        shown << text;
+        return dialogs::Answer::No;
+    }
     QStringList shown;
 };
 
@@ -45,8 +54,8 @@ class Commands : public LinkFixture {
     std::unique_ptr<SiteStore> store;
     FakeMessages messages;
     PendingCommand pending;
-    OutputCommands commands{client,  manager, site,     pending,
-                            journal, view,    messages, [this] { return store.get(); }};
+    OutputCommands commands{
+        client, manager, site, pending, journal, view, [this] { return store.get(); }};
     QStringList received;
 };
 
@@ -160,8 +169,8 @@ TEST_F(Commands, RefusedWhileDisconnectedChangesNothing) {
 TEST_F(Commands, CounterFailureKeepsTheJournalRowAndTellsTheOperator) {
     SQLite::Database readOnly(DataRoot::databaseFile().toStdString(), SQLite::OPEN_READONLY);
     SiteStore readOnlyStore(readOnly);
-    OutputCommands onReadOnly{client,  manager, site,     pending,
-                              journal, view,    messages, [&] { return &readOnlyStore; }};
+    OutputCommands onReadOnly{
+        client, manager, site, pending, journal, view, [&] { return &readOnlyStore; }};
     connectSite();
     onReadOnly.SaidaClick(1);
     ASSERT_TRUE(awaitRequests(1));
