@@ -10,6 +10,7 @@
 #include "link/DeviceClient.h"
 #include "link/LinkTexts.h"
 #include "link/LinkView.h"
+#include "ui/Dialogs.h"
 
 namespace {
 
@@ -204,7 +205,7 @@ void StatusReceiver::showLater(const QString& text, Notice kind) {
         this,
         [this, text, kind] {
             if (kind == Notice::Error) {
-                view_.showError(text);
+                ShowMsg(text);  // the application's general error report
                 return;
             }
             // A window that turned modal meanwhile (the exit question, say) keeps the screen:
@@ -213,7 +214,7 @@ void StatusReceiver::showLater(const QString& text, Notice kind) {
                 serialTold_ = false;
                 return;
             }
-            view_.showPlainMessage(text);
+            dialogs::plain(text);
         },
         Qt::QueuedConnection);
 }

@@ -64,7 +64,7 @@ void OutputCommands::Monta_Comando() {
         view_.showOutput(saida, true);
     } catch (const std::exception& e) {
         // A lit LED that cannot be shown stops the command before anything is sent or changed.
-        view_.showError(QString::fromUtf8(e.what()));
+        dialogs::reportError(e);
         return;
     }
 

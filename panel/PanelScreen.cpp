@@ -157,16 +157,8 @@ void PanelScreen::setEditRetornoText(const QString& text) {
     editRetorno_.setText(text);
 }
 
-void PanelScreen::showPlainMessage(const QString& text) {
-    dialogs::plain(text);
-}
-
 bool PanelScreen::modalWindowOpen() const {
     return QApplication::activeModalWidget() != nullptr;
-}
-
-void PanelScreen::showError(const QString& text) {
-    ShowMsg(text);
 }
 
 void PanelScreen::TocarSom() {

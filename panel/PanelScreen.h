@@ -61,9 +61,7 @@ class PanelScreen : public SiteLoadView, public LinkView {
     quint32 editRetornoColour() const override;
     void setEditRetornoColour(quint32 argb) override;
     void setEditRetornoText(const QString& text) override;
-    void showPlainMessage(const QString& text) override;
     bool modalWindowOpen() const override;
-    void showError(const QString& text) override;
     void TocarSom() override;
 
     // The text of the site selected in the site list; empty when none is selected.

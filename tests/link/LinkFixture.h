@@ -16,11 +16,16 @@
 #include "sim/DeviceSimulator.h"
 #include "tests/support/LinkStack.h"
 #include "tests/support/QtPrinters.h"
+#include "ui/Dialogs.h"
 
 // The screen as a record: what the link last showed, and the order of the calls that matter
 // for the order of effects (items, tones).
-class FakeView : public LinkView {
+// It is also the message seam's presenter for its lifetime: the plain notices and the error
+// reports are the link's messages.
+class FakeView : public LinkView, public dialogs::Presenter {
   public:
+    FakeView() { dialogs::install(this); }
+    ~FakeView() override { dialogs::install(nullptr); }
     void setStatusText(const QString& text) override { status = text; }
     bool hasSelectedSite() const override { return selected; }
     void clearSiteSelection() override {
@@ -47,12 +52,16 @@ class FakeView : public LinkView {
     quint32 editRetornoColour() const override { return retornoColour; }
     void setEditRetornoColour(quint32 argb) override { retornoColour = argb; }
     void setEditRetornoText(const QString& text) override { editRetornoText = text; }
-    void showPlainMessage(const QString& text) override {
+    void plain(const QString& text) override {
         messages << text;
         if (duringMessage)
             duringMessage();
     }
-    void showError(const QString& text) override { errors << text; }
+    void information(const QString& text) override { errors << text; }
+    dialogs::Answer question(const QString& text) override {
+        messages << text;
+        return dialogs::Answer::No;
+    }
     void TocarSom() override {
         calls << QStringLiteral("tone");
         if (onTone)
