@@ -187,18 +187,6 @@ void ConfigScreen::siteShown(const SiteFields& fields) {
 
 // --- ConfigView -------------------------------------------------------------------------------
 
-void ConfigScreen::information(const QString& text) {
-    ShowMsg(text);
-}
-
-void ConfigScreen::plain(const QString& text) {
-    dialogs::plain(text);
-}
-
-bool ConfigScreen::question(const QString& text) {
-    return dialogs::question(text) == dialogs::Answer::Yes;
-}
-
 QWidget* ConfigScreen::widget(Control control) const {
     return widgets_.value(control);
 }
