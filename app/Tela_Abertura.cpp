@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "app/Artwork.h"
+#include "ui/Centring.h"
 #include "ui_Tela_Abertura.h"
 
 TAbertura::TAbertura(QWidget* parent)
@@ -21,7 +22,7 @@ TAbertura::TAbertura(QWidget* parent)
     connect(&Timer1, &QTimer::timeout, this, &TAbertura::Timer1Timer);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        move(screen->geometry().center() - rect().center());
+        move(centredIn(screen->geometry(), size()));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "registry/SiteStore.h"
 #include "registry/ui/NovaSenha.h"
 #include "ui/Dialogs.h"
+#include "ui/MessageBoxes.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
         return *status;
     start_options::guard();
     QApplication app(argc, argv);
+    dialogs::useMessageBoxes();
     start_options::release();
     QApplication::setApplicationName(QStringLiteral("QUIV-16E"));
     QApplication::setWindowIcon(start_options::applicationIcon());

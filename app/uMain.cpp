@@ -12,19 +12,23 @@
 #include "app/Artwork.h"
 #include "app/Form_Fechando.h"
 #include "journal/Export.h"
+#include "journal/JournalModel.h"
 #include "journal/ReadThread.h"
 #include "journal/ui/Registros.h"
+#include "link/LinkTexts.h"
+#include "panel/IoPanel.h"
 #include "registry/DataRoot.h"
 #include "registry/Database.h"
 #include "registry/ui/DigitarSenha.h"
 #include "registry/ui/SiteList.h"
+#include "ui/Centring.h"
 #include "ui/Dialogs.h"
 #include "ui_uMain.h"
 
 namespace {
 
-const QString kSiteListTitle = QStringLiteral("LOCAIS CADASTRADOS");
-const QString kPanelTitle = QStringLiteral("MONITORAÇÃO E ACIONAMENTO");
+const QString kSiteListTitle = link_texts::siteListTitle();
+const QString kPanelTitle = IoPanel::title();
 
 }  // namespace
 
@@ -70,7 +74,7 @@ TKOR_Mobile::TKOR_Mobile(Aplicacao& aplicacao, QWidget* parent)
     receiver_ =
         std::make_unique<StatusReceiver>(IdTCPClient1, currentSite, app_.journal, *screen_, *link_);
     commands_ = std::make_unique<OutputCommands>(IdTCPClient1, *link_, currentSite, pendingCommand,
-                                                 app_.journal, *screen_, *screen_, store);
+                                                 app_.journal, *screen_, store);
 }
 
 TKOR_Mobile::~TKOR_Mobile() = default;
@@ -213,7 +217,7 @@ void TKOR_Mobile::startJournal() {
     if (!app_.restoreJournal())
         return;
     app_.journal.RegistraEvento(QStringLiteral("Programa"), QStringLiteral("Iniciado"),
-                                QStringLiteral("- - - - -"));
+                                noSerialText());
     if (TReadThread* writer = app_.createWriter()) {
         connect(writer, &TReadThread::indicatorColour, this, [this](const QColor& c) {
             LabelThreadOn->setStyleSheet(QStringLiteral("color: %1;").arg(c.name()));
@@ -282,10 +286,7 @@ void TKOR_Mobile::centreOnDesktop() {
     const QScreen* desktop = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!desktop)
         return;
-    const QRect area = desktop->geometry();
-    const QRect frame = frameGeometry();
-    move(area.x() + (area.width() - frame.width()) / 2,
-         area.y() + (area.height() - frame.height()) / 2);
+    move(centredIn(desktop->geometry(), frameGeometry().size()));
 }
 
 void TKOR_Mobile::Image2Click() {
@@ -308,9 +309,7 @@ void TKOR_Mobile::Image1Click() {
     if (app_.Form_Registros->isVisible())
         app_.Form_Registros->close();
     TFechando& fechando = *app_.Fechando;
-    const QRect frame = frameGeometry();
-    fechando.move(frame.left() + (frame.width() - fechando.width()) / 2,
-                  frame.top() + (frame.height() - fechando.height()) / 2);
+    fechando.move(centredIn(frameGeometry(), fechando.size()));
     fechando.show();
 }
 

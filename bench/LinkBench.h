@@ -24,8 +24,6 @@ class CountingView : public LinkView {
     quint32 editRetornoColour() const override { return colour; }
     void setEditRetornoColour(quint32 argb) override { colour = argb; }
     void setEditRetornoText(const QString& text) override { editRetornoText = text; }
-    void showPlainMessage(const QString&) override {}
-    void showError(const QString&) override {}
     void TocarSom() override { ++tones; }  // the tone recorded, not played
 
     QString status;

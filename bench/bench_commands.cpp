@@ -17,12 +17,21 @@
 #include "registry/SiteStore.h"
 #include "tests/support/LinkStack.h"
 #include "tests/support/TempDataRoot.h"
+#include "ui/Dialogs.h"
 
 namespace {
 
-class SilentMessages : public CommandView {
+// Counts the boxes instead of showing them; installed for its lifetime.
+class SilentMessages : public dialogs::Presenter {
   public:
-    void showMessage(const QString&) override { ++shown; }
+    SilentMessages() { dialogs::install(this); }
+    ~SilentMessages() override { dialogs::install(nullptr); }
+    void information(const QString&) override { ++shown; }
+    void plain(const QString&) override { ++shown; }
+    dialogs::Answer question(const QString&) override {
+        ++shown;
+        return dialogs::Answer::No;
+    }
     int shown = 0;
 };
 
@@ -36,8 +45,8 @@ struct Rig : LinkStack<CountingView> {
     QTcpSocket* peer = nullptr;
     PendingCommand pending;
     SilentMessages messages;
-    OutputCommands commands{client,  manager, site,     pending,
-                            journal, view,    messages, [this] { return store.get(); }};
+    OutputCommands commands{
+        client, manager, site, pending, journal, view, [this] { return store.get(); }};
 
     Rig() {
         db = Database::open(DataRoot::databaseFile()).db;

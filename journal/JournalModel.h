@@ -10,6 +10,11 @@
 // One journal row: Indice, Evento, Estado, Data, Hora, IP, Ns, Obs.
 using JournalRow = std::array<QString, 8>;
 
+// The Ns field of a row that concerns no device's serial number.
+inline QString noSerialText() {
+    return QStringLiteral("- - - - -");
+}
+
 // A consistent picture of the journal for the persistence thread: the flag, the change count
 // and, when a write is asked for, the used rows (from row 0 up to the first empty Indice, at most
 // 500) with the slot of the next append that goes with them, all read under the same lock.

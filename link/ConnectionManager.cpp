@@ -3,11 +3,12 @@
 #include "journal/JournalModel.h"
 #include "link/CurrentSite.h"
 #include "link/DeviceClient.h"
+#include "link/LinkTexts.h"
 #include "link/LinkView.h"
 
 namespace {
 const QString kConnectionEvent = QStringLiteral("Conexão");
-const QString kNoSerial = QStringLiteral("- - - - -");
+const QString kNoSerial = noSerialText();
 }  // namespace
 
 ConnectionManager::ConnectionManager(DeviceClient& client, CurrentSite& site, JournalModel& journal,
@@ -35,7 +36,7 @@ void ConnectionManager::ListBox1MouseUp() {
     const bool configuring = view_.configuring();
     if (!view_.hasSelectedSite()) {
         if (!configuring)
-            view_.setStatusText(QStringLiteral("LOCAIS CADASTRADOS"));
+            view_.setStatusText(link_texts::siteListTitle());
         return;
     }
     if (!configuring)
@@ -51,7 +52,7 @@ void ConnectionManager::ListBox1MouseUp() {
         return;  // loaded for editing only
     if (!client_.Connect()) {
         view_.clearSiteSelection();
-        view_.setStatusText(QStringLiteral("Falha de conexão com este local"));
+        view_.setStatusText(link_texts::connectFailed());
     }
 }
 
@@ -98,12 +99,17 @@ void ConnectionManager::TimeOutTimer() {
     ++ContTimeout;
     if (ContTimeout < kTimeoutTicks)
         return;
-    ContTimeout = 0;
+    linkLost(link_texts::timedOut());
+}
+
+void ConnectionManager::linkLost(const QString& status) {
+    // Stopped first: a drop with no link up runs no disconnection handling to stop them.
+    Timer1.stop();
     TimeOut.stop();
+    TimerPedeSaidas.stop();
+    ContTimeout = 0;
     dropLink();
-    view_.setStatusText(QStringLiteral("DESCONECTADO (TIMEOUT)"));
+    view_.setStatusText(status);
     view_.clearSiteSelection();
     view_.setPanelEnabled(true);
-    Timer1.stop();
-    TimerPedeSaidas.stop();
 }

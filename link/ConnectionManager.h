@@ -42,6 +42,10 @@ class ConnectionManager : public QObject {
     // disconnection handling has run once before this returns. Used by the clicks, the watchdog,
     // the receiver, the output commands and the exit.
     void dropLink();
+    // The link is lost (the watchdog, a refused or unreadable frame, a command that could not be
+    // written): the timers stop, the link is dropped, the status line says `status`, the site
+    // list loses its selection and the panel answers clicks again.
+    void linkLost(const QString& status);
     bool isConnected() const;
 
     // A complete status frame came: the watchdog starts counting again.

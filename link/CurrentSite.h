@@ -20,11 +20,7 @@ class ChannelArray {
     bool operator==(const ChannelArray&) const = default;
 
   private:
-    static std::size_t index(int canal) {
-        if (canal < 1 || canal > kChannels)
-            throw std::out_of_range("canal fora de 1..16");
-        return static_cast<std::size_t>(canal - 1);
-    }
+    static std::size_t index(int canal) { return channelIndex(canal); }
     std::array<T, kChannels> values_{};
 };
 
@@ -47,8 +43,6 @@ struct CurrentSite {
 struct PendingCommand {
     quint8 Saida = 0;  // output 1..16
     QString Funcao;    // "12" on, "13" off, "14" pulse
-    qint32 Tempo = 0;  // pulse length in 25 ms units; set by a pulse only
-    QString Valor;     // the frame's three-digit time field, "000" for on and off
 };
 
 // "E5-ON" / "E5-OFF": the state text of an input, channel without leading zero.

@@ -75,7 +75,7 @@ RequestFrame buildCommandFrame(QStringView funcao, int saida, int tempoMs,
     const bool conhecida =
         funcao.size() == 2 && funcao[0] == u'1' && funcao[1] >= u'2' && funcao[1] <= u'4';
     RequestFrame quadro;
-    if (!conhecida || saida < 1 || saida > kChannels)
+    if (!conhecida || !isChannel(saida))
         return quadro;
     writeRequest(quadro, kCommandClass, funcao, numeroSerie);
     if (!quadro.isValid())
@@ -127,7 +127,7 @@ std::optional<ParsedRequest> parseRequest(QByteArrayView bytes) {
         }
         request.output = number(saida);
         request.pulseUnits = number(tempo);
-        if (request.function.isEmpty() || request.output < 1 || request.output > kChannels)
+        if (request.function.isEmpty() || !isChannel(request.output))
             return std::nullopt;
     } else {
         return std::nullopt;

@@ -6,6 +6,11 @@
 // talks to the device.
 namespace link_texts {
 
+// The status line with no site picked, and the site list's title.
+inline QString siteListTitle() {
+    return QStringLiteral("LOCAIS CADASTRADOS");
+}
+
 inline QString connectFailed() {
     return QStringLiteral("Falha de conexão com este local");
 }

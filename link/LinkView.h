@@ -52,14 +52,12 @@ class LinkView {
     virtual void setEditRetornoText(const QString& text) = 0;
 
     // --- Operator ----------------------------------------------------------------------------
-    // A plain modal box with OK (the serial-number and model notices). The link never calls it
-    // from inside a tick: it may run a nested event loop in which later ticks run.
-    virtual void showPlainMessage(const QString& text) = 0;
+    // Messages go through the message seam (ui/Dialogs.h), never from inside a tick: a box may
+    // run a nested event loop in which later ticks run.
+    //
     // Another window of the panel is modal (the exit question, a password prompt, the event
     // log's prompts, a message box): a notice that can wait is then not put on top of it.
     virtual bool modalWindowOpen() const { return false; }
-    // The application's general error report, for an error that ended a tick.
-    virtual void showError(const QString& text) = 0;
     // Asks for one 1000 Hz tone of 100 ms; the screen plays it without holding up the caller.
     virtual void TocarSom() = 0;
 };

@@ -8,13 +8,14 @@
 #include "link/ConnectionManager.h"
 #include "link/CurrentSite.h"
 #include "link/DeviceClient.h"
+#include "link/LinkTexts.h"
 #include "link/LinkView.h"
+#include "ui/Dialogs.h"
 
 namespace {
 
-const QString kSerialErrorText = QStringLiteral("Número de série incorreto");
-const QString kWrongModelText =
-    QStringLiteral("Este software  se comunica apenas com o modelo QUIV-16E/Exp ! ");
+const QString kSerialErrorText = link_texts::serialRefused();
+const QString kWrongModelText = link_texts::wrongModel();
 
 }  // namespace
 
@@ -105,9 +106,7 @@ void StatusReceiver::tick() {
             }
             return;
         case FrameVerdict::WrongModel:
-            manager_.Timer1.stop();
-            manager_.dropLink();
-            view_.setStatusText(QStringLiteral("DESCONECTADO"));
+            manager_.linkLost(link_texts::disconnected());
             showLater(kWrongModelText, Notice::Model);
             SemaforoTimer1 = false;
             return;
@@ -138,10 +137,7 @@ void StatusReceiver::tick() {
 }
 
 void StatusReceiver::readFailed() {
-    manager_.Timer1.stop();
-    manager_.dropLink();
-    view_.setStatusText(QStringLiteral("DESCONECTADO"));
-    view_.clearSiteSelection();
+    manager_.linkLost(link_texts::disconnected());
     SemaforoTimer1 = false;
 }
 
@@ -209,7 +205,7 @@ void StatusReceiver::showLater(const QString& text, Notice kind) {
         this,
         [this, text, kind] {
             if (kind == Notice::Error) {
-                view_.showError(text);
+                ShowMsg(text);  // the application's general error report
                 return;
             }
             // A window that turned modal meanwhile (the exit question, say) keeps the screen:
@@ -218,7 +214,7 @@ void StatusReceiver::showLater(const QString& text, Notice kind) {
                 serialTold_ = false;
                 return;
             }
-            view_.showPlainMessage(text);
+            dialogs::plain(text);
         },
         Qt::QueuedConnection);
 }

@@ -17,9 +17,7 @@ constexpr int kMarkSize = 16;
 constexpr int kTextGap = 5;
 
 int itemIndex(ItemKind kind, int canal) {
-    if (canal < 1 || canal > kChannels)
-        throw std::out_of_range("canal fora de 1..16");
-    return (kind == ItemKind::Entrada ? 0 : kChannels) + canal - 1;
+    return (kind == ItemKind::Entrada ? 0 : kChannels) + int(channelIndex(canal));
 }
 
 }  // namespace
@@ -126,7 +124,7 @@ IoPanel::IoPanel(QWidget* parent) : QWidget(parent), LabelIpTopo(new QLabel(this
 
     LabelIpTopo->setObjectName(QStringLiteral("LabelIpTopo"));
     LabelIpTopo->setGeometry(kHeaderMargin, 0, kWidth - 2 * kHeaderMargin, kHeaderHeight);
-    LabelIpTopo->setText(QStringLiteral("MONITORAÇÃO E ACIONAMENTO"));
+    LabelIpTopo->setText(title());
     LabelIpTopo->setAlignment(Qt::AlignCenter);
     LabelIpTopo->setFont(house_style::verdana(16, true));
     QPalette header = LabelIpTopo->palette();

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <array>
 
+#include "link/LinkView.h"
 #include "panel/LedIcons.h"
 #include "panel/PanelLayout.h"
 #include "ui/HouseStyle.h"
@@ -15,8 +16,8 @@
 class PanelItem : public QWidget {
     Q_OBJECT
   public:
-    static constexpr QRgb kOnColour = house_style::kSteelBlue;
-    static constexpr QRgb kOffColour = house_style::kLightSteelBlue;
+    static constexpr QRgb kOnColour = ::kOnColour;
+    static constexpr QRgb kOffColour = ::kOffColour;
 
     PanelItem(const ItemPlace& place, QWidget* parent);
 
@@ -62,7 +63,10 @@ class IoPanel : public QWidget {
   public:
     explicit IoPanel(QWidget* parent = nullptr);
 
-    QLabel* LabelIpTopo;  // "MONITORAÇÃO E ACIONAMENTO"
+    // The header's text while no site's address stands in it.
+    static QString title() { return QStringLiteral("MONITORAÇÃO E ACIONAMENTO"); }
+
+    QLabel* LabelIpTopo;  // title() or the site's address
 
     PanelItem* item(ItemKind kind, int canal) const;
     void setItemText(ItemKind kind, int canal, const QString& text);

@@ -7,9 +7,11 @@
 #include "link/CurrentSite.h"
 #include "link/DeviceClient.h"
 #include "link/Frames.h"
+#include "link/LinkTexts.h"
 #include "link/LinkView.h"
 #include "registry/Database.h"
 #include "registry/SiteStore.h"
+#include "ui/Dialogs.h"
 
 const QString OutputCommands::kDisconnectedText = QStringLiteral("O módulo está desconectado!");
 const QString OutputCommands::kInputNoCommandText =
@@ -29,14 +31,13 @@ QString stateTextOf(const QString& funcao) {
 
 OutputCommands::OutputCommands(DeviceClient& client, ConnectionManager& manager, CurrentSite& site,
                                PendingCommand& pending, JournalModel& journal, LinkView& view,
-                               CommandView& messages, std::function<SiteStore*()> store)
+                               std::function<SiteStore*()> store)
     : client_(client),
       manager_(manager),
       site_(site),
       pending_(pending),
       journal_(journal),
       view_(view),
-      messages_(messages),
       store_(std::move(store)) {}
 
 void OutputCommands::SaidaClick(int saida) {
@@ -46,13 +47,13 @@ void OutputCommands::SaidaClick(int saida) {
 
 void OutputCommands::EntradaClick(int entrada) {
     if (!site_.Esom[entrada])
-        messages_.showMessage(kInputNoCommandText);
+        ShowMsg(kInputNoCommandText);
     site_.Esom[entrada] = false;
 }
 
 void OutputCommands::Monta_Comando() {
     if (!client_.isConnected()) {
-        messages_.showMessage(kDisconnectedText);
+        ShowMsg(kDisconnectedText);
         return;
     }
     const int saida = pending_.Saida;
@@ -63,19 +64,15 @@ void OutputCommands::Monta_Comando() {
         view_.showOutput(saida, true);
     } catch (const std::exception& e) {
         // A lit LED that cannot be shown stops the command before anything is sent or changed.
-        view_.showError(QString::fromUtf8(e.what()));
+        dialogs::reportError(e);
         return;
     }
 
     if (site_.Bp[saida]) {
         pending_.Funcao = kFunctionPulse.toString();
-        // The same units the frame carries, so Valor is what goes out.
-        pending_.Tempo = pulseUnits(site_.Bp_tmp[saida]);
-        pending_.Valor = QStringLiteral("%1").arg(pending_.Tempo, 3, 10, QLatin1Char('0'));
     } else {
         site_.Rele[saida] = !site_.Rele[saida];
         pending_.Funcao = (site_.Rele[saida] ? kFunctionOn : kFunctionOff).toString();
-        pending_.Valor = QStringLiteral("000");
         // A status frame already taken in describes the relays before this switch: forget it.
         client_.discardInput();
     }
@@ -85,10 +82,7 @@ void OutputCommands::Monta_Comando() {
     if (!client_.write(quadro.bytes())) {
         // The link is dropped first, so its "Desconectado" row comes before this command's row;
         // the command is still counted and journalled below.
-        manager_.dropLink();
-        view_.setStatusText(QStringLiteral("DESCONECTADO"));
-        view_.clearSiteSelection();
-        manager_.Timer1.stop();
+        manager_.linkLost(link_texts::disconnected());
     }
 
     const QString countFailure = countCommand();
@@ -99,11 +93,10 @@ void OutputCommands::Monta_Comando() {
     if (client_.isConnected())
         view_.setPanelEnabled(false);
     if (!countFailure.isEmpty()) {
-        messages_.showMessage(
-            QStringLiteral("O comando da Saída S%1 foi registrado no registro de eventos, mas "
-                           "não pôde ser contado no banco de dados: %2")
-                .arg(saida)
-                .arg(countFailure));
+        ShowMsg(QStringLiteral("O comando da Saída S%1 foi registrado no registro de eventos, mas "
+                               "não pôde ser contado no banco de dados: %2")
+                    .arg(saida)
+                    .arg(countFailure));
     }
 }
 

@@ -11,18 +11,11 @@ class LinkView;
 struct PendingCommand;
 class SiteStore;
 
-// What the output commands need of the screen beyond the device link's view: the information
-// box with OK (ShowMsg) for the refusals and for a command that could not be counted.
-class CommandView {
-  public:
-    virtual ~CommandView() = default;
-    virtual void showMessage(const QString& text) = 0;
-};
-
 // Clicks on the I/O panel's items. A click on an output sends one command frame (switch on,
 // switch off, or a pulse for a pulse output), counts it in the settings row's BT2t, journals
 // it and locks the panel until the device's next status frame (or the watchdog). A click on an
-// input only acknowledges its alert or explains that inputs take no command.
+// input only acknowledges its alert or explains that inputs take no command. The refusals and a
+// command that could not be counted are told in the information box with OK (ShowMsg).
 class OutputCommands {
   public:
     // `store` gives the site table's store at the time of the command; null when the database
@@ -30,7 +23,7 @@ class OutputCommands {
     // counted).
     OutputCommands(DeviceClient& client, ConnectionManager& manager, CurrentSite& site,
                    PendingCommand& pending, JournalModel& journal, LinkView& view,
-                   CommandView& messages, std::function<SiteStore*()> store);
+                   std::function<SiteStore*()> store);
 
     // Output item n: Saida := n, then Monta_Comando.
     void SaidaClick(int saida);
@@ -53,6 +46,5 @@ class OutputCommands {
     PendingCommand& pending_;
     JournalModel& journal_;
     LinkView& view_;
-    CommandView& messages_;
     std::function<SiteStore*()> store_;
 };

@@ -15,14 +15,9 @@
 #include "panel/WidthRule.h"
 #include "registry/Database.h"
 #include "registry/ui/ConfigEditor.h"
+#include "registry/ui/ConfigScreen.h"
 #include "registry/ui/SiteList.h"
 #include "ui/Dialogs.h"
-
-namespace {
-
-constexpr int kConfigurarTab = 1;
-
-}  // namespace
 
 PanelScreen::PanelScreen(IoPanel& panel, ConfigEditor& editor, QLabel& labelIp,
                          QListWidget& siteList, QTabWidget& tabs, QLineEdit& editRetorno,
@@ -162,24 +157,12 @@ void PanelScreen::setEditRetornoText(const QString& text) {
     editRetorno_.setText(text);
 }
 
-void PanelScreen::showPlainMessage(const QString& text) {
-    dialogs::plain(text);
-}
-
 bool PanelScreen::modalWindowOpen() const {
     return QApplication::activeModalWidget() != nullptr;
 }
 
-void PanelScreen::showError(const QString& text) {
-    ShowMsg(text);
-}
-
 void PanelScreen::TocarSom() {
     tone_.TocarSom();
-}
-
-void PanelScreen::showMessage(const QString& text) {
-    ShowMsg(text);
 }
 
 int PanelScreen::applyWidthRule(QWidget& window, int posicao) const {

@@ -23,7 +23,7 @@ class SiteStore;
 // configuration editor, the site list with its header line LabelIp, the tabs and the last-frame
 // line EditRetorno. It is the one place that turns what a loading, the device link and the
 // output commands report into widget changes, messages and tones.
-class PanelScreen : public SiteLoadView, public LinkView, public CommandView {
+class PanelScreen : public SiteLoadView, public LinkView {
   public:
     PanelScreen(IoPanel& panel, ConfigEditor& editor, QLabel& labelIp, QListWidget& siteList,
                 QTabWidget& tabs, QLineEdit& editRetorno, AlertTone& tone);
@@ -61,13 +61,8 @@ class PanelScreen : public SiteLoadView, public LinkView, public CommandView {
     quint32 editRetornoColour() const override;
     void setEditRetornoColour(quint32 argb) override;
     void setEditRetornoText(const QString& text) override;
-    void showPlainMessage(const QString& text) override;
     bool modalWindowOpen() const override;
-    void showError(const QString& text) override;
     void TocarSom() override;
-
-    // CommandView
-    void showMessage(const QString& text) override;
 
     // The text of the site selected in the site list; empty when none is selected.
     QString selectedSite() const;

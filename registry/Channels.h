@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
+#include <stdexcept>
 
 // The channels of a QUIV-16E and the site table's columns for them, and the longest text each
 // field of a site takes. One definition shared by the configuration editor, the site store,
@@ -8,6 +10,17 @@
 
 // Inputs and outputs each: the device has 16 of both, numbered 1..16.
 inline constexpr int kChannels = 16;
+
+inline constexpr bool isChannel(int canal) {
+    return canal >= 1 && canal <= kChannels;
+}
+
+// The 0-based position of channel `canal`; a number outside 1..16 is a fault of the caller.
+inline std::size_t channelIndex(int canal) {
+    if (!isChannel(canal))
+        throw std::out_of_range("canal fora de 1..16");
+    return static_cast<std::size_t>(canal - 1);
+}
 
 // Column families of one channel; the channel number replaces %1 ("E5nf", "BT12t").
 namespace channel_columns {

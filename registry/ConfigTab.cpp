@@ -4,6 +4,7 @@
 
 #include "registry/Channels.h"
 #include "registry/SiteStore.h"
+#include "ui/Dialogs.h"
 
 namespace {
 
@@ -154,16 +155,6 @@ const char* controlName(Control control) {
 
 namespace {
 
-// Every failure of a handler ends it with its text shown to the operator.
-template <typename Work>
-void guarded(ConfigView& view, Work&& work) {
-    try {
-        work();
-    } catch (const std::exception& e) {
-        view.information(QString::fromUtf8(e.what()));
-    }
-}
-
 void applyButton(ConfigView& view, Control button, ButtonRule rule) {
     switch (rule) {
         case ButtonRule::Keep:
@@ -248,7 +239,7 @@ void ConfigTab::DigitarSenhaOk(const QString& entrada, PromptKey key) {
         view_.hidePasswordPrompt();
         view_.closePasswordPrompt();
         state_ = EditorState::Locked;
-        view_.plain(QStringLiteral("Senha INCORRETA !"));
+        dialogs::plain(QStringLiteral("Senha INCORRETA !"));
         return;
     }
     view_.setWidthSelectorEnabled(false);
@@ -259,11 +250,11 @@ void ConfigTab::DigitarSenhaOk(const QString& entrada, PromptKey key) {
     // From the entry's Enter the message comes while the prompt is still up; from "Ok" after
     // it has closed.
     if (key == PromptKey::Enter) {
-        view_.plain(granted);
+        dialogs::plain(granted);
         view_.closePasswordPrompt();
     } else {
         view_.closePasswordPrompt();
-        view_.plain(granted);
+        dialogs::plain(granted);
     }
 }
 
@@ -290,7 +281,7 @@ void ConfigTab::ControlarClick() {
 }
 
 void ConfigTab::ComboBox1ClosePopup() {
-    guarded(view_, [&] {
+    dialogs::guarded([&] {
         const int position = view_.selectorPosition();
         if (position <= 0) {
             apply(EditorEvent::BlankChannel);
@@ -303,7 +294,7 @@ void ConfigTab::ComboBox1ClosePopup() {
 void ConfigTab::loadChannel(int position) {
     const SiteRow row = store_.selectedSite();
     if (row.isEmpty()) {
-        view_.information(QStringLiteral("Nenhum local selecionado."));
+        ShowMsg(QStringLiteral("Nenhum local selecionado."));
         return;
     }
     using namespace channel_columns;
@@ -354,26 +345,26 @@ void ConfigTab::Edit6Enter() {
 void ConfigTab::ChkPulsoNFMouseUp() {
     if (view_.checked(C::ChkPulsoNF) || view_.text(C::ChkPulsoNF) != kPulseText)
         return;
-    view_.information(pulseTimePrompt());
+    ShowMsg(pulseTimePrompt());
     view_.setFocus(C::Edit5);
     Edit5Enter();
 }
 
 void ConfigTab::Edit4KeyUp() {
     if (view_.text(C::Edit4).size() > 30)
-        view_.information(QStringLiteral("Máximo 30 caracteres."));
+        ShowMsg(QStringLiteral("Máximo 30 caracteres."));
 }
 
 void ConfigTab::Edit5KeyUp() {
-    guarded(view_, [&] {
+    dialogs::guarded([&] {
         const QString tempo = view_.text(C::Edit5);
         if (!tempo.isEmpty() && wholeMilliseconds(tempo) > kMaxPulseMs)
-            view_.plain(QStringLiteral("Valor máximo = 4000 ms"));
+            dialogs::plain(QStringLiteral("Valor máximo = 4000 ms"));
     });
 }
 
 void ConfigTab::BtGravarNovoClick() {
-    guarded(view_, [&] {
+    dialogs::guarded([&] {
         const QString nome = view_.text(C::Edit1);
         const QString ip = view_.text(C::Edit2);
         const QString porta = view_.text(C::Edit6);
@@ -395,19 +386,19 @@ void ConfigTab::BtGravarNovoClick() {
         view_.fillSiteList(store_.siteEntries());
         view_.clearSiteSelection();
         apply(EditorEvent::SiteSaved);
-        view_.information(
+        ShowMsg(
             QStringLiteral("Cadastro inserido com Sucesso!\r\rSelecione um Local na lista abaixo "
                            "e selecione (E/S) para configurar as Entradas e Saídas. "));
     });
 }
 
 void ConfigTab::BtGravarValorClick() {
-    guarded(view_, [&] {
+    dialogs::guarded([&] {
         if (view_.checked(C::ChkPulsoNF) && view_.text(C::ChkPulsoNF) == kPulseText) {
             try {
                 view_.setText(C::Edit5, correctPulseTime(view_.text(C::Edit5)));
             } catch (const ZeroPulseError& e) {
-                view_.information(e.message());
+                ShowMsg(e.message());
                 view_.setText(C::Edit5, QString::number(kMinPulseMs));
                 return;
             }
@@ -423,17 +414,18 @@ void ConfigTab::BtGravarValorClick() {
 }
 
 void ConfigTab::BtApagarLocalClick() {
-    guarded(view_, [&] {
+    dialogs::guarded([&] {
         // Only the site this tab shows as picked: not one loaded on CONTROLAR before the tab was
         // entered, nor the one shown before GRAVAR NOVO or a deletion.
         const bool shown = state_ == EditorState::SiteShown || state_ == EditorState::ChannelOpen;
         const SiteRow site = shown ? store_.selectedSite() : SiteRow();
         if (site.isEmpty()) {
-            view_.information(kNoSiteText);
+            ShowMsg(kNoSiteText);
             return;
         }
         const QString nome = site.text(QStringLiteral("Local"));
-        if (!view_.question(QStringLiteral("Deseja apagar ") + nome + QStringLiteral(" ?")))
+        if (dialogs::question(QStringLiteral("Deseja apagar ") + nome + QStringLiteral(" ?")) !=
+            dialogs::Answer::Yes)
             return;
         if (store_.countRows() < 2) {
             view_.fillSiteList({});
@@ -448,7 +440,7 @@ void ConfigTab::BtApagarLocalClick() {
 }
 
 void ConfigTab::BtInserirNovoClick() {
-    guarded(view_, [&] {
+    dialogs::guarded([&] {
         if (view_.text(C::Edit1) == QLatin1String(kResetWord)) {
             view_.setText(C::Edit1, QString());
             reset();
@@ -462,12 +454,12 @@ void ConfigTab::reset() {
         store_.updateSettings(
             {{QStringLiteral("Ultimo_evento"), 1}, {QStringLiteral("BT4n"), QStringLiteral("00")}});
         view_.restartJournalNumbering();
-        view_.information(QStringLiteral("O programa será encerrado, abra-o novamente."));
+        ShowMsg(QStringLiteral("O programa será encerrado, abra-o novamente."));
         view_.endProgram();
         return;
     }
     store_.deleteAll();
-    view_.information(QStringLiteral(
+    ShowMsg(QStringLiteral(
         "Cadastro local apagado, para reinicializar o aplicativo digite reset novamente."));
     view_.fillSiteList({});
 }

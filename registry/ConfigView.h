@@ -43,11 +43,6 @@ class ConfigView {
   public:
     virtual ~ConfigView() = default;
 
-    // Messages, through the dialogs seam.
-    virtual void information(const QString& text) = 0;  // ShowMsg: information box, OK
-    virtual void plain(const QString& text) = 0;        // plain box, OK
-    virtual bool question(const QString& text) = 0;     // information box, Yes (true) / No
-
     // Editor controls. text()/setText() cover line edits and captions (ChkPulsoNF's "Pulso" /
     // "NF"). setFocus() only moves the focus: the rules call the matching Enter handler
     // themselves, so a view whose focus-in events also reach those handlers does no harm.

@@ -21,7 +21,7 @@ QString databaseFile() {
 }
 
 QString exportFolder() {
-    return path() + QStringLiteral("/Registros");
+    return path() + u'/' + QLatin1String(kExportFolderName);
 }
 
 }  // namespace DataRoot

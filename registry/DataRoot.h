@@ -12,6 +12,9 @@ QString path();
 // The database file "Bd" (no extension) under the root.
 QString databaseFile();
 
+// The export folder's name; the folder sits beside the database file.
+inline constexpr const char* kExportFolderName = "Registros";
+
 // The export folder "Registros" under the root.
 QString exportFolder();
 

@@ -9,6 +9,7 @@
 #include <QStorageInfo>
 
 #include "registry/Channels.h"
+#include "registry/DataRoot.h"
 
 namespace Database {
 
@@ -174,8 +175,8 @@ bool createMissingTables(SQLite::Database& db, const QString& prefix, const QStr
         // next start tries both again.
         const char* file = sqlite3_db_filename(db.getHandle(), "main");
         if (file && *file) {
-            const QString folder =
-                QFileInfo(QString::fromUtf8(file)).absolutePath() + QStringLiteral("/Registros");
+            const QString folder = QFileInfo(QString::fromUtf8(file)).absolutePath() + u'/' +
+                                   QLatin1String(DataRoot::kExportFolderName);
             if (!QDir().mkpath(folder)) {
                 throw Error(QStringLiteral("Não foi possível criar a pasta %1.")
                                 .arg(QDir::toNativeSeparators(folder)));

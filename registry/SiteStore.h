@@ -68,7 +68,6 @@ class SiteStore {
     // Scans the rows after the first in table order for Local == name (exact). The match, or
     // the last row of the table when nothing matches, becomes the selected site's row.
     SiteRow selectSite(const QString& name);
-    std::optional<qint64> selectedRowId() const { return selected_; }
     SiteRow selectedRow();  // re-read; empty when none is selected or it was deleted
     // The selected row when it is a site: empty when none is selected, when it was deleted, or
     // when the walk stopped on the settings row (a table without sites).

@@ -1,42 +1,37 @@
 #include "ui/Dialogs.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
+#include <QDebug>
 
 namespace dialogs {
 namespace {
 
-const QString kTitle = QStringLiteral("QUIV-16E");
-
-class MessageBoxPresenter : public Presenter {
+// Where no program has set its boxes (a tool, a test without a recorder): the text goes to the
+// log and nothing waits for an answer.
+class LogPresenter : public Presenter {
   public:
-    void information(const QString& text) override {
-        QMessageBox::information(QApplication::activeWindow(), kTitle, text);
-    }
-    void plain(const QString& text) override {
-        QMessageBox box(QMessageBox::NoIcon, kTitle, text, QMessageBox::Ok,
-                        QApplication::activeWindow());
-        box.exec();
-    }
+    void information(const QString& text) override { qWarning().noquote() << text; }
+    void plain(const QString& text) override { qWarning().noquote() << text; }
     Answer question(const QString& text) override {
-        QMessageBox box(QMessageBox::Information, kTitle, text, QMessageBox::Yes | QMessageBox::No,
-                        QApplication::activeWindow());
-        // The operator reads Portuguese; Qt's own button texts are English.
-        box.button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
-        box.button(QMessageBox::No)->setText(QStringLiteral("Não"));
-        box.setDefaultButton(QMessageBox::No);
-        return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+        qWarning().noquote() << text;
+        return Answer::No;
     }
 };
 
-MessageBoxPresenter messageBoxes;
-Presenter* current = &messageBoxes;
+LogPresenter logOnly;
+Presenter* fallback = &logOnly;
+Presenter* current = &logOnly;
 
 }  // namespace
 
+void setDefault(Presenter* presenter) {
+    const bool usingDefault = current == fallback;
+    fallback = presenter ? presenter : &logOnly;
+    if (usingDefault)
+        current = fallback;
+}
+
 void install(Presenter* presenter) {
-    current = presenter ? presenter : &messageBoxes;
+    current = presenter ? presenter : fallback;
 }
 
 void plain(const QString& text) {

@@ -4,8 +4,9 @@
 #include <exception>
 #include <utility>
 
-// The one seam through which every message reaches the operator. Production shows modal
-// QMessageBox boxes; tests install a recorder so that nothing ever blocks on a box.
+// The one seam through which every message reaches the operator; Qt Core only, so the logic of
+// every layer calls it directly. The panel shows modal QMessageBox boxes (ui/MessageBoxes.h);
+// tests install a recorder so that nothing ever blocks on a box.
 namespace dialogs {
 
 enum class Answer { Yes, No };
@@ -18,8 +19,10 @@ class Presenter {
     virtual Answer question(const QString& text) = 0;   // information box, Yes and No
 };
 
-// Replaces the presenter (nullptr restores the QMessageBox one). Not owned.
+// Replaces the presenter (nullptr restores the default one). Not owned.
 void install(Presenter* presenter);
+// Sets the default presenter (nullptr: the log only, where no box can be shown). Not owned.
+void setDefault(Presenter* presenter);
 
 void plain(const QString& text);
 Answer question(const QString& text);

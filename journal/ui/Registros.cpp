@@ -8,6 +8,7 @@
 
 #include "journal/Export.h"
 #include "registry/DataRoot.h"
+#include "ui/Centring.h"
 #include "ui/Dialogs.h"
 #include "ui_Registros.h"
 
@@ -50,7 +51,7 @@ TForm_Registros::~TForm_Registros() = default;
 void TForm_Registros::Button1Click() {
     TForm_Senha_Apaga& prompt = prompt_();
     prompt.Senha = senha_ ? senha_() : QString();
-    prompt.move(geometry().center() - prompt.rect().center());
+    prompt.move(centredIn(geometry(), prompt.size()));
     runPrompt(prompt);
     Apagar = prompt.matched;
     if (Apagar)
@@ -89,7 +90,7 @@ void TForm_Registros::selectRow(int row) {
 
 void TForm_Registros::showEvent(QShowEvent* event) {
     if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+        move(centredIn(screen->availableGeometry(), size()));
     QWidget::showEvent(event);
     activateWindow();
     StringGrid1->setFocus();

@@ -14,12 +14,10 @@
 #include "registry/ui/ConfigEditor.h"
 #include "registry/ui/DigitarSenha.h"
 #include "registry/ui/SiteList.h"
+#include "ui/Centring.h"
 #include "ui/Dialogs.h"
 
 namespace {
-
-constexpr int kControlarTab = 0;
-constexpr int kConfigurarTab = 1;
 
 // A focus that comes back with the window (after a message box, say) is no entry into the
 // field: only focus moved within the window counts.
@@ -189,18 +187,6 @@ void ConfigScreen::siteShown(const SiteFields& fields) {
 
 // --- ConfigView -------------------------------------------------------------------------------
 
-void ConfigScreen::information(const QString& text) {
-    ShowMsg(text);
-}
-
-void ConfigScreen::plain(const QString& text) {
-    dialogs::plain(text);
-}
-
-bool ConfigScreen::question(const QString& text) {
-    return dialogs::question(text) == dialogs::Answer::Yes;
-}
-
 QWidget* ConfigScreen::widget(Control control) const {
     return widgets_.value(control);
 }
@@ -319,12 +305,10 @@ QString ConfigScreen::Local() const {
     return program_.Local();
 }
 
-// Centred over the main window, halves truncated toward zero.
+// Centred over the main window.
 void ConfigScreen::showPasswordPrompt() {
     TDigitarSenha& prompt = w_.DigitarSenha;
-    const QRect main = w_.window.frameGeometry();
-    prompt.move(main.left() + (main.width() - prompt.width()) / 2,
-                main.top() + (main.height() - prompt.height()) / 2);
+    prompt.move(centredIn(w_.window.frameGeometry(), prompt.size()));
     runPrompt(prompt);
 }
 

@@ -9,6 +9,10 @@
 #include "registry/ConfigView.h"
 #include "registry/SiteFields.h"
 
+// Positions of the main window's two tabs, CONTROLAR and CONFIGURAR.
+inline constexpr int kControlarTab = 0;
+inline constexpr int kConfigurarTab = 1;
+
 class ConfigEditor;
 class QComboBox;
 class QLabel;
@@ -66,9 +70,6 @@ class ConfigScreen : public QObject, public ConfigView {
     void siteShown(const SiteFields& fields);
 
     // ConfigView
-    void information(const QString& text) override;
-    void plain(const QString& text) override;
-    bool question(const QString& text) override;
     QString text(Control control) const override;
     void setText(Control control, const QString& text) override;
     bool checked(Control control) const override;

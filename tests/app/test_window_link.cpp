@@ -44,7 +44,7 @@ class WindowLink : public ::testing::Test {
         QListWidget* list = window().ListBox1;
         const QPoint at = list->visualItemRect(list->item(0)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-        QTest::qWait(1);  // the queued mouse-release handler
+        QCoreApplication::sendPostedEvents();  // the queued mouse-release handler
     }
     void clickItem(ItemKind kind, int canal) {
         QTest::mouseClick(window().ListBoxComandoSaidas->item(kind, canal), Qt::LeftButton);

@@ -16,11 +16,16 @@
 #include "sim/DeviceSimulator.h"
 #include "tests/support/LinkStack.h"
 #include "tests/support/QtPrinters.h"
+#include "ui/Dialogs.h"
 
 // The screen as a record: what the link last showed, and the order of the calls that matter
 // for the order of effects (items, tones).
-class FakeView : public LinkView {
+// It is also the message seam's presenter for its lifetime: the plain notices and the error
+// reports are the link's messages.
+class FakeView : public LinkView, public dialogs::Presenter {
   public:
+    FakeView() { dialogs::install(this); }
+    ~FakeView() override { dialogs::install(nullptr); }
     void setStatusText(const QString& text) override { status = text; }
     bool hasSelectedSite() const override { return selected; }
     void clearSiteSelection() override {
@@ -47,12 +52,16 @@ class FakeView : public LinkView {
     quint32 editRetornoColour() const override { return retornoColour; }
     void setEditRetornoColour(quint32 argb) override { retornoColour = argb; }
     void setEditRetornoText(const QString& text) override { editRetornoText = text; }
-    void showPlainMessage(const QString& text) override {
+    void plain(const QString& text) override {
         messages << text;
         if (duringMessage)
             duringMessage();
     }
-    void showError(const QString& text) override { errors << text; }
+    void information(const QString& text) override { errors << text; }
+    dialogs::Answer question(const QString& text) override {
+        messages << text;
+        return dialogs::Answer::No;
+    }
     void TocarSom() override {
         calls << QStringLiteral("tone");
         if (onTone)
@@ -84,7 +93,7 @@ class FakeView : public LinkView {
 
 // The link as the main window puts it together, a fake screen, and the simulator on an
 // OS-chosen loopback port. The timers' intervals are stretched so that only the ticks a test
-// calls run; waits are a few milliseconds of the event loop, in which the simulator answers.
+// calls run; a wait pumps the event loop until the simulator's answer is in.
 class LinkFixture : public ::testing::Test, public LinkStack<FakeView> {
   protected:
     void SetUp() override {
@@ -111,8 +120,7 @@ class LinkFixture : public ::testing::Test, public LinkStack<FakeView> {
     void requestAndReceive() {
         receiver.SemaforoTimer1 = false;
         receiver.TimerPedeSaidasTimer();
-        ASSERT_TRUE(awaitBytes(1));
-        QTest::qWait(5);  // the rest of what the simulator wrote in the same answer
+        ASSERT_TRUE(awaitBytes());
         receiver.Timer1Timer();
     }
 

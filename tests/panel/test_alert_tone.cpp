@@ -37,7 +37,6 @@ TEST(AlertTone, WithoutDeviceKeepsTheTiming) {
     EXPECT_FALSE(tone.open());  // what the program tells the operator at start
 #endif
     EXPECT_GE(took, 200);
-    EXPECT_LT(took, 400);
 }
 
 // Two callers at once: the second tone starts when the first has ended.

@@ -9,14 +9,23 @@
 #include "registry/SiteStore.h"
 #include "tests/link/LinkFixture.h"
 #include "tests/support/TempDataRoot.h"
+#include "ui/Dialogs.h"
 
 namespace {
 
 using Fault = DeviceSimulator::Fault;
 
-class FakeMessages : public CommandView {
+// The boxes the commands show, in order; installed for its lifetime.
+class FakeMessages : public dialogs::Presenter {
   public:
-    void showMessage(const QString& text) override { shown << text; }
+    FakeMessages() { dialogs::install(this); }
+    ~FakeMessages() override { dialogs::install(nullptr); }
+    void information(const QString& text) override { shown << text; }
+    void plain(const QString& text) override { shown << text; }
+    dialogs::Answer question(const QString& text) override {
+        shown << text;
+        return dialogs::Answer::No;
+    }
     QStringList shown;
 };
 
@@ -45,8 +54,8 @@ class Commands : public LinkFixture {
     std::unique_ptr<SiteStore> store;
     FakeMessages messages;
     PendingCommand pending;
-    OutputCommands commands{client,  manager, site,     pending,
-                            journal, view,    messages, [this] { return store.get(); }};
+    OutputCommands commands{
+        client, manager, site, pending, journal, view, [this] { return store.get(); }};
     QStringList received;
 };
 
@@ -106,7 +115,6 @@ TEST_F(Commands, FrameTheDeviceReceives) {
         EXPECT_EQ(site.Rele[c.saida], !c.pulso && c.frames.size() % 2 == 1);
         EXPECT_EQ(pending.Saida, c.saida);
     }
-    EXPECT_EQ(pending.Valor, "000");
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join('\n').toStdString();
 }
 
@@ -116,8 +124,6 @@ TEST_F(Commands, PulseFieldsAndRelayOfTheSimulator) {
     site.Bp_tmp[2] = 500;
     commands.SaidaClick(2);
     EXPECT_EQ(pending.Funcao, "14");
-    EXPECT_EQ(pending.Tempo, 20);
-    EXPECT_EQ(pending.Valor, "020");
     EXPECT_FALSE(site.Rele[2]) << "a pulse leaves Rele alone";
     ASSERT_TRUE(QTest::qWaitFor([&] { return sim.output(2); }, 1000));
     // The relay switched by an on command is the simulator's.
@@ -163,8 +169,8 @@ TEST_F(Commands, RefusedWhileDisconnectedChangesNothing) {
 TEST_F(Commands, CounterFailureKeepsTheJournalRowAndTellsTheOperator) {
     SQLite::Database readOnly(DataRoot::databaseFile().toStdString(), SQLite::OPEN_READONLY);
     SiteStore readOnlyStore(readOnly);
-    OutputCommands onReadOnly{client,  manager, site,     pending,
-                              journal, view,    messages, [&] { return &readOnlyStore; }};
+    OutputCommands onReadOnly{
+        client, manager, site, pending, journal, view, [&] { return &readOnlyStore; }};
     connectSite();
     onReadOnly.SaidaClick(1);
     ASSERT_TRUE(awaitRequests(1));

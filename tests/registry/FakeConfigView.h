@@ -7,22 +7,25 @@
 #include "registry/ConfigView.h"
 #include "ui/Dialogs.h"
 
-// The configuration tab's screen as plain values. Messages go on to the dialogs seam (tests
-// install the recorder there); `log` keeps messages and the prompt, link and program events in
-// the order they happened.
-class FakeConfigView : public ConfigView {
+// The configuration tab's screen as plain values. For its lifetime it stands on the message seam
+// in front of `next` (the recorder), to which every message goes on; `log` keeps messages and
+// the prompt, link and program events in the order they happened.
+class FakeConfigView : public ConfigView, public dialogs::Presenter {
   public:
+    explicit FakeConfigView(dialogs::Presenter& next) : next_(next) { dialogs::install(this); }
+    ~FakeConfigView() override { dialogs::install(&next_); }
+
     void information(const QString& text) override {
         log << "information: " + text;
-        ShowMsg(text);
+        next_.information(text);
     }
     void plain(const QString& text) override {
         log << "plain: " + text;
-        dialogs::plain(text);
+        next_.plain(text);
     }
-    bool question(const QString& text) override {
+    dialogs::Answer question(const QString& text) override {
         log << "question: " + text;
-        return dialogs::question(text) == dialogs::Answer::Yes;
+        return next_.question(text);
     }
 
     QString text(Control c) const override { return texts.value(c); }
@@ -74,4 +77,7 @@ class FakeConfigView : public ConfigView {
     QString password = QStringLiteral("1234");
     QString prefix = QStringLiteral("KOR");
     QStringList log;
+
+  private:
+    dialogs::Presenter& next_;
 };

@@ -27,7 +27,7 @@ const QString kClosingText = QStringLiteral("O programa será encerrado, abra-o 
 class ConfigTabTest : public StoreFixture {
   protected:
     DialogsRecorder dialogs;
-    FakeConfigView view;
+    FakeConfigView view{dialogs};
     ConfigTab tab{view, store};
 
     // The editor with a site picked in the list, as the site loading leaves it.

@@ -1,0 +1,42 @@
+#include "ui/MessageBoxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "ui/Dialogs.h"
+
+namespace dialogs {
+namespace {
+
+const QString kTitle = QStringLiteral("QUIV-16E");
+
+class MessageBoxPresenter : public Presenter {
+  public:
+    void information(const QString& text) override {
+        QMessageBox::information(QApplication::activeWindow(), kTitle, text);
+    }
+    void plain(const QString& text) override {
+        QMessageBox box(QMessageBox::NoIcon, kTitle, text, QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.exec();
+    }
+    Answer question(const QString& text) override {
+        QMessageBox box(QMessageBox::Information, kTitle, text, QMessageBox::Yes | QMessageBox::No,
+                        QApplication::activeWindow());
+        // The operator reads Portuguese; Qt's own button texts are English.
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("Não"));
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    }
+};
+
+}  // namespace
+
+void useMessageBoxes() {
+    static MessageBoxPresenter messageBoxes;
+    setDefault(&messageBoxes);
+}
+
+}  // namespace dialogs
