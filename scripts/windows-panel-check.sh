@@ -108,12 +108,16 @@ if ! wait_for 60 has_main_window; then
 fi
 wid=$(main_windows | head -1)
 sleep 2
-# The client area (xwininfo, not the window manager's frame).
-geometry=$(xwininfo -id "$wid")
-X=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$geometry")
-Y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$geometry")
-WIDTH=$(sed -n 's/^ *Width: *//p' <<<"$geometry")
-HEIGHT=$(sed -n 's/^ *Height: *//p' <<<"$geometry")
+# A window's client area (xwininfo, not the window manager's frame) as "X Y WIDTH HEIGHT".
+geometry_of() {
+    local info
+    info=$(xwininfo -id "$1")
+    echo "$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")" \
+        "$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")" \
+        "$(sed -n 's/^ *Width: *//p' <<<"$info")" \
+        "$(sed -n 's/^ *Height: *//p' <<<"$info")"
+}
+read -r X Y WIDTH HEIGHT <<<"$(geometry_of "$wid")"
 info "janela $WIDTH x $HEIGHT em $X,$Y"
 
 shot() { import -window root "$work/$1.png"; }
@@ -195,11 +199,7 @@ question() { xdotool search --onlyvisible --name '^QUIV-16E$' 2>/dev/null | head
 has_question() { [[ -n "$(question)" ]]; }
 wait_for 20 has_question || { shot 5-saida; fail "a pergunta de saída não apareceu"; }
 sleep 1
-box=$(xwininfo -id "$(question)")
-bx=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$box")
-by=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$box")
-bw=$(sed -n 's/^ *Width: *//p' <<<"$box")
-bh=$(sed -n 's/^ *Height: *//p' <<<"$box")
+read -r bx by bw bh <<<"$(geometry_of "$(question)")"
 shot 5-pergunta
 xdotool mousemove --sync $((bx + bw - 130)) $((by + bh - 23)) click 1
 wait_for 60 bash -c "! kill -0 $panel 2>/dev/null" || { shot 6-saida; fail "o painel não fechou pela imagem de saída"; }
