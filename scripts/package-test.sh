@@ -69,6 +69,10 @@ port=$(sed -n 's/^Escutando em .*:\([0-9]*\)$/\1/p' "$work/sim.log")
 # The operator's home, with a database made by the installed tool.
 export HOME="$work/home"
 mkdir -p "$HOME"
+# A test machine may have no sound card: ALSA's default device then writes the tones to nothing,
+# so the panel opens a device and has no sound notice to show over its window.
+printf 'pcm.!default { type file; slave.pcm "null"; file "/dev/null"; format "raw" }\n' \
+    >"$HOME/.asoundrc"
 unset KOR_QUIV16E_DIR
 /usr/bin/quiv16e-db init --password 1234 >/dev/null
 /usr/bin/quiv16e-db add-site TESTE 127.0.0.1 "$port" 00001 >/dev/null
