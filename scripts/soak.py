@@ -146,7 +146,10 @@ class Soak:
             return False
         with open(os.path.join(self.work, "panel.log"), errors="replace") as log:
             log.seek(self.log_start)
-            return "could not connect to display" in log.read()
+            # The panel's own one-line notice, or Qt's where the panel does not catch it.
+            text = log.read()
+            return ("nenhuma tela gráfica disponível" in text
+                    or "could not connect to display" in text)
 
     def kill_panel(self):
         """SIGKILL; returns False when the panel had already ended by itself."""
