@@ -59,7 +59,8 @@ bool createMissingTables(SQLite::Database& db, const QString& prefix = QStringLi
 
 // The operator's text for an SQLite failure on the file: locked, read-only, not a database, disk
 // full (also an input/output error on a nearly full disk, which is how SQLite reports a -shm or
-// WAL file that cannot grow); anything else carries SQLite's own text. `opening` words the fallback for a failed open.
+// WAL file that cannot grow); anything else carries SQLite's own text. `opening` words the fallback
+// for a failed open.
 Error errorFor(const QString& file, const SQLite::Exception& e, bool opening = false);
 
 // Quotes an identifier for SQL text; used only for our own fixed column names.

@@ -239,8 +239,8 @@ int deleteSite(const QStringList& arguments, QTextStream& out) {
     PanelLock lock(DataRoot::path());
     if (lock.take() == PanelLock::State::Busy) {
         fail(QStringLiteral("O painel está aberto com a pasta de dados %1. Feche-o antes de "
-                             "apagar um local.")
-                  .arg(nativePath(DataRoot::path())));
+                            "apagar um local.")
+                 .arg(nativePath(DataRoot::path())));
     }
     auto opened = openExisting();
     SiteStore store(*opened.db);

@@ -91,8 +91,8 @@ int editSite(const QStringList& args, QTextStream& out) {
     checkAddressLengths(ip, port);
     // The row limit does not apply: no row is added.
     // The site keeps its name, so it is not checked against the registered ones.
-    const QString serial = checkNewSite(row.text(QStringLiteral("Local")), ip, port, typedSerial,
-                                        0, QStringList());
+    const QString serial =
+        checkNewSite(row.text(QStringLiteral("Local")), ip, port, typedSerial, 0, QStringList());
     // The site keeps the prefix it was made with.
     const qsizetype colon = identifier.indexOf(':');
     const QString prefix =
