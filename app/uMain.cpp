@@ -235,7 +235,7 @@ void TKOR_Mobile::tellLedProblem() {
 
 // An alerting input would otherwise stay silent without the operator ever knowing.
 void TKOR_Mobile::tellSoundProblem() {
-    if (!soundAvailable()) {
+    if (!(soundAvailable ? *soundAvailable : systemTone.open())) {
         ShowMsg(
             QStringLiteral("Nenhum dispositivo de som pôde ser aberto: os alertas sonoros das "
                            "entradas não serão ouvidos."));

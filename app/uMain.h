@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "link/ConnectionManager.h"
 #include "link/CurrentSite.h"
@@ -80,8 +81,8 @@ class TKOR_Mobile : public QWidget {
     SystemTone systemTone;
     TonePlayer alertTone{systemTone};
     // Whether alert tones can be played, asked once after the window is shown: the machine's
-    // sound device unless tests give the answer.
-    std::function<bool()> soundAvailable = [this] { return systemTone.open(); };
+    // sound device unless tests set the answer here.
+    std::optional<bool> soundAvailable;
 
     // How long the shutdown tick waits for the journal writer, and its pause before closing.
     std::chrono::milliseconds writeWaitLimit{8000};

@@ -61,7 +61,7 @@ class ConfigScreenTest : public ::testing::Test {
         window().closingPause = std::chrono::milliseconds(0);
         window().writeWaitLimit = std::chrono::milliseconds(50);
         // Whether this machine has a sound device is not the test's business.
-        window().soundAvailable = [] { return true; };
+        window().soundAvailable = true;
         window().Config->runPrompt = [](TDigitarSenha& p) { p.show(); };
         dialogs.prompt = app->DigitarSenha.get();
         window().show();

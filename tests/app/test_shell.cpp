@@ -37,7 +37,7 @@ class Shell : public ::testing::Test {
         window().closingPause = std::chrono::milliseconds(0);
         window().writeWaitLimit = std::chrono::milliseconds(50);
         // Whether this machine has a sound device is not the test's business.
-        window().soundAvailable = [this] { return sound; };
+        window().soundAvailable = sound;
         window().show();
     }
     TKOR_Mobile& window() { return *app->KOR_Mobile; }

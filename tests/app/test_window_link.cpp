@@ -28,7 +28,7 @@ class WindowLink : public ::testing::Test {
         window().closingPause = std::chrono::milliseconds(0);
         window().writeWaitLimit = std::chrono::milliseconds(50);
         // Whether this machine has a sound device is not the test's business.
-        window().soundAvailable = [] { return true; };
+        window().soundAvailable = true;
         ConnectionManager& link = window().linkManager();
         for (QTimer* t : {&link.Timer1, &link.TimeOut, &link.TimerPedeSaidas})
             t->setInterval(3600 * 1000);
