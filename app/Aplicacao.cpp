@@ -1,22 +1,28 @@
 #include "app/Aplicacao.h"
 
+#include "app/Form_Fechando.h"
+#include "app/uMain.h"
 #include "journal/JournalStore.h"
+#include "journal/ReadThread.h"
+#include "journal/ui/Form_senha_apagar.h"
+#include "journal/ui/Registros.h"
 #include "registry/DataRoot.h"
 #include "registry/Database.h"
+#include "registry/ui/DigitarSenha.h"
 #include "ui/Dialogs.h"
 
-Aplicacao::Aplicacao(bool startsWriter) : startsWriter_(startsWriter) {
-    KOR_Mobile = std::make_unique<TKOR_Mobile>(*this);
-    Form_Registros = std::make_unique<TForm_Registros>(
-        journal, [this] { return Senha; },
-        [this]() -> TForm_Senha_Apaga& { return *Form_Senha_Apaga; });
-    DigitarSenha = std::make_unique<TDigitarSenha>();
-    Form_Senha_Apaga = std::make_unique<TForm_Senha_Apaga>();
-    Fechando = std::make_unique<TFechando>();
-    KOR_Mobile->setupConnections();
-}
+Aplicacao::Aplicacao(bool startsWriter, const LinkTimings& linkTimings)
+    : startsWriter_(startsWriter),
+      linkTimings_(linkTimings),
+      DigitarSenha(std::make_unique<TDigitarSenha>()),
+      Form_Senha_Apaga(std::make_unique<TForm_Senha_Apaga>()),
+      Form_Registros(
+          std::make_unique<TForm_Registros>(journal_, settings_.Senha, *Form_Senha_Apaga)),
+      Fechando(std::make_unique<TFechando>()),
+      KOR_Mobile(std::make_unique<TKOR_Mobile>(*this)) {}
 
-// The journal writer goes first: it reads the journal and uses a connection owned here.
+// The journal writer goes first: it reads the journal and uses a connection owned here. The
+// windows follow in the reverse of their making, the main window before those it works with.
 Aplicacao::~Aplicacao() {
     ReadThread.reset();
 }
@@ -25,18 +31,18 @@ void Aplicacao::openDatabase() {
     const QString file = DataRoot::databaseFile();
     auto opened = Database::open(file);
     FireTaskList = std::move(opened.db);
-    FDTableTask = std::make_unique<SiteStore>(*FireTaskList);
+    FDTableTask.open(*FireTaskList);
     journalConnection_ = Database::connect(file);
 }
 
 SiteRow Aplicacao::readSettings() {
-    const SiteRow settings = FDTableTask->readSettings();
-    Senha = settings.text(QStringLiteral("Senha"));
-    Local = settings.text(QStringLiteral("Local"));
+    const SiteRow settings = FDTableTask.readSettings();
+    settings_.Senha = settings.text(QStringLiteral("Senha"));
+    settings_.Local = settings.text(QStringLiteral("Local"));
     const QString stored = settings.text(QStringLiteral("Ultimo_evento"));
     bool numeric = false;
     const int ultimo = stored.trimmed().toInt(&numeric);
-    journal.setNum_evento(numeric ? ultimo : 1);
+    journal_.setNum_evento(numeric ? ultimo : 1);
     if (!numeric) {
         ShowMsg(QStringLiteral("O valor \"%1\" da coluna Ultimo_evento não é um número inteiro. "
                                "O registro de eventos continua na linha 1.")
@@ -54,7 +60,7 @@ bool Aplicacao::restoreJournal() {
                                    "%1.")
                         .arg(DataRoot::databaseFile()));
             }
-            CarregaRegistros(*journalConnection_, journal);
+            CarregaRegistros(*journalConnection_, journal_);
         },
         QStringLiteral("%1\n\nOs eventos desta execução não serão gravados no banco de dados; "
                        "eles serão exportados ao fechar o programa."));
@@ -67,7 +73,7 @@ bool Aplicacao::restoreJournal() {
 TReadThread* Aplicacao::createWriter() {
     if (!journalConnection_)
         return nullptr;
-    ReadThread = std::make_unique<TReadThread>(std::move(journalConnection_), journal);
+    ReadThread = std::make_unique<TReadThread>(std::move(journalConnection_), journal_);
     if (startsWriter_)
         ReadThread->startLoop();
     return ReadThread.get();

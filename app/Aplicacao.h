@@ -2,43 +2,47 @@
 
 #include <SQLiteCpp/Database.h>
 
-#include <QString>
 #include <memory>
 
-#include "app/Form_Fechando.h"
-#include "app/uMain.h"
 #include "journal/JournalModel.h"
-#include "journal/ReadThread.h"
-#include "journal/ui/Form_senha_apagar.h"
-#include "journal/ui/Registros.h"
+#include "link/LinkTimings.h"
+#include "registry/PanelSettings.h"
 #include "registry/SiteStore.h"
-#include "registry/ui/DigitarSenha.h"
 
-// What lives as long as the program: the journal, the settings values read at start, both
-// database connections and the journal writer, and the five windows, created once in their
-// fixed order (the main window first: closing it ends the program).
+class TDigitarSenha;
+class TFechando;
+class TForm_Registros;
+class TForm_Senha_Apaga;
+class TKOR_Mobile;
+class TReadThread;
+
+// What lives as long as the program: the journal, the settings values read at start, the site
+// store, both database connections and the journal writer, and the five windows, each created
+// once. The prompts and the event-log window come first, so that the main window gets every
+// window it works with when it is made; closing the main window ends the program.
 class Aplicacao {
   public:
-    // `startsWriter` false leaves the journal writer created but not running (tests drive it).
-    explicit Aplicacao(bool startsWriter = true);
+    // `startsWriter` false leaves the journal writer created but not running (tests drive it);
+    // tests also stretch the device link's timings.
+    explicit Aplicacao(bool startsWriter = true, const LinkTimings& linkTimings = {});
     ~Aplicacao();
 
-    JournalModel journal;
+    Aplicacao(const Aplicacao&) = delete;
+    Aplicacao& operator=(const Aplicacao&) = delete;
 
-    // The settings row's values.
-    QString Senha;
-    QString Local;  // prefix of the Identificador of new sites
-    int Largura_form = 0;
+    JournalModel& journal() { return journal_; }
+    const LinkTimings& linkTimings() const { return linkTimings_; }
+    PanelSettings& settings() { return settings_; }
+    // The site table; its operations raise until openDatabase() has opened the file.
+    SiteStore& sites() { return FDTableTask; }
+    // Null until createWriter(), and when the journal could not be restored.
+    TReadThread* writer() { return ReadThread.get(); }
 
-    std::unique_ptr<SQLite::Database> FireTaskList;
-    std::unique_ptr<SiteStore> FDTableTask;
-    std::unique_ptr<TReadThread> ReadThread;
-
-    std::unique_ptr<TKOR_Mobile> KOR_Mobile;
-    std::unique_ptr<TForm_Registros> Form_Registros;
-    std::unique_ptr<TDigitarSenha> DigitarSenha;
-    std::unique_ptr<TForm_Senha_Apaga> Form_Senha_Apaga;
-    std::unique_ptr<TFechando> Fechando;
+    TKOR_Mobile& mainWindow() { return *KOR_Mobile; }
+    TForm_Registros& registros() { return *Form_Registros; }
+    TDigitarSenha& digitarSenha() { return *DigitarSenha; }
+    TForm_Senha_Apaga& senhaApaga() { return *Form_Senha_Apaga; }
+    TFechando& fechando() { return *Fechando; }
 
     // Opens the site table's connection and the journal writer's connection to the database
     // file. Throws Database::Error.
@@ -56,6 +60,18 @@ class Aplicacao {
     TReadThread* createWriter();
 
   private:
+    JournalModel journal_;
+    PanelSettings settings_;
+    std::unique_ptr<SQLite::Database> FireTaskList;
+    SiteStore FDTableTask;
     std::unique_ptr<SQLite::Database> journalConnection_;
+    std::unique_ptr<TReadThread> ReadThread;
     bool startsWriter_;
+    LinkTimings linkTimings_;
+
+    std::unique_ptr<TDigitarSenha> DigitarSenha;
+    std::unique_ptr<TForm_Senha_Apaga> Form_Senha_Apaga;
+    std::unique_ptr<TForm_Registros> Form_Registros;
+    std::unique_ptr<TFechando> Fechando;
+    std::unique_ptr<TKOR_Mobile> KOR_Mobile;
 };

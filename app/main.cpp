@@ -5,6 +5,7 @@
 #include "app/SingleInstance.h"
 #include "app/StartOptions.h"
 #include "app/Tela_Abertura.h"
+#include "app/uMain.h"
 #include "registry/DataRoot.h"
 #include "registry/Database.h"
 #include "registry/SiteStore.h"
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
     if (!chooseFirstPassword())
         return 0;
     Aplicacao aplicacao;
-    instance.setWindow(aplicacao.KOR_Mobile.get());
-    aplicacao.KOR_Mobile->show();
+    instance.setWindow(&aplicacao.mainWindow());
+    aplicacao.mainWindow().show();
     return app.exec();
 }

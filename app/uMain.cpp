@@ -23,7 +23,6 @@
 #include "registry/ui/SiteList.h"
 #include "ui/Centring.h"
 #include "ui/Dialogs.h"
-#include "ui_uMain.h"
 
 namespace {
 
@@ -32,31 +31,15 @@ const QString kPanelTitle = IoPanel::title();
 
 }  // namespace
 
-TKOR_Mobile::TKOR_Mobile(Aplicacao& aplicacao, QWidget* parent)
-    : QWidget(parent), app_(aplicacao), ui_(new Ui::TKOR_Mobile) {
-    ui_->setupUi(this);
+TKOR_Mobile::TKOR_Mobile(Aplicacao& aplicacao, QWidget* parent) : QWidget(parent), app_(aplicacao) {
+    setupUi(this);
     // The fonts are given by style sheet, in pixels; polishing now makes them the widgets' own.
     ensurePolished();
-    Rectangle1 = ui_->Rectangle1;
-    LabelLogo = ui_->LabelLogo;
-    ComboBox2 = ui_->ComboBox2;
-    Image2 = ui_->Image2;
-    Image1 = ui_->Image1;
-    Rectangle3 = ui_->Rectangle3;
-    TabControl1 = ui_->TabControl1;
-    Controlar = ui_->Controlar;
-    Configurar = ui_->Configurar;
-    ListBoxComandoSaidas = ui_->ListBoxComandoSaidas;
-    ListBoxHeader1 = ui_->ListBoxHeader1;
-    LabelIp = ui_->LabelIp;
-    ListBox1 = ui_->ListBox1;
-    EditRetorno = ui_->EditRetorno;
-    LabelThreadOn = ui_->LabelThreadOn;
 
     // The configuration editor goes into its page here rather than through the layout file, so
     // it keeps its own object name; it fills the CONFIGURAR page.
     Editor = new ConfigEditor(Configurar);
-    ui_->editorLayout->addWidget(Editor);
+    editorLayout->addWidget(Editor);
     // Document mode narrows the tabs to their captions; the two tabs share the full width.
     TabControl1->tabBar()->setExpanding(true);
     // The header images are drawn in code, so the layout leaves the pictures empty.
@@ -66,38 +49,30 @@ TKOR_Mobile::TKOR_Mobile(Aplicacao& aplicacao, QWidget* parent)
     Timer2.setObjectName(QStringLiteral("Timer2"));
     Timer2.setInterval(1200);
 
-    screen_ = std::make_unique<PanelScreen>(*ListBoxComandoSaidas, *Editor, *LabelIp, *ListBox1,
-                                            *TabControl1, *EditRetorno, alertTone);
-    auto store = [this] { return app_.FDTableTask.get(); };
-    screen_->attachSite(store, currentSite, IdTCPClient1);
-    link_ = std::make_unique<ConnectionManager>(IdTCPClient1, currentSite, app_.journal, *screen_);
-    receiver_ =
-        std::make_unique<StatusReceiver>(IdTCPClient1, currentSite, app_.journal, *screen_, *link_);
-    commands_ = std::make_unique<OutputCommands>(IdTCPClient1, *link_, currentSite, pendingCommand,
-                                                 app_.journal, *screen_, store);
+    screen_ = std::make_unique<PanelScreen>(*ListBoxComandoSaidas, *LabelIp, *ListBox1,
+                                            *EditRetorno, alertTone_, app_.sites());
+    // The CONFIGURAR tab: its controls, the password prompt and the tab itself are connected
+    // to the configuration rules by ConfigScreen.
+    Config = std::make_unique<ConfigScreen>(
+        ConfigScreen::Widgets{*this, *Editor, *ListBox1, *LabelIp, *TabControl1, *ComboBox2,
+                              app_.digitarSenha()},
+        app_.sites(), app_.settings());
+    link_ = std::make_unique<DeviceLink>(app_.journal(), *screen_, app_.linkTimings());
+    commands_ = std::make_unique<OutputCommands>(*link_, app_.journal(), *screen_, app_.sites());
+    connectSignals();
 }
 
 TKOR_Mobile::~TKOR_Mobile() = default;
 
-void TKOR_Mobile::setupConnections() {
-    app_.journal.setHostSource([this] { return IdTCPClient1.host(); });
-
-    // The CONFIGURAR tab: its controls, the password prompt and the tab itself are connected
-    // to the configuration rules by ConfigScreen; what the rules need of the program is here.
-    Config = std::make_unique<ConfigScreen>(
-        ConfigScreen::Widgets{*this, *Editor, *ListBox1, *LabelIp, *TabControl1, *ComboBox2,
-                              *app_.DigitarSenha},
-        ConfigScreen::Program{
-            .Senha = [this] { return app_.Senha; },
-            .Local = [this] { return app_.Local; },
-            .Largura_form = [this] { return app_.Largura_form; },
-            .setLargura_form = [this](int width) { app_.Largura_form = width; },
-            .dropLink = [this] { link_->dropLink(); },
-            .restartJournalNumbering = [this] { app_.journal.setNum_evento(1); },
-            .endProgram = [this] { endProgram(); },
-        });
-    // A site picked in the list while configuring is shown by the configuration rules.
-    screen_->setEditorHook([this](const SiteFields& fields) { Config->siteShown(fields); });
+void TKOR_Mobile::connectSignals() {
+    // What the configuration rules ask of the rest of the program.
+    connect(Config.get(), &ConfigScreen::dropLinkRequested, this,
+            [this] { link_->manager.dropLink(); });
+    connect(Config.get(), &ConfigScreen::restartJournalNumberingRequested, this,
+            [this] { app_.journal().setNum_evento(1); });
+    connect(Config.get(), &ConfigScreen::endProgramRequested, this, &TKOR_Mobile::endProgram);
+    // A site loaded from the list goes to the editor when CONFIGURAR is the current tab.
+    connect(screen_.get(), &PanelScreen::siteLoaded, Config.get(), &ConfigScreen::siteLoaded);
 
     connect(&Timer2, &QTimer::timeout, this, &TKOR_Mobile::Timer2Timer);
     // The header band and the tabs.
@@ -109,17 +84,16 @@ void TKOR_Mobile::setupConnections() {
     // current runs it too. A refused password or "Sair" has withdrawn access before it moves
     // the tab back, and so leaves the status line alone.
     connect(TabControl1, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index == 0 && Config->configuring())
+        if (index == kControlarTab && Config->configuring())
             ControlarClick();
     });
     connect(TabControl1->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
-        if (index == 0 && TabControl1->currentIndex() == 0)
+        if (index == kControlarTab && TabControl1->currentIndex() == kControlarTab)
             ControlarClick();
     });
-    // The site list: the item click here; the mouse release over the list and the click on its
-    // header are seen by the application-wide filter below (eventFilter), which sees every
-    // event once, so no widget gets a filter of its own as well.
-    connect(ListBox1, &QListWidget::itemClicked, this, &TKOR_Mobile::ListBox1ItemClick);
+    // The mouse release over the site list and the click on its header are seen by the
+    // application-wide filter below (eventFilter), which sees every event once, so no widget
+    // gets a filter of its own as well.
     // The I/O panel's 32 items, one handler taking the channel.
     connect(ListBoxComandoSaidas, &IoPanel::itemClicked, this, &TKOR_Mobile::panelItemClick);
     // F1 and F2 act on every key release in this window, whatever has the focus: an edit field
@@ -179,12 +153,11 @@ void TKOR_Mobile::FormShow() {
 
 void TKOR_Mobile::openDatabaseAndFillSiteList() {
     app_.openDatabase();
-    Config->attachStore(*app_.FDTableTask);
     ListBox1->clear();
 
     TabControl1->setEnabled(false);
-    TabControl1->setCurrentIndex(0);
-    Editor->showRestingState();
+    TabControl1->setCurrentIndex(kControlarTab);
+    Config->showStartState();
     LabelIp->setVisible(true);
     TabControl1->setEnabled(true);
 
@@ -203,12 +176,12 @@ void TKOR_Mobile::openDatabaseAndFillSiteList() {
     if (!stored || position < 0 || position > 2)
         position = 0;
     ComboBox2->setCurrentIndex(position);
-    app_.Largura_form = screen_->applyWidthRule(*this, position);
+    app_.settings().Largura_form = screen_->applyWidthRule(*this, position);
     resize(width(), 720);
     ComboBox2->setVisible(true);
     Image2->setVisible(true);
 
-    site_list::fill(*ListBox1, app_.FDTableTask->siteEntries());
+    site_list::fill(*ListBox1, app_.sites().siteEntries());
 }
 
 void TKOR_Mobile::startJournal() {
@@ -216,15 +189,15 @@ void TKOR_Mobile::startJournal() {
     // journal's start is skipped.
     if (!app_.restoreJournal())
         return;
-    app_.journal.RegistraEvento(QStringLiteral("Programa"), QStringLiteral("Iniciado"),
-                                noSerialText());
+    app_.journal().RegistraEvento(QStringLiteral("Programa"), QStringLiteral("Iniciado"),
+                                  noSerialText());
     if (TReadThread* writer = app_.createWriter()) {
         connect(writer, &TReadThread::indicatorColour, this, [this](const QColor& c) {
             LabelThreadOn->setStyleSheet(QStringLiteral("color: %1;").arg(c.name()));
         });
         connect(writer, &TReadThread::writeFailed, this, &ShowMsg);
     }
-    app_.journal.setSemaforoVerde(true);
+    app_.journal().setSemaforoVerde(true);
 }
 
 void TKOR_Mobile::tellLedProblem() {
@@ -235,7 +208,7 @@ void TKOR_Mobile::tellLedProblem() {
 
 // An alerting input would otherwise stay silent without the operator ever knowing.
 void TKOR_Mobile::tellSoundProblem() {
-    if (!(soundAvailable ? *soundAvailable : systemTone.open())) {
+    if (!(soundAvailable ? *soundAvailable : systemTone_.open())) {
         ShowMsg(
             QStringLiteral("Nenhum dispositivo de som pôde ser aberto: os alertas sonoros das "
                            "entradas não serão ouvidos."));
@@ -252,27 +225,37 @@ void TKOR_Mobile::ComboBox2Change() {
 
 void TKOR_Mobile::ControlarClick() {
     ComboBox2->setEnabled(true);
-    app_.Largura_form = screen_->applyWidthRule(*this, ComboBox2->currentIndex());
+    app_.settings().Largura_form = screen_->applyWidthRule(*this, ComboBox2->currentIndex());
     Config->ControlarClick();
     ListBox1->clearSelection();
     LabelIp->setText(kSiteListTitle);
     ListBoxComandoSaidas->LabelIpTopo->setText(kPanelTitle);
-    dialogs::guarded([this] {
-        if (app_.FDTableTask && app_.FDTableTask->countRows() > 1)
-            LabelIp->setText(QStringLiteral("Selecione um local abaixo"));
-    });
+    if (app_.sites().isOpen()) {
+        dialogs::guarded([this] {
+            if (app_.sites().countRows() > 1)
+                LabelIp->setText(QStringLiteral("Selecione um local abaixo"));
+        });
+    }
 }
 
 void TKOR_Mobile::ListBox1MouseUp() {
-    link_->ListBox1MouseUp();
-}
-
-void TKOR_Mobile::ListBox1ItemClick() {
-    link_->ListBox1ItemClick();
+    if (TabControl1->currentIndex() == kConfigurarTab) {
+        // Loaded for editing only: the loading announces the site to the configuration rules.
+        // A link still up is only dropped, as on CONTROLAR.
+        if (!screen_->hasSelectedSite())
+            return;
+        if (link_->manager.isConnected())
+            link_->manager.dropLink();
+        else
+            screen_->SelecionaLocal(link_->site, link_->client);
+        return;
+    }
+    link_->manager.ListBox1MouseUp();
 }
 
 void TKOR_Mobile::ListBoxHeader1Click() {
-    link_->ListBoxHeader1Click();
+    if (TabControl1->currentIndex() == kControlarTab)
+        link_->manager.ListBoxHeader1Click();
 }
 
 void TKOR_Mobile::panelItemClick(ItemKind kind, int canal) {
@@ -290,9 +273,9 @@ void TKOR_Mobile::centreOnDesktop() {
 }
 
 void TKOR_Mobile::Image2Click() {
-    app_.Form_Registros->show();
-    app_.Form_Registros->raise();
-    app_.Form_Registros->activateWindow();
+    app_.registros().show();
+    app_.registros().raise();
+    app_.registros().activateWindow();
 }
 
 void TKOR_Mobile::Image1Click() {
@@ -302,13 +285,13 @@ void TKOR_Mobile::Image1Click() {
     }
     // A live link is dropped first, so its "Desconectado" row is in the final journal write;
     // its disconnection handling stops the receive tick with the other link timers.
-    link_->dropLink();
+    link_->manager.dropLink();
     PodeSair = true;
-    app_.journal.setSemaforoVerde(true);
+    app_.journal().setSemaforoVerde(true);
     Timer2.start();
-    if (app_.Form_Registros->isVisible())
-        app_.Form_Registros->close();
-    TFechando& fechando = *app_.Fechando;
+    if (app_.registros().isVisible())
+        app_.registros().close();
+    TFechando& fechando = app_.fechando();
     fechando.move(centredIn(frameGeometry(), fechando.size()));
     fechando.show();
 }
@@ -317,9 +300,9 @@ void TKOR_Mobile::Timer2Timer() {
     // One tick is enough: the close below always goes through, so a second tick, which a
     // message box would otherwise let in, has nothing left to do.
     Timer2.stop();
-    const bool written = !app_.ReadThread || app_.ReadThread->waitForWrite(writeWaitLimit);
-    if (app_.Fechando->isVisible())
-        app_.Fechando->close();
+    const bool written = !app_.writer() || app_.writer()->waitForWrite(writeWaitLimit);
+    if (app_.fechando().isVisible())
+        app_.fechando().close();
     if (!written) {
         ShowMsg(
             QStringLiteral("As últimas alterações do registro de eventos não puderam ser "
@@ -340,16 +323,14 @@ bool TKOR_Mobile::FormCloseQuery() {
 void TKOR_Mobile::FormClose() {
     dialogs::guarded(
         [this] {
-            if (!app_.FDTableTask)
-                throw Database::Error(QStringLiteral("O banco de dados não está aberto."));
             const QString posicao = ComboBox2->currentText();
-            app_.FDTableTask->updateSettings(
+            app_.sites().updateSettings(
                 {{QStringLiteral("BT4n"), posicao.isEmpty() ? QStringLiteral("00") : posicao},
-                 {QStringLiteral("Ultimo_evento"), app_.journal.Num_evento()}});
+                 {QStringLiteral("Ultimo_evento"), app_.journal().Num_evento()}});
         },
         QStringLiteral("As configurações não puderam ser gravadas: %1"));
     dialogs::guarded([this] {
-        SalvaRegistros(app_.journal, QStringLiteral("Salvo pelo fechamento do programa"),
+        SalvaRegistros(app_.journal(), QStringLiteral("Salvo pelo fechamento do programa"),
                        DataRoot::exportFolder(), QDateTime::currentDateTime());
     });
 }
@@ -369,11 +350,11 @@ void TKOR_Mobile::closeEvent(QCloseEvent* event) {
 // persistence is stopped); the close still stores the settings row and exports the journal.
 void TKOR_Mobile::endProgram() {
     // A live link ends through its disconnection handling, which also stops the link's timers.
-    link_->dropLink();
+    link_->manager.dropLink();
     PodeSair = true;
-    app_.journal.setSemaforoVerde(false);
-    if (app_.Form_Registros->isVisible())
-        app_.Form_Registros->close();
+    app_.journal().setSemaforoVerde(false);
+    if (app_.registros().isVisible())
+        app_.registros().close();
     close();
 }
 

@@ -1,85 +1,40 @@
 #pragma once
 
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
 
-#include "link/ConnectionManager.h"
-#include "link/CurrentSite.h"
-#include "link/DeviceClient.h"
-#include "link/StatusReceiver.h"
+#include "link/DeviceLink.h"
 #include "panel/AlertTone.h"
 #include "panel/IoPanel.h"
 #include "panel/OutputCommands.h"
 #include "panel/PanelScreen.h"
 #include "registry/ui/ConfigEditor.h"
 #include "registry/ui/ConfigScreen.h"
-#include "ui/ClickableLabel.h"
-
-namespace Ui {
-class TKOR_Mobile;
-}
+#include "ui_uMain.h"
 
 class Aplicacao;
-class TForm_Registros;
-class TDigitarSenha;
-class TFechando;
-class TReadThread;
 
 // The main window: header band, the CONTROLAR / CONFIGURAR tabs, the list of registered sites;
-// its layout is uMain.ui. It holds the widgets, wires them in one place and runs the start and exit
-// sequence; what lives as long as the program belongs to Aplicacao. It is closed only through its
-// exit image; a confirmed exit lets the journal writer finish, stores the settings row and exports
-// the journal.
-class TKOR_Mobile : public QWidget {
+// its layout is uMain.ui. It holds the widgets, the objects that work on them (the screen the
+// device link reports to, the link, the output commands, the configuration tab), wires them
+// once, when it is made, and runs the start and exit sequence; what lives as long as the
+// program belongs to Aplicacao. It is closed only through its exit image; a confirmed exit lets
+// the journal writer finish, stores the settings row and exports the journal.
+class TKOR_Mobile : public QWidget, public Ui::TKOR_Mobile {
     Q_OBJECT
   public:
     explicit TKOR_Mobile(Aplicacao& aplicacao, QWidget* parent = nullptr);
     ~TKOR_Mobile() override;
 
-    // Wires the signals, once all the program's windows exist (before the first show).
-    void setupConnections();
-
-    // Header band.
-    QWidget* Rectangle1;
-    QLabel* LabelLogo;
-    QComboBox* ComboBox2;
-    ClickableLabel* Image2;
-    ClickableLabel* Image1;
-    // Tabs.
-    QWidget* Rectangle3;
-    QTabWidget* TabControl1;
-    QWidget* Controlar;
-    QWidget* Configurar;
-    IoPanel* ListBoxComandoSaidas;         // the CONTROLAR tab's LED items
-    ConfigEditor* Editor;                  // the CONFIGURAR tab's controls
-    std::unique_ptr<ConfigScreen> Config;  // the CONFIGURAR tab's rules on these widgets
-    // Site list.
-    QWidget* ListBoxHeader1;
-    QLabel* LabelIp;
-    QListWidget* ListBox1;
-    QLineEdit* EditRetorno;
-    QLabel* LabelThreadOn;
+    ConfigEditor* Editor;  // the CONFIGURAR tab's controls
 
     QTimer Timer2;
 
     bool PodeSair = false;
 
-    // The loaded site, the output command being sent, the device client and the alert tone:
-    // the machine's tone, played off the user-interface thread.
-    CurrentSite currentSite;
-    PendingCommand pendingCommand;
-    DeviceClient IdTCPClient1;
-    SystemTone systemTone;
-    TonePlayer alertTone{systemTone};
     // Whether alert tones can be played, asked once after the window is shown: the machine's
     // sound device unless tests set the answer here.
     std::optional<bool> soundAvailable;
@@ -95,17 +50,18 @@ class TKOR_Mobile : public QWidget {
     void EditRetornoClick();
     void ComboBox2Change();
     void ControlarClick();
+    // The site list's one handler, after the list has taken a mouse release: on CONFIGURAR the
+    // selected site is loaded for the configuration rules, on CONTROLAR the link connects to it.
     void ListBox1MouseUp();
-    void ListBox1ItemClick();
     void ListBoxHeader1Click();
     // A click on an I/O panel item: an output sends a command, an input acknowledges its alert.
     void panelItemClick(ItemKind kind, int canal);
     // Window width including the frame, as the width rule counts it.
     int currentWidth() const;
 
-    // The device link, for tests that call the timers' ticks directly.
-    ConnectionManager& linkManager() { return *link_; }
-    StatusReceiver& statusReceiver() { return *receiver_; }
+    // The CONFIGURAR tab's rules on the widgets, and the device link, for tests.
+    ConfigScreen& config() { return *Config; }
+    DeviceLink& link() { return *link_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -114,6 +70,7 @@ class TKOR_Mobile : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void connectSignals();
     void FormShow();
     void openDatabaseAndFillSiteList();
     void startJournal();
@@ -126,11 +83,13 @@ class TKOR_Mobile : public QWidget {
     void endProgram();
 
     Aplicacao& app_;
-    std::unique_ptr<Ui::TKOR_Mobile> ui_;
+    // The alert tone: the machine's tone, played off the user-interface thread.
+    SystemTone systemTone_;
+    TonePlayer alertTone_{systemTone_};
     std::unique_ptr<PanelScreen> screen_;
-    // After the screen they report to, so they go before it.
-    std::unique_ptr<ConnectionManager> link_;
-    std::unique_ptr<StatusReceiver> receiver_;
+    std::unique_ptr<ConfigScreen> Config;
+    // After the screen it reports to, so it goes before it.
+    std::unique_ptr<DeviceLink> link_;
     std::unique_ptr<OutputCommands> commands_;
     bool shownOnce_ = false;
 };

@@ -15,9 +15,7 @@ class CountingView : public LinkView {
     void setStatusText(const QString& text) override { status = text; }
     bool hasSelectedSite() const override { return true; }
     void clearSiteSelection() override {}
-    bool configuring() const override { return false; }
-    bool SelecionaLocal() override { return load ? load() : false; }
-    void showChannelSelector() override {}
+    bool SelecionaLocal(CurrentSite&, DeviceClient&) override { return load ? load() : false; }
     void setPanelEnabled(bool) override {}
     void showInput(int, bool on) override { items += on; }
     void showOutput(int, bool on) override { items += on; }
@@ -34,17 +32,13 @@ class CountingView : public LinkView {
     std::function<bool()> load;
 };
 
-// Connects `manager` (its view loading a site aimed at `server`) to a plain loopback peer that
-// the benchmark drives by hand, and stops the link's timers so that only the ticks a benchmark
-// calls run. Returns the device's side of the connection.
+// Connects `manager` (its view loading a site aimed at `server`, its timers held) to a plain
+// loopback peer that the benchmark drives by hand. Returns the device's side of the connection.
 inline QTcpSocket* connectToLoopbackPeer(ConnectionManager& manager, QTcpServer& server) {
     manager.ListBox1MouseUp();
     server.waitForNewConnection(1000);
     QTcpSocket* peer = server.nextPendingConnection();
     peer->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    manager.Timer1.stop();
-    manager.TimeOut.stop();
-    manager.TimerPedeSaidas.stop();
     return peer;
 }
 

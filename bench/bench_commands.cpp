@@ -40,17 +40,15 @@ class SilentMessages : public dialogs::Presenter {
 struct Rig : LinkStack<CountingView> {
     TempDataRoot root;
     std::unique_ptr<SQLite::Database> db;
-    std::unique_ptr<SiteStore> store;
+    SiteStore store;
     QTcpServer server;
     QTcpSocket* peer = nullptr;
-    PendingCommand pending;
     SilentMessages messages;
-    OutputCommands commands{
-        client, manager, site, pending, journal, view, [this] { return store.get(); }};
+    OutputCommands commands{link, journal, view, store};
 
     Rig() {
         db = Database::open(DataRoot::databaseFile()).db;
-        store = std::make_unique<SiteStore>(*db);
+        store.open(*db);
         server.listen(QHostAddress::LocalHost, 0);
         view.load = [this] { return loadLoopbackSite(site, client, server.serverPort()); };
         peer = connectToLoopbackPeer(manager, server);
@@ -79,7 +77,7 @@ BENCHMARK(BM_Command)->Unit(benchmark::kMicrosecond);
 void BM_CounterOnly(benchmark::State& state) {
     Rig rig;
     for (auto _ : state)
-        benchmark::DoNotOptimize(rig.store->countOutputCommand());
+        benchmark::DoNotOptimize(rig.store.countOutputCommand());
 }
 BENCHMARK(BM_CounterOnly)->Unit(benchmark::kMicrosecond);
 

@@ -11,8 +11,7 @@ namespace {
 
 void BM_RegistraEvento(benchmark::State& state) {
     JournalModel journal;
-    const QString host = QStringLiteral("127.0.0.20");
-    journal.setHostSource([&] { return host; });
+    journal.setHost(QStringLiteral("127.0.0.20"));
     const QString evento = QStringLiteral("Entrada"), estado = QStringLiteral("E1-ON"),
                   ns = QStringLiteral("AB123");
     for (auto _ : state)
@@ -28,7 +27,7 @@ struct Store {
     TReadThread thread{Database::connect(root.file("Bd")), journal};
 
     Store() {
-        journal.setHostSource([] { return QStringLiteral("127.0.0.20"); });
+        journal.setHost(QStringLiteral("127.0.0.20"));
         for (int i = 1; i <= JournalModel::kSlots; ++i)
             journal.RegistraEvento(QStringLiteral("Saída S%1").arg(i % 16 + 1),
                                    QStringLiteral("Ligada"), QStringLiteral("AB123"));

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "app/Aplicacao.h"
+#include "app/uMain.h"
 #include "registry/DataRoot.h"
 #include "registry/Database.h"
 #include "registry/SiteStore.h"
@@ -47,12 +48,12 @@ void BM_StartToMainWindow(benchmark::State& state) {
     }
     for (auto _ : state) {
         Aplicacao app(/*startsWriter=*/false);
-        app.KOR_Mobile->show();
+        app.mainWindow().show();
         QApplication::processEvents();
-        benchmark::DoNotOptimize(app.KOR_Mobile->ListBox1->count());
+        benchmark::DoNotOptimize(app.mainWindow().ListBox1->count());
         state.PauseTiming();
         state.counters["rss_KiB"] = residentKiB();
-        app.KOR_Mobile->hide();
+        app.mainWindow().hide();
         state.ResumeTiming();
     }
 }

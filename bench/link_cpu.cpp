@@ -12,13 +12,11 @@
 #include <QTimer>
 #include <atomic>
 #include <cstdio>
+#include <tuple>
 
 #include "bench/LinkBench.h"
 #include "journal/JournalModel.h"
-#include "link/ConnectionManager.h"
-#include "link/CurrentSite.h"
-#include "link/DeviceClient.h"
-#include "link/StatusReceiver.h"
+#include "link/DeviceLink.h"
 #include "sim/DeviceSimulator.h"
 #include "tests/support/LinkStack.h"
 
@@ -71,8 +69,10 @@ int main(int argc, char** argv) {
     while (simThread.port == 0)
         QThread::msleep(5);
 
-    LinkStack<CountingView> link;
-    auto& [journal, site, view, client, manager, receiver] = link;
+    // The program's own timings: the timers run.
+    LinkStack<CountingView> link{LinkTimings{}};
+    auto [journal, site, view, client, manager, receiver] =
+        std::tie(link.journal, link.site, link.view, link.client, link.manager, link.receiver);
     view.load = [&] { return loadLoopbackSite(site, client, simThread.port); };
 
     const double idle = measure(app, seconds);
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     int frames = 0;
-    QObject::connect(&manager.Timer1, &QTimer::timeout, [&] {
+    QObject::connect(&receiver.receiveTimer(), &QTimer::timeout, [&] {
         if (receiver.SemaforoTimer1)
             ++frames;
     });

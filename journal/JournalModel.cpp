@@ -44,14 +44,14 @@ Qt::ItemFlags JournalModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-void JournalModel::setHostSource(std::function<QString()> host) {
-    host_ = std::move(host);
+void JournalModel::setHost(const QString& host) {
+    host_ = host;
 }
 
 void JournalModel::RegistraEvento(const QString& Evento, const QString& Estado, const QString& Ns) {
     const Clock::Stamp clock = Clock::now();
-    // Asked outside the lock: the source belongs to the user-interface thread, as the append does.
-    const QString host = host_ ? host_() : QString();
+    // Read outside the lock: it belongs to the user-interface thread, as the append does.
+    const QString host = host_;
     int written;
     int next;
     {

@@ -4,7 +4,6 @@
 #include <QMutex>
 #include <QString>
 #include <array>
-#include <functional>
 #include <vector>
 
 // One journal row: Indice, Evento, Estado, Data, Hora, IP, Ns, Obs.
@@ -46,9 +45,9 @@ class JournalModel : public QAbstractTableModel {
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // The host text of the TCP client at the moment of an append (column "IP"). User-interface
-    // thread only, like the append that calls it.
-    void setHostSource(std::function<QString()> host);
+    // The host text of the TCP client, written into the column "IP" of every later append.
+    // User-interface thread only, like the append.
+    void setHost(const QString& host);
 
     // Appends one row at slot Num_evento and advances the ring. User-interface thread only.
     void RegistraEvento(const QString& Evento, const QString& Estado, const QString& Ns);
@@ -100,5 +99,5 @@ class JournalModel : public QAbstractTableModel {
     bool semaforoVerde_ = false;
     quint64 changes_ = 0;
     QString caption_;
-    std::function<QString()> host_;
+    QString host_;
 };

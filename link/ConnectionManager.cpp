@@ -12,11 +12,9 @@ const QString kNoSerial = noSerialText();
 }  // namespace
 
 ConnectionManager::ConnectionManager(DeviceClient& client, CurrentSite& site, JournalModel& journal,
-                                     LinkView& view, QObject* parent)
+                                     LinkView& view, const LinkTimings& timings, QObject* parent)
     : QObject(parent), client_(client), site_(site), journal_(journal), view_(view) {
-    Timer1.setInterval(kTimer1Ms);
-    TimeOut.setInterval(kTimeOutMs);
-    TimerPedeSaidas.setInterval(kTimerPedeSaidasFirstMs);
+    TimeOut.setInterval(timings.watchdogMs);
     connect(&TimeOut, &QTimer::timeout, this, &ConnectionManager::TimeOutTimer);
     connect(&client_, &DeviceClient::connected, this, &ConnectionManager::IdTCPClient1Connected);
     connect(&client_, &DeviceClient::disconnected, this,
@@ -33,36 +31,26 @@ bool ConnectionManager::isConnected() const {
 }
 
 void ConnectionManager::ListBox1MouseUp() {
-    const bool configuring = view_.configuring();
     if (!view_.hasSelectedSite()) {
-        if (!configuring)
-            view_.setStatusText(link_texts::siteListTitle());
+        view_.setStatusText(link_texts::siteListTitle());
         return;
     }
-    if (!configuring)
-        view_.setStatusText(QStringLiteral("Conectando ..."));
+    view_.setStatusText(QStringLiteral("Conectando ..."));
     // A click on any site while connected only disconnects; a further click connects.
     if (client_.isConnected()) {
         dropLink();
         return;
     }
-    if (!view_.SelecionaLocal())
+    if (!view_.SelecionaLocal(site_, client_))
         return;
-    if (view_.configuring())
-        return;  // loaded for editing only
     if (!client_.Connect()) {
         view_.clearSiteSelection();
         view_.setStatusText(link_texts::connectFailed());
     }
 }
 
-void ConnectionManager::ListBox1ItemClick() {
-    if (view_.configuring())
-        view_.showChannelSelector();
-}
-
 void ConnectionManager::ListBoxHeader1Click() {
-    if (!view_.configuring() && client_.isConnected())
+    if (client_.isConnected())
         dropLink();
 }
 
@@ -73,18 +61,16 @@ void ConnectionManager::dropLink() {
 void ConnectionManager::IdTCPClient1Connected() {
     view_.setStatusText(QStringLiteral("CONECTADO a ") + site_.Local_Selecionado);
     view_.setPanelLive(true);
-    Timer1.start();
     TimeOut.start();
     ContTimeout = 0;
     journal_.RegistraEvento(kConnectionEvent, QStringLiteral("Conectado"), kNoSerial);
-    TimerPedeSaidas.start();
+    emit linkUp();
 }
 
 void ConnectionManager::IdTCPClient1Disconnected() {
     view_.setStatusText(QStringLiteral("DESCONECTADO de ") + site_.Local_Selecionado);
-    Timer1.stop();
     TimeOut.stop();
-    TimerPedeSaidas.stop();
+    emit linkDown();
     journal_.RegistraEvento(kConnectionEvent, QStringLiteral("Desconectado"), kNoSerial);
     client_.drop();  // close the socket; the end has been reported, so nothing runs twice
     view_.clearSiteSelection();
@@ -104,9 +90,8 @@ void ConnectionManager::TimeOutTimer() {
 
 void ConnectionManager::linkLost(const QString& status) {
     // Stopped first: a drop with no link up runs no disconnection handling to stop them.
-    Timer1.stop();
     TimeOut.stop();
-    TimerPedeSaidas.stop();
+    emit linkDown();
     ContTimeout = 0;
     dropLink();
     view_.setStatusText(status);

@@ -4,14 +4,16 @@
 #include <QString>
 #include <QTimer>
 
+#include "link/LinkTimings.h"
+
 struct CurrentSite;
 class DeviceClient;
 class JournalModel;
 class LinkView;
 
-// The connection to the selected site's device: the site click and the header click, the
-// connected and disconnection handling, the link watchdog TimeOut and the three timers of a
-// connection (Timer1, TimeOut, TimerPedeSaidas), which run only while a link is up. One
+// The connection to the selected site's device: the site click on CONTROLAR and the header
+// click, the connected and disconnection handling and the link watchdog TimeOut, which runs
+// only while a link is up (linkUp() to linkDown(), which the receiver's ticks follow). One
 // "Conexão"/"Conectado" row per connection and one "Conexão"/"Desconectado" row when it ends,
 // whoever ends it first: the operator, the watchdog, the receiver, the exit or the device.
 // Every end leaves the panel enabled and marked as no longer live.
@@ -19,21 +21,17 @@ class ConnectionManager : public QObject {
     Q_OBJECT
 
   public:
-    static constexpr int kTimer1Ms = 300;
-    static constexpr int kTimeOutMs = 1000;
-    static constexpr int kTimerPedeSaidasFirstMs = 1000;
     // The watchdog drops the link on this tick without a complete status frame.
     static constexpr int kTimeoutTicks = 7;
 
     ConnectionManager(DeviceClient& client, CurrentSite& site, JournalModel& journal,
-                      LinkView& view, QObject* parent = nullptr);
+                      LinkView& view, const LinkTimings& timings = {}, QObject* parent = nullptr);
     ~ConnectionManager() override;
 
-    // Mouse release over ListBox1, any button, on either tab.
+    // Mouse release over ListBox1 on CONTROLAR, any button: connects to the selected site, or
+    // only drops the link when one is up.
     void ListBox1MouseUp();
-    // Item click in ListBox1: acts only on the CONFIGURAR tab.
-    void ListBox1ItemClick();
-    // Click on the list header ListBoxHeader1: on CONTROLAR, drops a live link.
+    // Click on the list header ListBoxHeader1 on CONTROLAR: drops a live link.
     void ListBoxHeader1Click();
     // The watchdog tick.
     void TimeOutTimer();
@@ -51,13 +49,16 @@ class ConnectionManager : public QObject {
     // A complete status frame came: the watchdog starts counting again.
     void resetWatchdog() { ContTimeout = 0; }
 
-    // The timers of a connection; their timeouts are wired here (TimeOut) and by the receiver
-    // (Timer1, TimerPedeSaidas). Tests call the tick handlers instead of waiting.
-    QTimer Timer1;
-    QTimer TimeOut;
-    QTimer TimerPedeSaidas;
     // Watchdog ticks since the last complete status frame or since the link came up.
     int ContTimeout = 0;
+
+    // The watchdog's timer, for tests to look at; they call the tick handler instead of waiting.
+    const QTimer& watchdogTimer() const { return TimeOut; }
+
+  signals:
+    // A link came up; it has gone, or is lost. The connection's other ticks run in between.
+    void linkUp();
+    void linkDown();
 
   private:
     void IdTCPClient1Connected();
@@ -67,4 +68,5 @@ class ConnectionManager : public QObject {
     CurrentSite& site_;
     JournalModel& journal_;
     LinkView& view_;
+    QTimer TimeOut;
 };

@@ -14,6 +14,13 @@ DeviceClient::DeviceClient(QObject* parent) : QObject(parent), socket_(new QTcpS
     connect(socket_, &QTcpSocket::disconnected, this, &DeviceClient::onSocketDisconnected);
 }
 
+void DeviceClient::setHost(const QString& host) {
+    if (host == host_)
+        return;
+    host_ = host;
+    emit hostChanged(host_);
+}
+
 DeviceClient::~DeviceClient() {
     // The owner is going away: no handler of ours may run from the socket's teardown.
     socket_->disconnect(this);

@@ -31,7 +31,8 @@ class DeviceClient : public QObject {
 
     const QString& host() const { return host_; }
     int port() const { return port_; }
-    void setHost(const QString& host) { host_ = host; }
+    // Announced by hostChanged() when it changes.
+    void setHost(const QString& host);
     void setPort(int port) { port_ = port; }
 
     // The connect limit, kConnectTimeoutMs unless tests shorten it.
@@ -74,6 +75,7 @@ class DeviceClient : public QObject {
   signals:
     void connected();
     void disconnected();
+    void hostChanged(const QString& host);
 
   private:
     void onReadyRead();

@@ -5,6 +5,9 @@
 
 #include "ui/Colours.h"
 
+struct CurrentSite;
+class DeviceClient;
+
 // The house colours in the roles the link gives them: an active input or an output that is on,
 // one that is off, and the second colour of the last-frame line.
 inline constexpr quint32 kOnColour = house_style::kSteelBlue;
@@ -24,15 +27,9 @@ class LinkView {
     // Whether an item of ListBox1 is selected, and clearing that selection.
     virtual bool hasSelectedSite() const = 0;
     virtual void clearSiteSelection() = 0;
-    // The CONFIGURAR tab (index 1 of TabControl1) is the current one.
-    virtual bool configuring() const = 0;
-    // Loads the site selected in ListBox1 into the panel, the current-site state and the device
-    // client's host and port (SelecionaLocal). False when the loading stopped; the operator has
-    // then been told why.
-    virtual bool SelecionaLocal() = 0;
-    // An item click on CONFIGURAR: the channel selector ComboBox1 on its first item, shown with
-    // its label LabelSel.
-    virtual void showChannelSelector() = 0;
+    // Loads the site selected in ListBox1 into the panel, `site` and the client's host and port
+    // (SelecionaLocal). False when the loading stopped; the operator has then been told why.
+    virtual bool SelecionaLocal(CurrentSite& site, DeviceClient& client) = 0;
 
     // --- I/O panel (ListBoxComandoSaidas) ----------------------------------------------------
     virtual void setPanelEnabled(bool enabled) = 0;

@@ -20,16 +20,27 @@ const QString kWrongModelText = link_texts::wrongModel();
 }  // namespace
 
 StatusReceiver::StatusReceiver(DeviceClient& client, CurrentSite& site, JournalModel& journal,
-                               LinkView& view, ConnectionManager& manager, QObject* parent)
+                               LinkView& view, ConnectionManager& manager,
+                               const LinkTimings& timings, QObject* parent)
     : QObject(parent),
       client_(client),
       site_(site),
       journal_(journal),
       view_(view),
-      manager_(manager) {
-    connect(&manager_.Timer1, &QTimer::timeout, this, &StatusReceiver::Timer1Timer);
-    connect(&manager_.TimerPedeSaidas, &QTimer::timeout, this,
-            &StatusReceiver::TimerPedeSaidasTimer);
+      manager_(manager),
+      outputRequestMs_(timings.outputRequestMs) {
+    Timer1.setInterval(timings.receiveMs);
+    TimerPedeSaidas.setInterval(timings.firstOutputRequestMs);
+    connect(&Timer1, &QTimer::timeout, this, &StatusReceiver::Timer1Timer);
+    connect(&TimerPedeSaidas, &QTimer::timeout, this, &StatusReceiver::TimerPedeSaidasTimer);
+    connect(&manager_, &ConnectionManager::linkUp, this, [this] {
+        Timer1.start();
+        TimerPedeSaidas.start();
+    });
+    connect(&manager_, &ConnectionManager::linkDown, this, [this] {
+        Timer1.stop();
+        TimerPedeSaidas.stop();
+    });
     // Each connection may tell the operator of a refused serial number once.
     connect(&client_, &DeviceClient::connected, this, [this] {
         serialTold_ = false;
@@ -195,7 +206,7 @@ void StatusReceiver::TimerPedeSaidasTimer() {
         return;
     if (client_.isConnected())
         client_.write(buildOutputStateRequest(site_.NumeroSerie).bytes());
-    manager_.TimerPedeSaidas.setInterval(kTimerPedeSaidasMs);
+    TimerPedeSaidas.setInterval(outputRequestMs_);
 }
 
 void StatusReceiver::showLater(const QString& text, Notice kind) {

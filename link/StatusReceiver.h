@@ -2,8 +2,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include "link/Frames.h"
+#include "link/LinkTimings.h"
 
 class ConnectionManager;
 struct CurrentSite;
@@ -36,13 +38,13 @@ class StatusReceiver : public QObject {
     static constexpr int kNewBytesWaitMs = 10;
     static constexpr int kRestOfFrameMs = 300;
     static constexpr int kMaxWaitingFrames = 3;
-    static constexpr int kTimerPedeSaidasMs = 5000;
     // How many times a tick that drops older frames takes in more from the network.
     static constexpr int kDrainRounds = 32;
 
-    // Wires itself to the manager's Timer1 and TimerPedeSaidas.
+    // Its ticks run while the manager's link is up.
     StatusReceiver(DeviceClient& client, CurrentSite& site, JournalModel& journal, LinkView& view,
-                   ConnectionManager& manager, QObject* parent = nullptr);
+                   ConnectionManager& manager, const LinkTimings& timings = {},
+                   QObject* parent = nullptr);
 
     // The receive tick.
     void Timer1Timer();
@@ -58,6 +60,10 @@ class StatusReceiver : public QObject {
     void decodeInputs(const FrameCheck& quadro);
     void decodeOutputs(const FrameCheck& quadro);
 
+    // The two tick timers, for tests to look at; they call the tick handlers instead of waiting.
+    const QTimer& receiveTimer() const { return Timer1; }
+    const QTimer& outputRequestTimer() const { return TimerPedeSaidas; }
+
   private:
     void tick();
     void readFailed();
@@ -70,6 +76,9 @@ class StatusReceiver : public QObject {
     JournalModel& journal_;
     LinkView& view_;
     ConnectionManager& manager_;
+    QTimer Timer1;
+    QTimer TimerPedeSaidas;
+    int outputRequestMs_;
     bool ticking_ = false;
     bool serialTold_ = false;     // this connection's serial-number box has been shown
     bool serialRefused_ = false;  // the status line shows the serial-number error

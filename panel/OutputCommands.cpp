@@ -3,13 +3,10 @@
 #include <exception>
 
 #include "journal/JournalModel.h"
-#include "link/ConnectionManager.h"
-#include "link/CurrentSite.h"
-#include "link/DeviceClient.h"
+#include "link/DeviceLink.h"
 #include "link/Frames.h"
 #include "link/LinkTexts.h"
 #include "link/LinkView.h"
-#include "registry/Database.h"
 #include "registry/SiteStore.h"
 #include "ui/Dialogs.h"
 
@@ -29,34 +26,27 @@ QString stateTextOf(const QString& funcao) {
 
 }  // namespace
 
-OutputCommands::OutputCommands(DeviceClient& client, ConnectionManager& manager, CurrentSite& site,
-                               PendingCommand& pending, JournalModel& journal, LinkView& view,
-                               std::function<SiteStore*()> store)
-    : client_(client),
-      manager_(manager),
-      site_(site),
-      pending_(pending),
-      journal_(journal),
-      view_(view),
-      store_(std::move(store)) {}
+OutputCommands::OutputCommands(DeviceLink& link, JournalModel& journal, LinkView& view,
+                               SiteStore& store)
+    : link_(link), journal_(journal), view_(view), store_(store) {}
 
 void OutputCommands::SaidaClick(int saida) {
-    pending_.Saida = quint8(saida);
+    link_.pending.Saida = quint8(saida);
     Monta_Comando();
 }
 
 void OutputCommands::EntradaClick(int entrada) {
-    if (!site_.Esom[entrada])
+    if (!link_.site.Esom[entrada])
         ShowMsg(kInputNoCommandText);
-    site_.Esom[entrada] = false;
+    link_.site.Esom[entrada] = false;
 }
 
 void OutputCommands::Monta_Comando() {
-    if (!client_.isConnected()) {
+    if (!link_.client.isConnected()) {
         ShowMsg(kDisconnectedText);
         return;
     }
-    const int saida = pending_.Saida;
+    const int saida = link_.pending.Saida;
     view_.setEditRetornoText(QString());
     try {
         // Every command lights the item, an off command too; the next output status frame shows
@@ -68,29 +58,29 @@ void OutputCommands::Monta_Comando() {
         return;
     }
 
-    if (site_.Bp[saida]) {
-        pending_.Funcao = kFunctionPulse.toString();
+    if (link_.site.Bp[saida]) {
+        link_.pending.Funcao = kFunctionPulse.toString();
     } else {
-        site_.Rele[saida] = !site_.Rele[saida];
-        pending_.Funcao = (site_.Rele[saida] ? kFunctionOn : kFunctionOff).toString();
+        link_.site.Rele[saida] = !link_.site.Rele[saida];
+        link_.pending.Funcao = (link_.site.Rele[saida] ? kFunctionOn : kFunctionOff).toString();
         // A status frame already taken in describes the relays before this switch: forget it.
-        client_.discardInput();
+        link_.client.discardInput();
     }
 
-    const RequestFrame quadro =
-        buildCommandFrame(pending_.Funcao, saida, site_.Bp_tmp[saida], site_.NumeroSerie);
-    if (!client_.write(quadro.bytes())) {
+    const RequestFrame quadro = buildCommandFrame(link_.pending.Funcao, saida,
+                                                  link_.site.Bp_tmp[saida], link_.site.NumeroSerie);
+    if (!link_.client.write(quadro.bytes())) {
         // The link is dropped first, so its "Desconectado" row comes before this command's row;
         // the command is still counted and journalled below.
-        manager_.linkLost(link_texts::disconnected());
+        link_.manager.linkLost(link_texts::disconnected());
     }
 
     const QString countFailure = countCommand();
     journal_.RegistraEvento(QStringLiteral("Saída S") + QString::number(saida),
-                            stateTextOf(pending_.Funcao), site_.NumeroSerie);
+                            stateTextOf(link_.pending.Funcao), link_.site.NumeroSerie);
     // At most one command in flight: the next status frame, the watchdog or the end of the link
     // unlocks the panel. A link already gone has unlocked it and will send no frame.
-    if (client_.isConnected())
+    if (link_.client.isConnected())
         view_.setPanelEnabled(false);
     if (!countFailure.isEmpty()) {
         ShowMsg(QStringLiteral("O comando da Saída S%1 foi registrado no registro de eventos, mas "
@@ -102,10 +92,7 @@ void OutputCommands::Monta_Comando() {
 
 QString OutputCommands::countCommand() {
     try {
-        SiteStore* store = store_ ? store_() : nullptr;
-        if (!store)
-            throw Database::Error(QStringLiteral("o banco de dados não está aberto."));
-        store->countOutputCommand();
+        store_.countOutputCommand();
         return {};
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());

@@ -1,14 +1,10 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
-class ConnectionManager;
-struct CurrentSite;
-class DeviceClient;
+class DeviceLink;
 class JournalModel;
 class LinkView;
-struct PendingCommand;
 class SiteStore;
 
 // Clicks on the I/O panel's items. A click on an output sends one command frame (switch on,
@@ -18,12 +14,10 @@ class SiteStore;
 // command that could not be counted are told in the information box with OK (ShowMsg).
 class OutputCommands {
   public:
-    // `store` gives the site table's store at the time of the command; null when the database
-    // is not open (the command is then sent and journalled, and the operator told it was not
-    // counted).
-    OutputCommands(DeviceClient& client, ConnectionManager& manager, CurrentSite& site,
-                   PendingCommand& pending, JournalModel& journal, LinkView& view,
-                   std::function<SiteStore*()> store);
+    // Commands go out on `link` and are counted in `store`; a store whose database is not open
+    // counts nothing: the command is still sent and journalled, and the operator told it was not
+    // counted.
+    OutputCommands(DeviceLink& link, JournalModel& journal, LinkView& view, SiteStore& store);
 
     // Output item n: Saida := n, then Monta_Comando.
     void SaidaClick(int saida);
@@ -40,11 +34,8 @@ class OutputCommands {
     // BT2t re-read from the file and stored plus one. Empty when counted, else what went wrong.
     QString countCommand();
 
-    DeviceClient& client_;
-    ConnectionManager& manager_;
-    CurrentSite& site_;
-    PendingCommand& pending_;
+    DeviceLink& link_;
     JournalModel& journal_;
     LinkView& view_;
-    std::function<SiteStore*()> store_;
+    SiteStore& store_;
 };

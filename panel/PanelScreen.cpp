@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPalette>
-#include <QTabWidget>
 #include <exception>
 #include <stdexcept>
 
@@ -14,28 +13,17 @@
 #include "panel/PanelLayout.h"
 #include "panel/WidthRule.h"
 #include "registry/Database.h"
-#include "registry/ui/ConfigEditor.h"
-#include "registry/ui/ConfigScreen.h"
 #include "registry/ui/SiteList.h"
 #include "ui/Dialogs.h"
 
-PanelScreen::PanelScreen(IoPanel& panel, ConfigEditor& editor, QLabel& labelIp,
-                         QListWidget& siteList, QTabWidget& tabs, QLineEdit& editRetorno,
-                         AlertTone& tone)
+PanelScreen::PanelScreen(IoPanel& panel, QLabel& labelIp, QListWidget& siteList,
+                         QLineEdit& editRetorno, AlertTone& tone, SiteStore& store)
     : panel_(panel),
-      editor_(editor),
       labelIp_(labelIp),
       siteList_(siteList),
-      tabs_(tabs),
       editRetorno_(editRetorno),
-      tone_(tone) {}
-
-void PanelScreen::attachSite(std::function<SiteStore*()> store, CurrentSite& site,
-                             DeviceClient& client) {
-    store_ = std::move(store);
-    site_ = &site;
-    client_ = &client;
-}
+      tone_(tone),
+      store_(store) {}
 
 void PanelScreen::showSiteName(const QString& local) {
     labelIp_.setText(local);
@@ -53,29 +41,12 @@ void PanelScreen::setPulseMark(int canal, bool pulse) {
     panel_.setPulseMark(canal, pulse);
 }
 
-bool PanelScreen::configuring() const {
-    return tabs_.currentIndex() == kConfigurarTab;
-}
-
-void PanelScreen::showSiteInEditor(const SiteFields& fields) {
-    if (editorHook_)
-        editorHook_(fields);
-    else
-        editor_.showSite(fields);
-}
-
-// On CONFIGURAR the hook has already locked them as part of showing the site; on CONTROLAR
-// the editor is locked for the next visit.
-void PanelScreen::lockSaveAndChannelControls() {
-    editor_.lockChannelControls();
-}
-
 QString PanelScreen::selectedSite() const {
     const QListWidgetItem* selected = siteList_.currentItem();
     return selected && selected->isSelected() ? selected->text() : QString();
 }
 
-bool PanelScreen::SelecionaLocal(SiteStore& store, CurrentSite& site, DeviceClient& client) {
+bool PanelScreen::SelecionaLocal(CurrentSite& site, DeviceClient& client) {
     const QString nome = selectedSite();
     if (nome.isEmpty())
         return false;
@@ -84,7 +55,8 @@ bool PanelScreen::SelecionaLocal(SiteStore& store, CurrentSite& site, DeviceClie
         const auto row = site_list::rowOf(*siteList_.currentItem());
         if (!row)
             throw Database::Error(QStringLiteral("Local \"%1\" não encontrado.").arg(nome));
-        loadSite(store, *row, site, client, *this);
+        const SiteFields fields = loadSite(store_, *row, site, client, *this);
+        emit siteLoaded(fields);
         return true;
     } catch (const Database::Error& error) {
         dialogs::reportError(error);
@@ -109,19 +81,6 @@ bool PanelScreen::hasSelectedSite() const {
 
 void PanelScreen::clearSiteSelection() {
     siteList_.clearSelection();
-}
-
-bool PanelScreen::SelecionaLocal() {
-    SiteStore* store = store_ ? store_() : nullptr;
-    if (!store || !site_ || !client_) {
-        ShowMsg(QStringLiteral("O banco de dados não está aberto."));
-        return false;
-    }
-    return SelecionaLocal(*store, *site_, *client_);
-}
-
-void PanelScreen::showChannelSelector() {
-    editor_.showChannelSelector();
 }
 
 void PanelScreen::setPanelEnabled(bool enabled) {

@@ -1,59 +1,47 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
-#include <functional>
 
 #include "link/CurrentSite.h"
 #include "link/DeviceClient.h"
 #include "link/LinkView.h"
-#include "panel/OutputCommands.h"
 #include "panel/SiteLoading.h"
+#include "registry/SiteFields.h"
 
 class AlertTone;
-class ConfigEditor;
 class IoPanel;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QTabWidget;
 class QWidget;
 class SiteStore;
 
 // The main window's screen as the logic below it sees it: one object over the I/O panel, the
-// configuration editor, the site list with its header line LabelIp, the tabs and the last-frame
-// line EditRetorno. It is the one place that turns what a loading, the device link and the
-// output commands report into widget changes, messages and tones.
-class PanelScreen : public SiteLoadView, public LinkView {
+// site list with its header line LabelIp and the last-frame line EditRetorno. It is the one
+// place that turns what a loading, the device link and the output commands report into widget
+// changes and tones, and it loads the site clicked in the list from the site store.
+class PanelScreen : public QObject, public SiteLoadView, public LinkView {
+    Q_OBJECT
   public:
-    PanelScreen(IoPanel& panel, ConfigEditor& editor, QLabel& labelIp, QListWidget& siteList,
-                QTabWidget& tabs, QLineEdit& editRetorno, AlertTone& tone);
-
-    // What a loading started by the device link (SelecionaLocal without arguments) loads into:
-    // the site table's store at that time (null while the database is not open), the
-    // current-site state and the device client.
-    void attachSite(std::function<SiteStore*()> store, CurrentSite& site, DeviceClient& client);
+    PanelScreen(IoPanel& panel, QLabel& labelIp, QListWidget& siteList, QLineEdit& editRetorno,
+                AlertTone& tone, SiteStore& store);
 
     // SiteLoadView
     void showSiteName(const QString& local) override;
     void setInputName(int canal, const QString& name) override;
     void setOutputName(int canal, const QString& name) override;
     void setPulseMark(int canal, bool pulse) override;
-    bool configuring() const override;
-    void showSiteInEditor(const SiteFields& fields) override;
-    void lockSaveAndChannelControls() override;
-
-    // Where a site loaded while configuring goes: the configuration tab's rules, set once by
-    // the main window. Without it the editor only shows the fields.
-    void setEditorHook(std::function<void(const SiteFields&)> hook) {
-        editorHook_ = std::move(hook);
-    }
 
     // LinkView
     void setStatusText(const QString& text) override;
     bool hasSelectedSite() const override;
     void clearSiteSelection() override;
-    bool SelecionaLocal() override;
-    void showChannelSelector() override;
+    // Loads the site selected in the site list into `site`, the client's host and port and the
+    // panel, and announces it with siteLoaded(). A value that does not convert, or a database
+    // failure, stops the loading where it happened and is shown to the operator; false then (and
+    // when no site is selected), and the caller must not connect.
+    bool SelecionaLocal(CurrentSite& site, DeviceClient& client) override;
     void setPanelEnabled(bool enabled) override;
     void setPanelLive(bool live) override;
     void showInput(int canal, bool on) override;
@@ -67,27 +55,20 @@ class PanelScreen : public SiteLoadView, public LinkView {
     // The text of the site selected in the site list; empty when none is selected.
     QString selectedSite() const;
 
-    // Loads the site selected in the site list into the current-site state, the client's host
-    // and port, the panel and, when CONFIGURAR is the current tab, the editor. A value that does
-    // not convert, or a database failure, stops the loading where it happened and is shown to
-    // the operator; false then (and when no site is selected), and the caller must not connect.
-    bool SelecionaLocal(SiteStore& store, CurrentSite& site, DeviceClient& client);
-
     // Resizes `window` for ComboBox2 position `posicao` so that exactly the first two, three or
     // four panel columns are in view, measuring the frame and the panel's place in the window.
     // Returns the new window width frame included, the value Largura_form keeps.
     int applyWidthRule(QWidget& window, int posicao) const;
 
+  signals:
+    // A site was loaded from the list: its fields as the configuration editor shows them.
+    void siteLoaded(const SiteFields& fields);
+
   private:
     IoPanel& panel_;
-    ConfigEditor& editor_;
     QLabel& labelIp_;
     QListWidget& siteList_;
-    QTabWidget& tabs_;
-    std::function<void(const SiteFields&)> editorHook_;
     QLineEdit& editRetorno_;
     AlertTone& tone_;
-    std::function<SiteStore*()> store_;
-    CurrentSite* site_ = nullptr;
-    DeviceClient* client_ = nullptr;
+    SiteStore& store_;
 };

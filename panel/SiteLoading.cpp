@@ -6,23 +6,24 @@
 
 using channel_columns::of;
 
-void loadSite(SiteStore& store, const QString& nome, CurrentSite& site, DeviceClient& client,
-              SiteLoadView& view) {
+SiteFields loadSite(SiteStore& store, const QString& nome, CurrentSite& site, DeviceClient& client,
+                    SiteLoadView& view) {
     const SiteRow row = store.selectSite(nome);
     if (row.isEmpty())
         throw Database::Error(QStringLiteral("Local \"%1\" não encontrado.").arg(nome));
-    loadSiteRow(row, site, client, view);
+    return loadSiteRow(row, site, client, view);
 }
 
-void loadSite(SiteStore& store, qint64 rowId, CurrentSite& site, DeviceClient& client,
-              SiteLoadView& view) {
+SiteFields loadSite(SiteStore& store, qint64 rowId, CurrentSite& site, DeviceClient& client,
+                    SiteLoadView& view) {
     const SiteRow row = store.selectRow(rowId);
     if (row.isEmpty())
         throw Database::Error(QStringLiteral("O local não está mais cadastrado."));
-    loadSiteRow(row, site, client, view);
+    return loadSiteRow(row, site, client, view);
 }
 
-void loadSiteRow(const SiteRow& row, CurrentSite& site, DeviceClient& client, SiteLoadView& view) {
+SiteFields loadSiteRow(const SiteRow& row, CurrentSite& site, DeviceClient& client,
+                       SiteLoadView& view) {
     for (int n = 1; n <= kChannels; ++n) {
         site.Rele[n] = false;
         view.showInput(n, false);
@@ -61,7 +62,5 @@ void loadSiteRow(const SiteRow& row, CurrentSite& site, DeviceClient& client, Si
         view.setPulseMark(n, site.Bp[n]);
     }
 
-    if (view.configuring())
-        view.showSiteInEditor({row.text("Local"), row.text("IP"), row.text("Porta"), serie});
-    view.lockSaveAndChannelControls();
+    return {row.text("Local"), row.text("IP"), row.text("Porta"), serie};
 }

@@ -26,6 +26,11 @@ const QString kNf = QStringLiteral("NF");
 
 const QList<EditorRule>& editorRules() {
     static const QList<EditorRule> rules{
+        {.event = E::Started,
+         .state = EditorState::Locked,
+         .untick = {C::ChkPulsoNF, C::ChkSom},
+         .hide = kChannelGroup,
+         .saveValue = B::Enabled},
         {.event = E::LeftTab,
          .state = EditorState::Locked,
          .empty = kSiteFields,

@@ -21,6 +21,7 @@ enum class ButtonRule { Keep, Enabled, Disabled, NotSelectable };
 
 // The events that change the editor's controls.
 enum class EditorEvent {
+    Started,          // the main window shown at start
     LeftTab,          // a click on CONTROLAR
     AccessGranted,    // correct password
     NewSitePrepared,  // INSERIR NOVO

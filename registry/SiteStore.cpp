@@ -87,11 +87,13 @@ SiteRow readRow(SQLite::Database& db, qint64 rowid) {
 // Database failures reach the operator in Portuguese, as Database::Error like every other error
 // of the store.
 template <typename Work>
-auto guarded(SQLite::Database& db, Work&& work) {
+auto guarded(SQLite::Database* db, Work&& work) {
+    if (!db)
+        throw Database::Error(QStringLiteral("O banco de dados não está aberto."));
     try {
-        return work();
+        return work(*db);
     } catch (const SQLite::Exception& e) {
-        throw Database::errorFor(QString::fromStdString(db.getFilename()), e);
+        throw Database::errorFor(QString::fromStdString(db->getFilename()), e);
     }
 }
 
@@ -178,26 +180,30 @@ bool SiteRow::boolean(const QString& column) const {
     throw Database::Error(conversionError(column, value, "um valor verdadeiro ou falso"));
 }
 
+void SiteStore::requireOpen() const {
+    guarded(db_, [](SQLite::Database&) {});
+}
+
 int SiteStore::countRows() {
-    return guarded(db_, [&] {
-        SQLite::Statement query(db_, "SELECT count(*) FROM Bd_Valores");
+    return guarded(db_, [&](SQLite::Database& db) {
+        SQLite::Statement query(db, "SELECT count(*) FROM Bd_Valores");
         query.executeStep();
         return query.getColumn(0).getInt();
     });
 }
 
 SiteRow SiteStore::readSettings() {
-    return guarded(db_, [&] {
-        const auto first = firstRowId(db_);
-        return first ? readRow(db_, *first) : SiteRow();
+    return guarded(db_, [&](SQLite::Database& db) {
+        const auto first = firstRowId(db);
+        return first ? readRow(db, *first) : SiteRow();
     });
 }
 
 void SiteStore::updateSettings(const QList<QPair<QString, QVariant>>& values) {
-    return guarded(db_, [&] {
+    return guarded(db_, [&](SQLite::Database& db) {
         if (values.isEmpty())
             return;
-        const auto first = firstRowId(db_);
+        const auto first = firstRowId(db);
         std::string sql;
         if (first) {
             sql = "UPDATE Bd_Valores SET ";
@@ -211,7 +217,7 @@ void SiteStore::updateSettings(const QList<QPair<QString, QVariant>>& values) {
                 columns << column;
             sql = insertSql(columns);
         }
-        SQLite::Statement statement(db_, sql);
+        SQLite::Statement statement(db, sql);
         int index = 1;
         for (const auto& [column, value] : values)
             bindValue(statement, index++, value);
@@ -222,9 +228,9 @@ void SiteStore::updateSettings(const QList<QPair<QString, QVariant>>& values) {
 }
 
 QStringList SiteStore::listSites() {
-    return guarded(db_, [&] {
+    return guarded(db_, [&](SQLite::Database& db) {
         QStringList names;
-        SQLite::Statement query(db_,
+        SQLite::Statement query(db,
                                 "SELECT Local FROM Bd_Valores ORDER BY rowid LIMIT -1 OFFSET 1");
         while (query.executeStep())
             names << QString::fromUtf8(query.getColumn(0).getText());
@@ -233,9 +239,9 @@ QStringList SiteStore::listSites() {
 }
 
 QList<SiteRow> SiteStore::sites() {
-    return guarded(db_, [&] {
+    return guarded(db_, [&](SQLite::Database& db) {
         QList<SiteRow> rows;
-        SQLite::Statement query(db_, "SELECT * FROM Bd_Valores ORDER BY rowid LIMIT -1 OFFSET 1");
+        SQLite::Statement query(db, "SELECT * FROM Bd_Valores ORDER BY rowid LIMIT -1 OFFSET 1");
         while (query.executeStep())
             rows << currentRow(query);
         return rows;
@@ -243,10 +249,10 @@ QList<SiteRow> SiteStore::sites() {
 }
 
 QList<SiteEntry> SiteStore::siteEntries() {
-    return guarded(db_, [&] {
+    return guarded(db_, [&](SQLite::Database& db) {
         QList<SiteEntry> entries;
         SQLite::Statement query(
-            db_, "SELECT rowid, Local FROM Bd_Valores ORDER BY rowid LIMIT -1 OFFSET 1");
+            db, "SELECT rowid, Local FROM Bd_Valores ORDER BY rowid LIMIT -1 OFFSET 1");
         while (query.executeStep()) {
             entries.append(
                 {query.getColumn(0).getInt64(), QString::fromUtf8(query.getColumn(1).getText())});
@@ -256,8 +262,8 @@ QList<SiteEntry> SiteStore::siteEntries() {
 }
 
 SiteRow SiteStore::selectSite(const QString& name) {
-    return guarded(db_, [&] {
-        SQLite::Statement query(db_, "SELECT rowid, Local FROM Bd_Valores ORDER BY rowid");
+    return guarded(db_, [&](SQLite::Database& db) {
+        SQLite::Statement query(db, "SELECT rowid, Local FROM Bd_Valores ORDER BY rowid");
         std::optional<qint64> reached;
         bool first = true;
         while (query.executeStep()) {
@@ -270,30 +276,31 @@ SiteRow SiteStore::selectSite(const QString& name) {
                 break;
         }
         selected_ = reached;  // no match leaves the last row reached, as the table walk does
-        return reached ? readRow(db_, *reached) : SiteRow();
+        return reached ? readRow(db, *reached) : SiteRow();
     });
 }
 
 SiteRow SiteStore::selectedRow() {
-    return guarded(db_, [&] { return selected_ ? readRow(db_, *selected_) : SiteRow(); });
+    return guarded(
+        db_, [&](SQLite::Database& db) { return selected_ ? readRow(db, *selected_) : SiteRow(); });
 }
 
 SiteRow SiteStore::selectedSite() {
-    return guarded(db_, [&] {
-        if (!selected_ || selected_ == firstRowId(db_))
+    return guarded(db_, [&](SQLite::Database& db) {
+        if (!selected_ || selected_ == firstRowId(db))
             return SiteRow();
-        return readRow(db_, *selected_);
+        return readRow(db, *selected_);
     });
 }
 
 SiteRow SiteStore::findSite(const QString& name) {
-    return guarded(db_, [&] {
+    return guarded(db_, [&](SQLite::Database& db) {
         SQLite::Statement query(
-            db_, "SELECT rowid, Local FROM Bd_Valores ORDER BY rowid LIMIT -1 OFFSET 1");
+            db, "SELECT rowid, Local FROM Bd_Valores ORDER BY rowid LIMIT -1 OFFSET 1");
         while (query.executeStep()) {
             if (QString::fromUtf8(query.getColumn(1).getText()) == name) {
                 selected_ = query.getColumn(0).getInt64();
-                return readRow(db_, *selected_);
+                return readRow(db, *selected_);
             }
         }
         return SiteRow();
@@ -301,10 +308,10 @@ SiteRow SiteStore::findSite(const QString& name) {
 }
 
 SiteRow SiteStore::selectRow(qint64 rowId) {
-    return guarded(db_, [&] {
-        if (rowId == firstRowId(db_))
+    return guarded(db_, [&](SQLite::Database& db) {
+        if (rowId == firstRowId(db))
             return SiteRow();
-        SiteRow row = readRow(db_, rowId);
+        SiteRow row = readRow(db, rowId);
         if (!row.isEmpty())
             selected_ = rowId;
         return row;
@@ -312,7 +319,7 @@ SiteRow SiteStore::selectRow(qint64 rowId) {
 }
 
 void SiteStore::appendSite(const NewSite& site) {
-    return guarded(db_, [&] {
+    return guarded(db_, [&](SQLite::Database& db) {
         using namespace channel_columns;
         QStringList columns{"Local", "IP", "Porta", "Identificador"};
         QList<QVariant> values{site.name, site.ip, site.port, site.identifier};
@@ -321,7 +328,7 @@ void SiteStore::appendSite(const NewSite& site) {
                     << of(kOutputName, n) << of(kOutputPulse, n) << of(kOutputTime, n);
             values << QString(" ") << false << false << QString(" ") << false << 0;
         }
-        SQLite::Statement insert(db_, insertSql(columns));
+        SQLite::Statement insert(db, insertSql(columns));
         for (qsizetype i = 0; i < values.size(); ++i)
             bindValue(insert, int(i) + 1, values[i]);
         insert.exec();
@@ -330,7 +337,7 @@ void SiteStore::appendSite(const NewSite& site) {
 
 void SiteStore::updateChannel(int position, const QString& name, bool pulseOrNf,
                               const QVariant& timeOrSound) {
-    return guarded(db_, [&] {
+    return guarded(db_, [&](SQLite::Database& db) {
         if (!selected_)
             throw Database::Error(QStringLiteral("Nenhum local selecionado."));
         if (position < 1 || position > 2 * kChannels) {
@@ -345,7 +352,7 @@ void SiteStore::updateChannel(int position, const QString& name, bool pulseOrNf,
         const std::string sql = "UPDATE Bd_Valores SET " + checkedColumn(nameColumn) + " = ?, " +
                                 checkedColumn(flagColumn) + " = ?, " + checkedColumn(lastColumn) +
                                 " = ? WHERE rowid = ?";
-        SQLite::Statement update(db_, sql);
+        SQLite::Statement update(db, sql);
         bindValue(update, 1, name);
         bindValue(update, 2, pulseOrNf);
         if (input) {
@@ -366,11 +373,11 @@ void SiteStore::updateChannel(int position, const QString& name, bool pulseOrNf,
 }
 
 void SiteStore::deleteSelected() {
-    return guarded(db_, [&] {
-        const auto first = firstRowId(db_);
+    return guarded(db_, [&](SQLite::Database& db) {
+        const auto first = firstRowId(db);
         if (!selected_ || selected_ == first)
             return;
-        SQLite::Statement remove(db_, "DELETE FROM Bd_Valores WHERE rowid = ?");
+        SQLite::Statement remove(db, "DELETE FROM Bd_Valores WHERE rowid = ?");
         remove.bind(1, static_cast<int64_t>(*selected_));
         remove.exec();
         selected_.reset();
@@ -378,16 +385,16 @@ void SiteStore::deleteSelected() {
 }
 
 void SiteStore::deleteAll() {
-    return guarded(db_, [&] {
-        db_.exec("DELETE FROM Bd_Valores");
+    return guarded(db_, [&](SQLite::Database& db) {
+        db.exec("DELETE FROM Bd_Valores");
         selected_.reset();
     });
 }
 
 qint64 SiteStore::countOutputCommand() {
     const QString column = QStringLiteral("BT2t");
-    return guarded(db_, [&] {
-        SQLite::Transaction transaction(db_, SQLite::TransactionBehavior::IMMEDIATE);
+    return guarded(db_, [&](SQLite::Database& db) {
+        SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
         const SiteRow settings = readSettings();
         const qint64 contados =
             settings.text(column).trimmed().isEmpty() ? 0 : settings.integer64(column);
@@ -399,25 +406,24 @@ qint64 SiteStore::countOutputCommand() {
 }
 
 SiteRow SiteStore::selectSiteAt(int position) {
-    return guarded(db_, [&] {
+    return guarded(db_, [&](SQLite::Database& db) {
         if (position < 1)
             return SiteRow();
-        SQLite::Statement query(db_,
-                                "SELECT rowid FROM Bd_Valores ORDER BY rowid LIMIT 1 OFFSET ?");
+        SQLite::Statement query(db, "SELECT rowid FROM Bd_Valores ORDER BY rowid LIMIT 1 OFFSET ?");
         query.bind(1, position);  // the settings row is skipped: offset 1 is the first site
         if (!query.executeStep())
             return SiteRow();
         selected_ = query.getColumn(0).getInt64();
-        return readRow(db_, *selected_);
+        return readRow(db, *selected_);
     });
 }
 
 void SiteStore::updateSelectedAddress(const QString& ip, const QString& port,
                                       const QString& identifier) {
-    return guarded(db_, [&] {
-        if (!selected_ || selected_ == firstRowId(db_))
+    return guarded(db_, [&](SQLite::Database& db) {
+        if (!selected_ || selected_ == firstRowId(db))
             throw Database::Error(QStringLiteral("Nenhum local selecionado."));
-        SQLite::Statement update(db_,
+        SQLite::Statement update(db,
                                  "UPDATE Bd_Valores SET IP = ?, Porta = ?, Identificador = ? "
                                  "WHERE rowid = ?");
         bindValue(update, 1, ip);

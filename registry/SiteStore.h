@@ -54,9 +54,19 @@ struct NewSite {
 // The row operations of Bd_Valores. Table order is rowid order: the settings row is the first
 // row, appended sites come last. Every value is a bound parameter; column names come only from
 // Database::siteColumns().
+//
+// A store may exist before its database is open: every operation then raises the one
+// Database::Error "O banco de dados não está aberto.".
 class SiteStore {
   public:
-    explicit SiteStore(SQLite::Database& db) : db_(db) {}
+    SiteStore() = default;
+    explicit SiteStore(SQLite::Database& db) : db_(&db) {}
+
+    // The database the operations work on from now on.
+    void open(SQLite::Database& db) { db_ = &db; }
+    bool isOpen() const { return db_ != nullptr; }
+    // Raises the store's "not open" error when no database is open; nothing otherwise.
+    void requireOpen() const;
 
     int countRows();
     SiteRow readSettings();  // empty SiteRow when the table is empty
@@ -99,7 +109,7 @@ class SiteStore {
     void updateSelectedAddress(const QString& ip, const QString& port, const QString& identifier);
 
   private:
-    SQLite::Database& db_;
+    SQLite::Database* db_ = nullptr;
     std::optional<qint64> selected_;
 };
 

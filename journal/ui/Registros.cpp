@@ -12,14 +12,13 @@
 #include "ui/Dialogs.h"
 #include "ui_Registros.h"
 
-TForm_Registros::TForm_Registros(JournalModel& journal, std::function<QString()> senha,
-                                 std::function<TForm_Senha_Apaga&()> prompt, QWidget* parent)
+TForm_Registros::TForm_Registros(JournalModel& journal, const QString& senha,
+                                 TForm_Senha_Apaga& prompt, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint),
-      runPrompt([](TForm_Senha_Apaga& p) { p.exec(); }),
       ui_(new Ui::TForm_Registros),
       journal_(journal),
-      senha_(std::move(senha)),
-      prompt_(std::move(prompt)) {
+      senha_(senha),
+      prompt_(prompt) {
     ui_->setupUi(this);
     // The button fonts are given by style sheet, in pixels; polishing now makes them the
     // buttons' own.
@@ -44,18 +43,22 @@ TForm_Registros::TForm_Registros(JournalModel& journal, std::function<QString()>
     connect(Button1, &QPushButton::clicked, this, &TForm_Registros::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm_Registros::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm_Registros::Button3Click);
+    // The prompt is left only through "Ok" or Enter, which set whether the password matched.
+    connect(&prompt_, &QDialog::accepted, this, [this] {
+        Apagar = prompt_.matched;
+        if (Apagar)
+            journal_.ApagaRegistros();
+    });
 }
 
 TForm_Registros::~TForm_Registros() = default;
 
 void TForm_Registros::Button1Click() {
-    TForm_Senha_Apaga& prompt = prompt_();
-    prompt.Senha = senha_ ? senha_() : QString();
-    prompt.move(centredIn(geometry(), prompt.size()));
-    runPrompt(prompt);
-    Apagar = prompt.matched;
-    if (Apagar)
-        journal_.ApagaRegistros();
+    prompt_.Senha = senha_;
+    prompt_.move(centredIn(geometry(), prompt_.size()));
+    // Modal without a nested event loop: the answer comes back through accepted().
+    prompt_.setWindowModality(Qt::ApplicationModal);
+    prompt_.show();
 }
 
 void TForm_Registros::Button2Click() {

@@ -3,7 +3,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 #include "journal/JournalModel.h"
@@ -20,10 +19,9 @@ class TForm_Registros : public QWidget {
     Q_OBJECT
 
   public:
-    // The clear prompt is created after this window, so it is reached through `prompt` only
-    // when "Apagar" is pressed.
-    TForm_Registros(JournalModel& journal, std::function<QString()> senha,
-                    std::function<TForm_Senha_Apaga&()> prompt, QWidget* parent = nullptr);
+    // "Apagar" asks for `senha`, the access password as it stands at that moment, in `prompt`.
+    TForm_Registros(JournalModel& journal, const QString& senha, TForm_Senha_Apaga& prompt,
+                    QWidget* parent = nullptr);
     ~TForm_Registros() override;
 
     QTableView* StringGrid1;
@@ -31,9 +29,6 @@ class TForm_Registros : public QWidget {
     QPushButton* Button2;  // "Salvar"
     QPushButton* Button3;  // "Fechar"
     bool Apagar = false;
-
-    // How the prompt is run; exec() by default. Tests replace it so that no modal loop starts.
-    std::function<void(TForm_Senha_Apaga&)> runPrompt;
 
     void Button1Click();
     void Button2Click();
@@ -49,7 +44,7 @@ class TForm_Registros : public QWidget {
   private:
     std::unique_ptr<Ui::TForm_Registros> ui_;
     JournalModel& journal_;
-    std::function<QString()> senha_;
-    std::function<TForm_Senha_Apaga&()> prompt_;
+    const QString& senha_;
+    TForm_Senha_Apaga& prompt_;
     int column_ = 0;  // the grid's current column, kept while no row is selected
 };

@@ -23,11 +23,6 @@ constexpr int kIconSize = 36;
 constexpr int kButtonWidth = 215;
 constexpr int kButtonHeight = 36;
 
-void hideAll(std::initializer_list<QWidget*> widgets) {
-    for (QWidget* widget : widgets)
-        widget->hide();
-}
-
 }  // namespace
 
 BarButton::BarButton(QWidget* parent) : QPushButton(parent) {
@@ -123,48 +118,6 @@ void ConfigEditor::placeBar() {
 void ConfigEditor::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeBar();
-}
-
-void ConfigEditor::showRestingState() {
-    hideAll(
-        {ComboBox1, Edit4, Edit5, ChkPulsoNF, ChkSom, LabelSel, LabelNome, LabelTempo, Labelms});
-    setButtonUsable(BtGravarValor, true);
-    setButtonUsable(BtInserirNovo, true);
-}
-
-void ConfigEditor::clearForControlar() {
-    for (QLineEdit* field : {Edit1, Edit2, Edit6, Edit3})
-        field->clear();
-    hideAll({Edit4, Edit5, ChkPulsoNF, ChkSom, LabelTempo, Labelms, LabelNome, LabelSel});
-    ComboBox1->hide();
-    ComboBox1->setCurrentIndex(0);
-}
-
-void ConfigEditor::showSite(const SiteFields& fields) {
-    ComboBox1->show();
-    ComboBox1->setCurrentIndex(0);
-    LabelSel->show();
-    Edit1->setText(fields.name);
-    Edit2->setText(fields.ip);
-    Edit6->setText(fields.port);
-    Edit3->setText(fields.serial);
-    Edit4->clear();
-    Edit5->clear();
-    for (QLineEdit* field : {Edit1, Edit2, Edit6, Edit3})
-        field->setEnabled(false);
-}
-
-void ConfigEditor::showChannelSelector() {
-    ComboBox1->setCurrentIndex(0);
-    ComboBox1->show();
-    LabelSel->show();
-}
-
-void ConfigEditor::lockChannelControls() {
-    setButtonUsable(BtGravarNovo, false);
-    setButtonUsable(BtGravarValor, false);
-    for (QWidget* control : std::initializer_list<QWidget*>{Edit4, Edit5, ChkPulsoNF, ChkSom})
-        control->setEnabled(false);
 }
 
 void setButtonUsable(QPushButton* button, bool usable) {

@@ -8,8 +8,6 @@
 #include <QWidget>
 #include <memory>
 
-#include "registry/SiteFields.h"
-
 namespace Ui {
 class ConfigEditor;
 }
@@ -29,8 +27,8 @@ class BarButton : public QPushButton {
 };
 
 // The content of the CONFIGURAR tab: site fields, channel controls and the button bar, laid
-// out by ConfigEditor.ui. Only the layout and the states other code puts it in live here; what
-// the controls do when edited is wired by the configuration code.
+// out by ConfigEditor.ui. Only the layout lives here; the states the controls go through and
+// what they do when edited belong to the configuration rules.
 class ConfigEditor : public QWidget {
     Q_OBJECT
   public:
@@ -60,22 +58,6 @@ class ConfigEditor : public QWidget {
     BarButton* BtInserirNovo;
     BarButton* BtGravarNovo;
     BarButton* BtGravarValor;
-
-    // Show-time resting state: channel controls and their labels hidden, INSERIR NOVO and
-    // GRAVAR VALOR usable.
-    void showRestingState();
-    // Leaving for CONTROLAR: site fields emptied, channel controls and their labels hidden,
-    // selector hidden and back on its blank entry.
-    void clearForControlar();
-    // A site loaded while this tab is current: selector on its blank entry, site fields
-    // filled and locked, name and time emptied.
-    void showSite(const SiteFields& fields);
-    // An item click in the site list while this tab is current: the channel selector on its
-    // blank entry, shown with its label.
-    void showChannelSelector();
-    // A site loaded on either tab: both save buttons and the channel controls locked until a
-    // channel is chosen.
-    void lockChannelControls();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -28,8 +28,8 @@ bool entersField(const QFocusEvent* focus) {
 
 }  // namespace
 
-ConfigScreen::ConfigScreen(const Widgets& widgets, Program program)
-    : w_(widgets), program_(std::move(program)) {
+ConfigScreen::ConfigScreen(const Widgets& widgets, SiteStore& store, PanelSettings& settings)
+    : w_(widgets), store_(store), settings_(settings), tab_(*this, store) {
     // Every control the rules name is the editor's widget of the same object name.
     for (int c = 0; c < kControls; ++c) {
         const auto control = Control(c);
@@ -37,21 +37,10 @@ ConfigScreen::ConfigScreen(const Widgets& widgets, Program program)
         Q_ASSERT_X(found, "ConfigScreen", controlName(control));
         widgets_.insert(control, found);
     }
-    runPrompt = [](TDigitarSenha& prompt) { prompt.exec(); };
     connectHandlers();
 }
 
 ConfigScreen::~ConfigScreen() = default;
-
-void ConfigScreen::attachStore(SiteStore& store) {
-    tab_ = std::make_unique<ConfigTab>(*this, store);
-}
-
-template <typename Handler>
-void ConfigScreen::run(Handler handler) {
-    if (tab_)
-        handler(*tab_);
-}
 
 // Every handler of the CONFIGURAR tab is connected here.
 void ConfigScreen::connectHandlers() {
@@ -65,28 +54,22 @@ void ConfigScreen::connectHandlers() {
     });
 
     TDigitarSenha& prompt = w_.DigitarSenha;
-    connect(&prompt, &TDigitarSenha::ok, this, [this](const QString& entrada, PromptKey key) {
-        run([&](ConfigTab& tab) { tab.DigitarSenhaOk(entrada, key); });
-    });
-    connect(&prompt, &TDigitarSenha::cancelled, this,
-            [this] { run([](ConfigTab& tab) { tab.DigitarSenhaCancelled(); }); });
+    connect(&prompt, &TDigitarSenha::ok, this,
+            [this](const QString& entrada, PromptKey key) { tab_.DigitarSenhaOk(entrada, key); });
+    connect(&prompt, &TDigitarSenha::cancelled, this, [this] { tab_.DigitarSenhaCancelled(); });
 
     // The channel selector loads a channel whenever the operator chooses one, from its list or
     // with the keys or the wheel: the editor never shows one channel while holding another.
-    connect(e.ComboBox1, &QComboBox::activated, this,
-            [this] { run([](ConfigTab& tab) { tab.ComboBox1ClosePopup(); }); });
-    connect(e.ChkPulsoNF, &QAbstractButton::clicked, this,
-            [this] { run([](ConfigTab& tab) { tab.ChkPulsoNFClick(); }); });
-    connect(e.ChkSom, &QAbstractButton::clicked, this,
-            [this] { run([](ConfigTab& tab) { tab.ChkSomClick(); }); });
-    connect(e.BtGravarNovo, &QAbstractButton::clicked, this,
-            [this] { run([](ConfigTab& tab) { tab.BtGravarNovoClick(); }); });
+    connect(e.ComboBox1, &QComboBox::activated, this, [this] { tab_.ComboBox1ClosePopup(); });
+    connect(e.ChkPulsoNF, &QAbstractButton::clicked, this, [this] { tab_.ChkPulsoNFClick(); });
+    connect(e.ChkSom, &QAbstractButton::clicked, this, [this] { tab_.ChkSomClick(); });
+    connect(e.BtGravarNovo, &QAbstractButton::clicked, this, [this] { tab_.BtGravarNovoClick(); });
     connect(e.BtGravarValor, &QAbstractButton::clicked, this,
-            [this] { run([](ConfigTab& tab) { tab.BtGravarValorClick(); }); });
+            [this] { tab_.BtGravarValorClick(); });
     connect(e.BtApagarLocal, &QAbstractButton::clicked, this,
-            [this] { run([](ConfigTab& tab) { tab.BtApagarLocalClick(); }); });
+            [this] { tab_.BtApagarLocalClick(); });
     connect(e.BtInserirNovo, &QAbstractButton::clicked, this,
-            [this] { run([](ConfigTab& tab) { tab.BtInserirNovoClick(); }); });
+            [this] { tab_.BtInserirNovoClick(); });
 
     // Focus entries, key releases and the mouse release over ChkPulsoNF.
     for (QWidget* watched :
@@ -96,9 +79,7 @@ void ConfigScreen::connectHandlers() {
 
 bool ConfigScreen::eventFilter(QObject* watched, QEvent* event) {
     ConfigEditor& e = w_.editor;
-    if (!tab_)
-        return QObject::eventFilter(watched, event);
-    ConfigTab& tab = *tab_;
+    ConfigTab& tab = tab_;
     switch (event->type()) {
         case QEvent::FocusIn:
             if (!entersField(static_cast<QFocusEvent*>(event)))
@@ -157,32 +138,30 @@ bool ConfigScreen::eventFilter(QObject* watched, QEvent* event) {
 void ConfigScreen::ConfigurarClick() {
     if (w_.TabControl1.currentIndex() != kConfigurarTab)
         return;  // already sent back before this queued entry ran
-    if (!tab_) {
+    // The rules work on the store: without its database the tab is not entered.
+    if (!store_.isOpen()) {
         w_.TabControl1.setCurrentIndex(kControlarTab);
-        ShowMsg(QStringLiteral("O banco de dados não está aberto."));
+        dialogs::guarded([this] { store_.requireOpen(); });
         return;
     }
-    tab_->ConfigurarClick();
+    tab_.ConfigurarClick();
 }
 
-// Before the site store is open there are no rules (they work on the store): the editor is
-// cleared or filled directly.
+void ConfigScreen::showStartState() {
+    tab_.apply(EditorEvent::Started);
+}
+
 void ConfigScreen::ControlarClick() {
-    if (tab_)
-        tab_->ControlarClick();
-    else
-        w_.editor.clearForControlar();
+    tab_.ControlarClick();
 }
 
 bool ConfigScreen::configuring() const {
-    return tab_ && tab_->configuring();
+    return tab_.configuring();
 }
 
-void ConfigScreen::siteShown(const SiteFields& fields) {
-    if (tab_)
-        tab_->siteShown(fields);
-    else
-        w_.editor.showSite(fields);
+void ConfigScreen::siteLoaded(const SiteFields& fields) {
+    if (w_.TabControl1.currentIndex() == kConfigurarTab)
+        tab_.siteShown(fields);
 }
 
 // --- ConfigView -------------------------------------------------------------------------------
@@ -278,11 +257,11 @@ void ConfigScreen::setWindowWidth(int width) {
 }
 
 int ConfigScreen::Largura_form() const {
-    return program_.Largura_form();
+    return settings_.Largura_form;
 }
 
 void ConfigScreen::setLargura_form(int width) {
-    program_.setLargura_form(width);
+    settings_.Largura_form = width;
 }
 
 bool ConfigScreen::widthSelectorEnabled() const {
@@ -298,18 +277,20 @@ void ConfigScreen::slideToPreviousTab() {
 }
 
 QString ConfigScreen::Senha() const {
-    return program_.Senha();
+    return settings_.Senha;
 }
 
 QString ConfigScreen::Local() const {
-    return program_.Local();
+    return settings_.Local;
 }
 
 // Centred over the main window.
 void ConfigScreen::showPasswordPrompt() {
     TDigitarSenha& prompt = w_.DigitarSenha;
     prompt.move(centredIn(w_.window.frameGeometry(), prompt.size()));
-    runPrompt(prompt);
+    // Modal without a nested event loop: its answers come back as signals.
+    prompt.setWindowModality(Qt::ApplicationModal);
+    prompt.show();
 }
 
 void ConfigScreen::hidePasswordPrompt() {
@@ -321,13 +302,13 @@ void ConfigScreen::closePasswordPrompt() {
 }
 
 void ConfigScreen::dropLink() {
-    program_.dropLink();
+    emit dropLinkRequested();
 }
 
 void ConfigScreen::restartJournalNumbering() {
-    program_.restartJournalNumbering();
+    emit restartJournalNumberingRequested();
 }
 
 void ConfigScreen::endProgram() {
-    program_.endProgram();
+    emit endProgramRequested();
 }

@@ -2,11 +2,10 @@
 
 #include <QHash>
 #include <QObject>
-#include <functional>
-#include <memory>
 
 #include "registry/ConfigTab.h"
 #include "registry/ConfigView.h"
+#include "registry/PanelSettings.h"
 #include "registry/SiteFields.h"
 
 // Positions of the main window's two tabs, CONTROLAR and CONFIGURAR.
@@ -24,8 +23,9 @@ class TDigitarSenha;
 
 // The configuration tab on the screen: the one ConfigView over the main window's widgets, and
 // the one place where the editor's controls, the password prompt and the CONFIGURAR tab are
-// connected to the configuration rules (ConfigTab). The rules exist once the site store is
-// open (attachStore); before that, entering the tab is refused.
+// connected to the configuration rules (ConfigTab). While the site store's database is not
+// open, entering the tab is refused. What the rules ask of the rest of the program (dropping
+// the link, the journal numbering, the end of the program) goes out as signals.
 class ConfigScreen : public QObject, public ConfigView {
     Q_OBJECT
   public:
@@ -39,35 +39,17 @@ class ConfigScreen : public QObject, public ConfigView {
         QComboBox& ComboBox2;
         TDigitarSenha& DigitarSenha;
     };
-    // What lives above this folder, given by the main window; every one is set.
-    struct Program {
-        std::function<QString()> Senha;  // access password read at start-up
-        std::function<QString()> Local;  // Identificador prefix read at start-up
-        std::function<int()> Largura_form;
-        std::function<void(int)> setLargura_form;
-        // When the device link is up: discard its input, disconnect and close it.
-        std::function<void()> dropLink;
-        // Num_evento back to 1.
-        std::function<void()> restartJournalNumbering;
-        // Ends the program after a reset (see ConfigView::endProgram).
-        std::function<void()> endProgram;
-    };
-
-    ConfigScreen(const Widgets& widgets, Program program);
+    ConfigScreen(const Widgets& widgets, SiteStore& store, PanelSettings& settings);
     ~ConfigScreen() override;
 
-    // Creates the rules over the open site store; until then the tab cannot be entered.
-    void attachStore(SiteStore& store);
-
-    // How the prompt is shown: modally (exec) in the program; tests show it without a loop.
-    std::function<void(TDigitarSenha&)> runPrompt;
-
+    // The editor as the window shows it first: no channel open, nothing to save yet.
+    void showStartState();
     // The editor's part of a departure for CONTROLAR.
     void ControlarClick();
     // The tab has been entered (its password asked) and not left since.
     bool configuring() const;
-    // A site loaded from the list while the CONFIGURAR tab is current.
-    void siteShown(const SiteFields& fields);
+    // A site loaded from the list: shown in the editor while the CONFIGURAR tab is current.
+    void siteLoaded(const SiteFields& fields);
 
     // ConfigView
     QString text(Control control) const override;
@@ -99,6 +81,11 @@ class ConfigScreen : public QObject, public ConfigView {
     void restartJournalNumbering() override;
     void endProgram() override;
 
+  signals:
+    void dropLinkRequested();
+    void restartJournalNumberingRequested();
+    void endProgramRequested();
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -106,14 +93,12 @@ class ConfigScreen : public QObject, public ConfigView {
     void connectHandlers();
     void ConfigurarClick();
     QWidget* widget(Control control) const;
-    // Runs a rule when the rules exist.
-    template <typename Handler>
-    void run(Handler handler);
 
     Widgets w_;
-    Program program_;
+    SiteStore& store_;
+    PanelSettings& settings_;
     QHash<Control, QWidget*> widgets_;  // each control's editor widget, found by its name
-    std::unique_ptr<ConfigTab> tab_;
+    ConfigTab tab_;
     // The key last pressed in Edit4 or Edit5, with the field: a release counts only after a
     // press in the same field, so the release of a key that closed a message box is not
     // taken for typing.

@@ -8,6 +8,10 @@
 #include <functional>
 
 #include "app/Aplicacao.h"
+#include "app/Form_Fechando.h"
+#include "app/uMain.h"
+#include "journal/ReadThread.h"
+#include "journal/ui/Registros.h"
 #include "registry/DataRoot.h"
 #include "registry/Database.h"
 #include "registry/SiteStore.h"
@@ -62,17 +66,16 @@ class ConfigScreenTest : public ::testing::Test {
         window().writeWaitLimit = std::chrono::milliseconds(50);
         // Whether this machine has a sound device is not the test's business.
         window().soundAvailable = true;
-        window().Config->runPrompt = [](TDigitarSenha& p) { p.show(); };
-        dialogs.prompt = app->DigitarSenha.get();
+        dialogs.prompt = &app->digitarSenha();
         window().show();
         QCoreApplication::processEvents();
         dialogs.shown.clear();
         dialogs.promptUp.clear();
     }
-    TKOR_Mobile& window() { return *app->KOR_Mobile; }
+    TKOR_Mobile& window() { return app->mainWindow(); }
     ConfigEditor& editor() { return *window().Editor; }
-    TDigitarSenha& prompt() { return *app->DigitarSenha; }
-    SiteStore& store() { return *app->FDTableTask; }
+    TDigitarSenha& prompt() { return app->digitarSenha(); }
+    SiteStore& store() { return app->sites(); }
 
     void clickTab(int index) {
         QTabBar* bar = window().TabControl1->tabBar();
@@ -213,7 +216,7 @@ TEST_F(ConfigScreenTest, PasswordCheckThroughThePrompt) {
         const int monitoring = window().frameGeometry().width();
         window().ListBox1->setCurrentRow(0);
         clickTab(1);
-        EXPECT_EQ(app->Largura_form, monitoring);
+        EXPECT_EQ(app->settings().Largura_form, monitoring);
         EXPECT_TRUE(window().ListBox1->selectedItems().isEmpty()) << "cleared on entering";
         typePassword(c.typed, c.key);
 
@@ -274,7 +277,7 @@ TEST_F(ConfigScreenTest, RightPasswordDropsTheLiveLink) {
     ASSERT_TRUE(device.listen(QHostAddress::LocalHost, 0));
     preset("1234", {"PORTARIA"});
     start();
-    DeviceClient& client = window().IdTCPClient1;
+    DeviceClient& client = window().link().client;
     client.setHost("127.0.0.1");
     client.setPort(device.port());
     ASSERT_TRUE(client.Connect());
@@ -287,11 +290,11 @@ TEST_F(ConfigScreenTest, RightPasswordDropsTheLiveLink) {
     EXPECT_FALSE(client.isConnected());
 
     // A second click on the tab while configuring asks nothing and keeps Largura_form.
-    const int largura = app->Largura_form;
+    const int largura = app->settings().Largura_form;
     dialogs.shown.clear();
     clickTab(1);
     EXPECT_FALSE(prompt().isVisible());
-    EXPECT_EQ(app->Largura_form, largura);
+    EXPECT_EQ(app->settings().Largura_form, largura);
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
@@ -337,7 +340,7 @@ TEST_F(ConfigScreenTest, EveryRouteBetweenTheTabsAsksAgain) {
         ASSERT_EQ(window().TabControl1->currentIndex(), 0);
         EXPECT_TRUE(window().ComboBox2->isEnabled());
         EXPECT_EQ(window().frameGeometry().width(), monitoring);
-        EXPECT_EQ(app->Largura_form, monitoring);
+        EXPECT_EQ(app->settings().Largura_form, monitoring);
         EXPECT_TRUE(editor().Edit1->text().isEmpty()) << "the editor is cleared";
         EXPECT_TRUE(editor().ComboBox1->isHidden());
         EXPECT_EQ(window().LabelIp->text(), "Selecione um local abaixo");
@@ -498,15 +501,15 @@ TEST_F(ConfigScreenTest, ResetTwiceEndsTheProgramAndTheNextStartFindsTheResetVal
                            "O programa será encerrado, abra-o novamente."}));
     EXPECT_FALSE(window().isVisible()) << "the program has ended";
     EXPECT_TRUE(window().PodeSair);
-    EXPECT_FALSE(app->journal.SemaforoVerde());
+    EXPECT_FALSE(app->journal().SemaforoVerde());
 
     app.reset();
     dialogs.shown.clear();
     start();
-    EXPECT_TRUE(app->Senha.isEmpty());
-    EXPECT_TRUE(app->Local.isEmpty());
+    EXPECT_TRUE(app->settings().Senha.isEmpty());
+    EXPECT_TRUE(app->settings().Local.isEmpty());
     EXPECT_EQ(window().ListBox1->count(), 0);
-    EXPECT_EQ(app->journal.Num_evento(), 2) << "the start row went to slot 1";
+    EXPECT_EQ(app->journal().Num_evento(), 2) << "the start row went to slot 1";
     const SiteRow settings = store().readSettings();
     EXPECT_EQ(settings.integer("Ultimo_evento"), 1);
     EXPECT_EQ(settings.text("BT4n"), "1") << "the close stored the selector once more";

@@ -16,12 +16,16 @@
 #include <SQLiteCpp/Statement.h>
 
 #include "app/Aplicacao.h"
+#include "app/Form_Fechando.h"
 #include "app/SingleInstance.h"
 #include "app/Tela_Abertura.h"
+#include "app/uMain.h"
 #include "journal/ReadThread.h"
+#include "journal/ui/Registros.h"
 #include "panel/LedIcons.h"
 #include "registry/Channels.h"
 #include "registry/DataRoot.h"
+#include "registry/ui/DigitarSenha.h"
 #include "tests/support/DialogsRecorder.h"
 #include "tests/support/LayoutChecks.h"
 #include "tests/support/TempDataRoot.h"
@@ -40,7 +44,7 @@ class Shell : public ::testing::Test {
         window().soundAvailable = sound;
         window().show();
     }
-    TKOR_Mobile& window() { return *app->KOR_Mobile; }
+    TKOR_Mobile& window() { return app->mainWindow(); }
     SiteRow settings() {
         auto opened = Database::open(DataRoot::databaseFile());
         return SiteStore(*opened.db).readSettings();
@@ -91,10 +95,10 @@ TEST_F(Shell, StartListsSitesSortedAndWritesTheStartRow) {
     EXPECT_EQ(window().ListBox1->item(0)->text(), "ALMOXARIFADO");
     EXPECT_EQ(window().ListBox1->item(2)->text(), "PORTARIA");
     // The start row lands at the stored slot and the counter moves on.
-    EXPECT_EQ(app->journal.Num_evento(), 43);
-    EXPECT_EQ(app->journal.index(41, 1).data().toString(), "Programa");
-    EXPECT_EQ(app->journal.index(41, 2).data().toString(), "Iniciado");
-    EXPECT_TRUE(app->journal.SemaforoVerde());
+    EXPECT_EQ(app->journal().Num_evento(), 43);
+    EXPECT_EQ(app->journal().index(41, 1).data().toString(), "Programa");
+    EXPECT_EQ(app->journal().index(41, 2).data().toString(), "Iniciado");
+    EXPECT_TRUE(app->journal().SemaforoVerde());
     EXPECT_EQ(window().TabControl1->currentIndex(), 0);
     EXPECT_FALSE(window().EditRetorno->isVisible());
     EXPECT_EQ(window().Rectangle1->height(), 58);
@@ -114,7 +118,7 @@ TEST_F(Shell, StoredSelectorPositionSetsTheWidth) {
         start();
         EXPECT_EQ(window().ComboBox2->currentIndex(), c.index) << c.stored;
         EXPECT_EQ(window().currentWidth(), c.width) << c.stored;
-        EXPECT_EQ(app->Largura_form, c.width) << c.stored;
+        EXPECT_EQ(app->settings().Largura_form, c.width) << c.stored;
         // A bad position never costs the operator the site list.
         EXPECT_EQ(window().ListBox1->count(), 1) << c.stored;
         EXPECT_TRUE(dialogs.shown.isEmpty()) << c.stored;
@@ -134,27 +138,27 @@ TEST_F(Shell, FrameCloseIsRefusedUntilTheExitIsConfirmed) {
     EXPECT_EQ(dialogs.texts(), QStringList{"Deseja fechar este aplicativo?"});
     EXPECT_FALSE(window().PodeSair);
     EXPECT_FALSE(window().Timer2.isActive());
-    EXPECT_FALSE(app->Fechando->isVisible());
+    EXPECT_FALSE(app->fechando().isVisible());
 }
 
 TEST_F(Shell, ConfirmedExitWritesJournalSettingsAndExport) {
     presetSettings({}, {"UM"});
     start();
     window().ComboBox2->setCurrentIndex(2);
-    app->Form_Registros->show();
+    app->registros().show();
 
     dialogs.answers = {dialogs::Answer::Yes};
     window().Image1Click();
     EXPECT_TRUE(window().PodeSair);
     EXPECT_TRUE(window().Timer2.isActive());
     EXPECT_EQ(window().Timer2.interval(), 1200);
-    EXPECT_FALSE(app->Form_Registros->isVisible());
-    EXPECT_TRUE(app->Fechando->isVisible());
+    EXPECT_FALSE(app->registros().isVisible());
+    EXPECT_TRUE(app->fechando().isVisible());
 
-    app->ReadThread->runTurn();  // the writer's turn that the exit asked for
+    app->writer()->runTurn();  // the writer's turn that the exit asked for
     window().Timer2Timer();
     EXPECT_FALSE(window().isVisible());
-    EXPECT_FALSE(app->Fechando->isVisible());
+    EXPECT_FALSE(app->fechando().isVisible());
     EXPECT_EQ(dialogs.texts(), QStringList{"Deseja fechar este aplicativo?"});
 
     const SiteRow stored = settings();
@@ -178,7 +182,7 @@ TEST_F(Shell, EmptySelectorTextIsStoredAsDoubleZero) {
     window().ComboBox2->setCurrentIndex(-1);
     dialogs.answers = {dialogs::Answer::Yes};
     window().Image1Click();
-    app->ReadThread->runTurn();
+    app->writer()->runTurn();
     window().Timer2Timer();
     EXPECT_EQ(settings().text("BT4n"), "00");
 }
@@ -254,16 +258,16 @@ namespace {
 TEST_F(Shell, SelectorChangesTheWidthAndControlarTakesIt) {
     presetSettings({}, {"UM"});
     start();
-    ASSERT_EQ(app->Largura_form, 416);
+    ASSERT_EQ(app->settings().Largura_form, 416);
     const int widths[] = {416, 616, 816};
     for (int position : {2, 0, 1}) {
         window().ComboBox2->setCurrentIndex(position);
         window().ComboBox2Change();
         EXPECT_EQ(window().currentWidth(), widths[position]);
     }
-    EXPECT_EQ(app->Largura_form, 416);  // only the CONTROLAR click takes the width
+    EXPECT_EQ(app->settings().Largura_form, 416);  // only the CONTROLAR click takes the width
     window().ControlarClick();
-    EXPECT_EQ(app->Largura_form, 616);
+    EXPECT_EQ(app->settings().Largura_form, 616);
     EXPECT_TRUE(window().ComboBox2->isEnabled());
 }
 
@@ -371,26 +375,26 @@ TEST_F(Shell, ClickingASiteLoadsItIntoThePanel) {
 
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join('\n').toStdString();
     // Loaded, then the connect failed: no journal row, no selection left.
-    EXPECT_EQ(window().currentSite.Local_Selecionado, "DEMONSTRAÇÃO");
+    EXPECT_EQ(window().link().site.Local_Selecionado, "DEMONSTRAÇÃO");
     EXPECT_EQ(window().LabelIp->text(), "Falha de conexão com este local");
     EXPECT_TRUE(window().ListBox1->selectedItems().isEmpty());
-    EXPECT_EQ(window().currentSite.NumeroSerie, "00001");
-    EXPECT_TRUE(window().currentSite.Enf[1]);
-    EXPECT_TRUE(window().currentSite.Esom[1]);
-    EXPECT_TRUE(window().currentSite.Bp[3]);
-    EXPECT_EQ(window().currentSite.Bp_tmp[3], 250);
-    EXPECT_EQ(window().currentSite.Entrada[1], "E1-OFF");
-    EXPECT_EQ(window().IdTCPClient1.host(), "127.0.0.1");
-    EXPECT_EQ(window().IdTCPClient1.port(), port);
+    EXPECT_EQ(window().link().site.NumeroSerie, "00001");
+    EXPECT_TRUE(window().link().site.Enf[1]);
+    EXPECT_TRUE(window().link().site.Esom[1]);
+    EXPECT_TRUE(window().link().site.Bp[3]);
+    EXPECT_EQ(window().link().site.Bp_tmp[3], 250);
+    EXPECT_EQ(window().link().site.Entrada[1], "E1-OFF");
+    EXPECT_EQ(window().link().client.host(), "127.0.0.1");
+    EXPECT_EQ(window().link().client.port(), port);
     const IoPanel& panel = *window().ListBoxComandoSaidas;
     EXPECT_EQ(panel.item(ItemKind::Entrada, 1)->text(), "PORTÃO");
     EXPECT_EQ(panel.item(ItemKind::Saida, 3)->text(), "SIRENE");
     EXPECT_TRUE(panel.item(ItemKind::Saida, 3)->hasMark());
     EXPECT_FALSE(panel.item(ItemKind::Saida, 4)->hasMark());
     // Events journalled from now on carry the loaded site's host.
-    app->journal.RegistraEvento("Conexão", "Conectado", "- - - - -");
-    EXPECT_EQ(app->journal.cell(1, 5), "127.0.0.1");
-    EXPECT_EQ(app->journal.cell(0, 5), "");  // the start row's host was still empty
+    app->journal().RegistraEvento("Conexão", "Conectado", "- - - - -");
+    EXPECT_EQ(app->journal().cell(1, 5), "127.0.0.1");
+    EXPECT_EQ(app->journal().cell(0, 5), "");  // the start row's host was still empty
 }
 
 TEST_F(Shell, MouseReleaseWithNoSiteSelectedResetsTheStatusLine) {
@@ -399,7 +403,7 @@ TEST_F(Shell, MouseReleaseWithNoSiteSelectedResetsTheStatusLine) {
     window().LabelIp->setText("qualquer");
     window().ListBox1MouseUp();
     EXPECT_EQ(window().LabelIp->text(), "LOCAIS CADASTRADOS");
-    EXPECT_EQ(window().currentSite.Local_Selecionado, "");
+    EXPECT_EQ(window().link().site.Local_Selecionado, "");
 }
 
 TEST(Fechando, ShowsItsNoticeWhiteOnSteelBlueWithoutButtons) {
@@ -473,9 +477,9 @@ TEST_F(Shell, AJournalThatCannotBeLoadedIsNeverRewritten) {
     ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join('\n').toStdString();
     EXPECT_TRUE(dialogs.texts()[0].contains("não serão gravados"));
     EXPECT_EQ(window().ListBox1->count(), 1);  // the rest of the window is usable
-    EXPECT_EQ(app->ReadThread, nullptr);
+    EXPECT_EQ(app->writer(), nullptr);
 
-    app->journal.RegistraEvento("Conexão", "Conectado", "- - - - -");
+    app->journal().RegistraEvento("Conexão", "Conectado", "- - - - -");
     dialogs.answers = {dialogs::Answer::Yes};
     window().Image1Click();
     window().Timer2Timer();
@@ -515,8 +519,8 @@ TEST_F(Shell, AnUltimoEventoThatIsNotANumberIsTold) {
     ASSERT_EQ(dialogs.texts().size(), 1);
     EXPECT_TRUE(dialogs.texts()[0].contains("Ultimo_evento"));
     EXPECT_TRUE(dialogs.texts()[0].contains("\"abc\""));
-    EXPECT_EQ(app->journal.cell(0, 1), "Programa");
-    EXPECT_EQ(app->journal.Num_evento(), 2);
+    EXPECT_EQ(app->journal().cell(0, 1), "Programa");
+    EXPECT_EQ(app->journal().Num_evento(), 2);
     EXPECT_EQ(window().ListBox1->count(), 1);
 }
 

@@ -4,9 +4,15 @@
 #include <QTest>
 
 #include "app/Aplicacao.h"
+#include "app/Form_Fechando.h"
+#include "app/uMain.h"
+#include "journal/ReadThread.h"
+#include "journal/ui/Registros.h"
 #include "registry/DataRoot.h"
+#include "registry/ui/DigitarSenha.h"
 #include "sim/DeviceSimulator.h"
 #include "tests/support/DialogsRecorder.h"
+#include "tests/support/LinkStack.h"
 #include "tests/support/TempDataRoot.h"
 
 namespace {
@@ -24,20 +30,17 @@ class WindowLink : public ::testing::Test {
             store.updateSettings({{QStringLiteral("BT4n"), QStringLiteral("2")}});
             store.appendSite({"SEDE", "127.0.0.1", QString::number(sim.port()), "KOR:00001"});
         }
-        app = std::make_unique<Aplicacao>(/*startsWriter=*/false);
+        app = std::make_unique<Aplicacao>(/*startsWriter=*/false, kHeldTimings);
         window().closingPause = std::chrono::milliseconds(0);
         window().writeWaitLimit = std::chrono::milliseconds(50);
         // Whether this machine has a sound device is not the test's business.
         window().soundAvailable = true;
-        ConnectionManager& link = window().linkManager();
-        for (QTimer* t : {&link.Timer1, &link.TimeOut, &link.TimerPedeSaidas})
-            t->setInterval(3600 * 1000);
         window().show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
     }
 
-    TKOR_Mobile& window() { return *app->KOR_Mobile; }
-    bool connected() { return window().IdTCPClient1.isConnected(); }
+    TKOR_Mobile& window() { return app->mainWindow(); }
+    bool connected() { return window().link().client.isConnected(); }
 
     // A click on SEDE in the site list; the link acts on the mouse release.
     void clickSite() {
@@ -52,16 +55,16 @@ class WindowLink : public ::testing::Test {
     // The device's next frame, taken by one receive tick.
     void receiveFrame() {
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return window().IdTCPClient1.bytesAvailable() >= kStatusFrameSize; }, 1000));
-        window().statusReceiver().Timer1Timer();
+            [&] { return window().link().client.bytesAvailable() >= kStatusFrameSize; }, 1000));
+        window().link().receiver.Timer1Timer();
     }
     QStringList journal() const {
         QStringList found;
-        for (const JournalRow& row : app->journal.usedRows())
+        for (const JournalRow& row : app->journal().usedRows())
             found << row[1] + "/" + row[2];
         return found;
     }
-    int bt2t() { return app->FDTableTask->readSettings().integer(QStringLiteral("BT2t")); }
+    int bt2t() { return app->sites().readSettings().integer(QStringLiteral("BT2t")); }
 
     DeviceSimulator sim;
     TempDataRoot root;
@@ -76,7 +79,7 @@ TEST_F(WindowLink, ConnectReceiveCommandAndWatchdog) {
 
     // The output-state request starts the exchange; the poll after it brings the inputs.
     sim.setInput(2, true);
-    window().statusReceiver().TimerPedeSaidasTimer();
+    window().link().receiver.TimerPedeSaidasTimer();
     receiveFrame();  // "S"
     receiveFrame();  // "E": input 2 on
     EXPECT_EQ(window().ListBoxComandoSaidas->item(ItemKind::Entrada, 2)->textColour().rgba(),
@@ -107,14 +110,14 @@ TEST_F(WindowLink, ConnectReceiveCommandAndWatchdog) {
 
     // Seven watchdog ticks without a frame drop the link.
     for (int tick = 0; tick < 7; ++tick)
-        window().linkManager().TimeOutTimer();
+        window().link().manager.TimeOutTimer();
     EXPECT_FALSE(connected());
     EXPECT_EQ(window().LabelIp->text(), "DESCONECTADO (TIMEOUT)");
     EXPECT_TRUE(window().ListBoxComandoSaidas->isEnabled());
     EXPECT_EQ(journal(),
               (QStringList{"Programa/Iniciado", "Conexão/Conectado", "Entrada/E2-ON",
                            "Saída S1/Ligada", "Saída S1/Desligada", "Conexão/Desconectado"}));
-    EXPECT_EQ(app->journal.cell(2, 5), "127.0.0.1");
+    EXPECT_EQ(app->journal().cell(2, 5), "127.0.0.1");
 }
 
 TEST_F(WindowLink, HeaderClickAndExitDropTheLink) {
@@ -133,8 +136,8 @@ TEST_F(WindowLink, HeaderClickAndExitDropTheLink) {
     dialogs.answers = {dialogs::Answer::Yes};
     window().Image1Click();
     EXPECT_FALSE(connected());
-    EXPECT_FALSE(window().linkManager().Timer1.isActive());
-    EXPECT_TRUE(app->journal.SemaforoVerde());
+    EXPECT_FALSE(window().link().receiver.receiveTimer().isActive());
+    EXPECT_TRUE(app->journal().SemaforoVerde());
     EXPECT_EQ(journal().mid(1), (QStringList{"Conexão/Conectado", "Conexão/Desconectado",
                                              "Conexão/Conectado", "Conexão/Desconectado"}));
 }

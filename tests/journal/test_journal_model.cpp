@@ -22,11 +22,8 @@ void append(JournalModel& journal, int count, const QString& prefix = QStringLit
 TEST(JournalModel, AppendFillsTheRowFromTheClockAndTheClientsHost) {
     JournalModel journal;
     EXPECT_EQ(journal.caption(), "Registro de Eventos");
-    QString host;
-    journal.setHostSource([&] { return host; });
-
     journal.RegistraEvento("Programa", "Iniciado", "- - - - -");  // no host set yet
-    host = "127.0.0.20";
+    journal.setHost("127.0.0.20");
     journal.RegistraEvento("Saída S3", "Ligada", "AB123");
 
     EXPECT_EQ(journal.cell(0, 0), "1");

@@ -23,8 +23,7 @@ struct RegistrosFixture : ::testing::Test {
     JournalModel journal;
     TForm_Senha_Apaga prompt;
     QString password = "Abc123";
-    TForm_Registros form{journal, [this] { return password; },
-                         [this]() -> TForm_Senha_Apaga& { return prompt; }};
+    TForm_Registros form{journal, password, prompt};
 };
 
 }  // namespace
@@ -112,12 +111,10 @@ TEST_F(RegistrosFixture, ApagarClearsOnlyAfterTheRightPassword) {
     append(journal, 5);
     for (const auto& [typed, clears] :
          {std::pair{QString("errada"), false}, std::pair{QString("Abc123"), true}}) {
-        form.runPrompt = [&](TForm_Senha_Apaga& p) {
-            p.show();
-            QTest::keyClicks(p.Edit1, typed);
-            QTest::keyClick(p.Edit1, Qt::Key_Return);
-        };
         QTest::mouseClick(form.Button1, Qt::LeftButton);
+        ASSERT_TRUE(prompt.isVisible());
+        QTest::keyClicks(prompt.Edit1, typed);
+        QTest::keyClick(prompt.Edit1, Qt::Key_Return);
         EXPECT_EQ(form.Apagar, clears);
         EXPECT_EQ(journal.usedRows().empty(), clears) << typed.toStdString();
     }

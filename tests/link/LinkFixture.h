@@ -32,12 +32,10 @@ class FakeView : public LinkView, public dialogs::Presenter {
         selected = false;
         ++selectionClears;
     }
-    bool configuring() const override { return configuringTab; }
-    bool SelecionaLocal() override {
+    bool SelecionaLocal(CurrentSite&, DeviceClient&) override {
         ++loads;
         return load ? load() : true;
     }
-    void showChannelSelector() override { ++channelSelectorShown; }
     void setPanelEnabled(bool enabled) override { panelEnabled = enabled; }
     void setPanelLive(bool on) override { live = on; }
     bool modalWindowOpen() const override { return modalOpen; }
@@ -71,10 +69,8 @@ class FakeView : public LinkView, public dialogs::Presenter {
     QString status;
     bool selected = true;
     int selectionClears = 0;
-    bool configuringTab = false;
     int loads = 0;
     std::function<bool()> load;
-    int channelSelectorShown = 0;
     bool panelEnabled = false;
     bool live = false;
     bool modalOpen = false;        // another window of the panel is modal
@@ -91,16 +87,14 @@ class FakeView : public LinkView, public dialogs::Presenter {
     std::function<void()> onTone;
 };
 
-// The link as the main window puts it together, a fake screen, and the simulator on an
-// OS-chosen loopback port. The timers' intervals are stretched so that only the ticks a test
-// calls run; a wait pumps the event loop until the simulator's answer is in.
+// The link as the program puts it together, a fake screen, and the simulator on an OS-chosen
+// loopback port. The timers' intervals are stretched so that only the ticks a test calls run;
+// a wait pumps the event loop until the simulator's answer is in.
 class LinkFixture : public ::testing::Test, public LinkStack<FakeView> {
   protected:
     void SetUp() override {
         ASSERT_TRUE(sim.listen(QHostAddress::LocalHost, 0)) << sim.errorString().toStdString();
         view.load = [this] { return loadLoopbackSite(site, client, sim.port()); };
-        for (QTimer* t : {&manager.Timer1, &manager.TimeOut, &manager.TimerPedeSaidas})
-            t->setInterval(3600 * 1000);
     }
 
     // The operator clicks the selected site on CONTROLAR.

@@ -27,9 +27,9 @@ using Connection = LinkFixture;
 TEST_F(Connection, ConnectsStartsTheTimersAndJournalsOneRow) {
     connectSite();
     EXPECT_EQ(view.status, "CONECTADO a Sede");
-    EXPECT_TRUE(manager.Timer1.isActive());
-    EXPECT_TRUE(manager.TimeOut.isActive());
-    EXPECT_TRUE(manager.TimerPedeSaidas.isActive());
+    EXPECT_TRUE(receiver.receiveTimer().isActive());
+    EXPECT_TRUE(manager.watchdogTimer().isActive());
+    EXPECT_TRUE(receiver.outputRequestTimer().isActive());
     EXPECT_EQ(manager.ContTimeout, 0);
     ASSERT_EQ(journal.usedRows().size(), 1u);
     const JournalRow row = journal.usedRows()[0];
@@ -40,12 +40,14 @@ TEST_F(Connection, ConnectsStartsTheTimersAndJournalsOneRow) {
 }
 
 TEST_F(Connection, TimerIntervalsAreTheSystemsOwn) {
-    DeviceClient c;
-    ConnectionManager m{c, site, journal, view};
-    EXPECT_EQ(m.Timer1.interval(), 300);
-    EXPECT_EQ(m.TimeOut.interval(), 1000);
-    EXPECT_EQ(m.TimerPedeSaidas.interval(), 1000);
-    EXPECT_FALSE(m.Timer1.isActive() || m.TimeOut.isActive() || m.TimerPedeSaidas.isActive());
+    const DeviceLink l{journal, view};
+    const QTimer& timer1 = l.receiver.receiveTimer();
+    const QTimer& timeOut = l.manager.watchdogTimer();
+    const QTimer& pedeSaidas = l.receiver.outputRequestTimer();
+    EXPECT_EQ(timer1.interval(), 300);
+    EXPECT_EQ(timeOut.interval(), 1000);
+    EXPECT_EQ(pedeSaidas.interval(), 1000);
+    EXPECT_FALSE(timer1.isActive() || timeOut.isActive() || pedeSaidas.isActive());
 }
 
 TEST_F(Connection, RefusedPortFailsWithoutRow) {
@@ -59,7 +61,7 @@ TEST_F(Connection, RefusedPortFailsWithoutRow) {
     EXPECT_EQ(view.status, "Falha de conexão com este local");
     EXPECT_FALSE(view.selected);
     EXPECT_TRUE(journal.usedRows().empty());
-    EXPECT_FALSE(manager.Timer1.isActive() || manager.TimeOut.isActive());
+    EXPECT_FALSE(receiver.receiveTimer().isActive() || manager.watchdogTimer().isActive());
 }
 
 TEST_F(Connection, HostNameIsResolvedToIpv4) {
@@ -123,48 +125,22 @@ TEST_F(Connection, ClickWhileConnectedOnlyDisconnects) {
     EXPECT_EQ(view.status, "DESCONECTADO de Sede");
     EXPECT_FALSE(view.selected);
     EXPECT_EQ(rows(kConnectionEvent, "Desconectado"), 1);
-    EXPECT_FALSE(manager.Timer1.isActive() || manager.TimeOut.isActive() ||
-                 manager.TimerPedeSaidas.isActive());
+    EXPECT_FALSE(receiver.receiveTimer().isActive() || manager.watchdogTimer().isActive() ||
+                 receiver.outputRequestTimer().isActive());
 }
 
-TEST_F(Connection, ClicksOnEachTab) {
-    struct Case {
-        const char* name;
-        bool configurar;
-        bool connectedBefore;
-        bool header;  // a header click instead of a site click
-        bool connectedAfter;
-        const char* status;
-    };
-    const Case cases[] = {
-        {"header on CONTROLAR drops", false, true, true, false, "DESCONECTADO de Sede"},
-        {"header on CONFIGURAR keeps", true, true, true, true, "CONECTADO a Sede"},
-        {"header while idle does nothing", false, false, true, false, ""},
-        {"site on CONFIGURAR only loads", true, false, false, false, ""},
-        {"site on CONFIGURAR while connected drops", true, true, false, false,
-         "DESCONECTADO de Sede"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.connectedBefore)
+// The tab a click came on is the window's to judge: the manager sees only CONTROLAR's clicks.
+TEST_F(Connection, HeaderClickDropsOnlyALiveLink) {
+    for (const bool connectedBefore : {true, false}) {
+        SCOPED_TRACE(connectedBefore ? "connected" : "idle");
+        if (connectedBefore)
             connectSite();
-        view.status.clear();
-        if (c.connectedBefore)
-            view.status = QStringLiteral("CONECTADO a Sede");
-        const int loads = view.loads;
-        view.configuringTab = c.configurar;
+        view.status = connectedBefore ? QStringLiteral("CONECTADO a Sede") : QString();
         view.selected = true;
-        if (c.header)
-            manager.ListBoxHeader1Click();
-        else
-            manager.ListBox1MouseUp();
-        EXPECT_EQ(client.isConnected(), c.connectedAfter);
-        EXPECT_EQ(view.status, c.status);
-        if (!c.header && !c.connectedBefore) {
-            EXPECT_EQ(view.loads, loads + 1);
-        }
+        manager.ListBoxHeader1Click();
+        EXPECT_FALSE(client.isConnected());
+        EXPECT_EQ(view.status, connectedBefore ? "DESCONECTADO de Sede" : "");
         client.drop();
-        view.configuringTab = false;
     }
 }
 
@@ -174,15 +150,6 @@ TEST_F(Connection, MouseUpWithoutSelection) {
     manager.ListBox1MouseUp();
     EXPECT_EQ(view.status, "LOCAIS CADASTRADOS");
     EXPECT_EQ(view.loads, 0);
-    view.configuringTab = true;
-    view.status = QStringLiteral("x");
-    manager.ListBox1MouseUp();
-    EXPECT_EQ(view.status, "x");
-    manager.ListBox1ItemClick();
-    EXPECT_EQ(view.channelSelectorShown, 1);
-    view.configuringTab = false;
-    manager.ListBox1ItemClick();
-    EXPECT_EQ(view.channelSelectorShown, 1);
 }
 
 TEST_F(Connection, WatchdogDropsOnTheSeventhTick) {
@@ -199,8 +166,8 @@ TEST_F(Connection, WatchdogDropsOnTheSeventhTick) {
     EXPECT_TRUE(view.panelEnabled);
     EXPECT_FALSE(view.selected);
     EXPECT_EQ(rows(kConnectionEvent, "Desconectado"), 1);
-    EXPECT_FALSE(manager.Timer1.isActive() || manager.TimeOut.isActive() ||
-                 manager.TimerPedeSaidas.isActive());
+    EXPECT_FALSE(receiver.receiveTimer().isActive() || manager.watchdogTimer().isActive() ||
+                 receiver.outputRequestTimer().isActive());
 }
 
 TEST_F(Connection, CompleteFrameRestartsTheWatchdog) {
@@ -221,7 +188,7 @@ TEST_F(Connection, DeviceCloseGivesOneRow) {
     receiver.TimerPedeSaidasTimer();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !client.isConnected(); }, 1000));
     EXPECT_TRUE(view.status.startsWith("DESCONECTADO"));
-    EXPECT_FALSE(manager.Timer1.isActive() || manager.TimeOut.isActive());
+    EXPECT_FALSE(receiver.receiveTimer().isActive() || manager.watchdogTimer().isActive());
     for (int i = 0; i < 7; ++i)
         manager.TimeOutTimer();
     manager.ListBoxHeader1Click();
@@ -253,11 +220,11 @@ TEST_F(Receiver, OutputStateRequestOnlyWhenQuiet) {
     receiver.TimerPedeSaidasTimer();
     QTest::qWait(20);
     EXPECT_EQ(client.bytesAvailable(), 0);  // nothing was asked
-    EXPECT_EQ(manager.TimerPedeSaidas.interval(), 3600 * 1000);
+    EXPECT_EQ(receiver.outputRequestTimer().interval(), 3600 * 1000);
     receiver.SemaforoTimer1 = false;
     receiver.TimerPedeSaidasTimer();
     EXPECT_TRUE(awaitBytes());
-    EXPECT_EQ(manager.TimerPedeSaidas.interval(), 5000);
+    EXPECT_EQ(receiver.outputRequestTimer().interval(), 5000);
 }
 
 TEST_F(Receiver, QuietTickDiscardsAndClearsTheFlag) {
@@ -372,10 +339,15 @@ TEST_F(Receiver, ItemThatCannotBeShownEndsTheTick) {
         }
     };
     Failing failing;
-    failing.load = view.load;
-    ConnectionManager m{client, site, journal, failing};
-    StatusReceiver r{client, site, journal, failing, m};
+    DeviceLink other{journal, failing, kHeldTimings};
+    DeviceClient& client = other.client;
+    ConnectionManager& m = other.manager;
+    StatusReceiver& r = other.receiver;
+    failing.load = [&] { return loadLoopbackSite(other.site, client, sim.port()); };
     failing.selected = true;
+    auto awaitBytes = [&] {
+        return QTest::qWaitFor([&] { return client.bytesAvailable() >= kStatusFrameSize; }, 1000);
+    };
     m.ListBox1MouseUp();
     ASSERT_TRUE(client.isConnected());
     sim.setInput(1, true);

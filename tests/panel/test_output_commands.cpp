@@ -36,14 +36,14 @@ class Commands : public LinkFixture {
     void SetUp() override {
         LinkFixture::SetUp();
         opened = Database::open(DataRoot::databaseFile());
-        store = std::make_unique<SiteStore>(*opened.db);
+        store.open(*opened.db);
         QObject::connect(&sim, &DeviceSimulator::traced, [this](const QString& line) {
             if (line.startsWith(QStringLiteral("<- <")))
                 received << line.mid(3);
         });
     }
 
-    int bt2t() { return store->readSettings().integer(QStringLiteral("BT2t")); }
+    int bt2t() { return store.readSettings().integer(QStringLiteral("BT2t")); }
     // Lets the simulator take in what was written until it has `count` requests in all.
     bool awaitRequests(int count) {
         return QTest::qWaitFor([&] { return received.size() >= count; }, 1000);
@@ -51,11 +51,9 @@ class Commands : public LinkFixture {
 
     TempDataRoot root;
     Database::Opened opened;
-    std::unique_ptr<SiteStore> store;
+    SiteStore store;
     FakeMessages messages;
-    PendingCommand pending;
-    OutputCommands commands{
-        client, manager, site, pending, journal, view, [this] { return store.get(); }};
+    OutputCommands commands{link, journal, view, store};
     QStringList received;
 };
 
@@ -169,8 +167,7 @@ TEST_F(Commands, RefusedWhileDisconnectedChangesNothing) {
 TEST_F(Commands, CounterFailureKeepsTheJournalRowAndTellsTheOperator) {
     SQLite::Database readOnly(DataRoot::databaseFile().toStdString(), SQLite::OPEN_READONLY);
     SiteStore readOnlyStore(readOnly);
-    OutputCommands onReadOnly{
-        client, manager, site, pending, journal, view, [&] { return &readOnlyStore; }};
+    OutputCommands onReadOnly{link, journal, view, readOnlyStore};
     connectSite();
     onReadOnly.SaidaClick(1);
     ASSERT_TRUE(awaitRequests(1));
@@ -259,7 +256,7 @@ TEST_F(Commands, WriteFailureDisconnectsFirstThenCountsAndJournals) {
     EXPECT_FALSE(client.isConnected());
     EXPECT_EQ(view.status, "DESCONECTADO");
     EXPECT_FALSE(view.selected);
-    EXPECT_FALSE(manager.Timer1.isActive());
+    EXPECT_FALSE(receiver.receiveTimer().isActive());
     EXPECT_TRUE(view.panelEnabled) << "no link is left to unlock the panel later";
     EXPECT_TRUE(site.Rele[12]) << "the toggled value is kept";
     QStringList order;

@@ -15,7 +15,6 @@
 #include "panel/AlertTone.h"
 #include "panel/IoPanel.h"
 #include "panel/PanelScreen.h"
-#include "registry/ui/ConfigEditor.h"
 #include "registry/ui/SiteList.h"
 #include "tests/panel/SiteFixture.h"
 #include "tests/support/DialogsRecorder.h"
@@ -39,36 +38,33 @@ class EmptyWorkingDir {
 
 // The widgets a loading writes, as the main window holds them, and the screen object over them.
 struct Screen {
-    Screen() {
-        TabControl1.addTab(new QWidget, QStringLiteral("CONTROLAR"));
-        TabControl1.addTab(new QWidget, QStringLiteral("CONFIGURAR"));
+    explicit Screen(SiteStore& store) : screen(panel, LabelIp, ListBox1, EditRetorno, tone, store) {
+        QObject::connect(&screen, &PanelScreen::siteLoaded,
+                         [this](const SiteFields& fields) { announced << fields.name; });
     }
 
-    // Selects `name` in the site list, filled as the program fills it, and loads it with the
-    // given tab current.
-    bool select(SiteStore& store, const QString& name, bool configurar) {
+    // Selects `name` in the site list, filled as the program fills it, and loads it.
+    bool select(SiteStore& store, const QString& name) {
         site_list::fill(ListBox1, store.siteEntries());
         const QList<QListWidgetItem*> found = ListBox1.findItems(name, Qt::MatchExactly);
         EXPECT_EQ(found.size(), 1) << name.toStdString();
-        return !found.isEmpty() && selectLine(store, ListBox1.row(found.first()), configurar);
+        return !found.isEmpty() && selectLine(ListBox1.row(found.first()));
     }
     // Selects line `row` of the site list as it stands and loads it.
-    bool selectLine(SiteStore& store, int row, bool configurar) {
-        TabControl1.setCurrentIndex(configurar ? 1 : 0);
+    bool selectLine(int row) {
         ListBox1.setCurrentRow(row);
-        return screen.SelecionaLocal(store, site, client);
+        return screen.SelecionaLocal(site, client);
     }
 
     IoPanel panel;
-    ConfigEditor editor;
     QLabel LabelIp{QStringLiteral("LOCAIS CADASTRADOS")};
     QListWidget ListBox1;
-    QTabWidget TabControl1;
     QLineEdit EditRetorno;
     ToneRecorder tone;
-    PanelScreen screen{panel, editor, LabelIp, ListBox1, TabControl1, EditRetorno, tone};
+    PanelScreen screen;
     CurrentSite site;
     DeviceClient client;
+    QStringList announced;  // the sites siteLoaded() announced
 };
 
 }  // namespace
@@ -293,7 +289,7 @@ TEST(LedIconLookup, StandardFoldersFollowTheInstalledLayout) {
               (QStringList{QDir::currentPath(), bin, QDir::cleanPath(bin + "/../share/quiv16e")}));
 }
 
-TEST(SelecionaLocalScreen, ControlarTabSetsNamesMarksAndLocksOnlyTheChannelControls) {
+TEST(SelecionaLocalScreen, SetsNamesAndMarksAndAnnouncesTheSite) {
     DialogsRecorder dialogs;
     SiteFixture db;
     db.add("Portaria", "KOR:00123");
@@ -301,12 +297,9 @@ TEST(SelecionaLocalScreen, ControlarTabSetsNamesMarksAndLocksOnlyTheChannelContr
     db.channel("Portaria", 19, "TRAVA", true, 300);
     db.add("Outro", "KOR:00999");
 
-    Screen s;
-    for (QLineEdit* e : {s.editor.Edit1, s.editor.Edit2, s.editor.Edit3, s.editor.Edit4,
-                         s.editor.Edit5, s.editor.Edit6})
-        e->setText("ab");
+    Screen s(db.store);
     s.site.Rele[2] = true;
-    ASSERT_TRUE(s.select(db.store, "Portaria", false));
+    ASSERT_TRUE(s.select(db.store, "Portaria"));
 
     EXPECT_EQ(s.LabelIp.text(), "Portaria");
     EXPECT_EQ(s.panel.item(ItemKind::Entrada, 1)->text(), "PORTÃO");
@@ -314,44 +307,13 @@ TEST(SelecionaLocalScreen, ControlarTabSetsNamesMarksAndLocksOnlyTheChannelContr
     EXPECT_TRUE(s.panel.item(ItemKind::Saida, 3)->hasMark());
     EXPECT_FALSE(s.panel.item(ItemKind::Saida, 2)->hasMark());
     EXPECT_FALSE(s.site.Rele[2]) << "no relay state of another site is kept";
-    for (QLineEdit* e : {s.editor.Edit1, s.editor.Edit2, s.editor.Edit3, s.editor.Edit4,
-                         s.editor.Edit5, s.editor.Edit6})
-        EXPECT_EQ(e->text(), "ab") << e->objectName().toStdString();
-    EXPECT_TRUE(s.editor.Edit1->isEnabled());
-    for (QWidget* w : std::initializer_list<QWidget*>{s.editor.BtGravarNovo, s.editor.BtGravarValor,
-                                                      s.editor.Edit4, s.editor.Edit5,
-                                                      s.editor.ChkPulsoNF, s.editor.ChkSom})
-        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-    EXPECT_EQ(s.editor.BtGravarNovo->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(s.announced, QStringList{"Portaria"});
 
     // Another site where output 3 is not a pulse output takes the mark away.
-    ASSERT_TRUE(s.select(db.store, "Outro", false));
+    ASSERT_TRUE(s.select(db.store, "Outro"));
     EXPECT_FALSE(s.panel.item(ItemKind::Saida, 3)->hasMark());
     EXPECT_EQ(s.panel.item(ItemKind::Saida, 3)->text(), " ");
     EXPECT_TRUE(dialogs.texts().isEmpty());
-}
-
-TEST(SelecionaLocalScreen, ConfigurarTabFillsAndLocksTheSiteFields) {
-    SiteFixture db;
-    db.add("Galpao", "X:00123", "5005", "galpao.local");
-    Screen s;
-    s.editor.ComboBox1->hide();
-    s.editor.ComboBox1->setCurrentIndex(7);
-    s.editor.Edit4->setText("nome");
-    s.editor.Edit5->setText("100");
-    ASSERT_TRUE(s.select(db.store, "Galpao", true));
-    EXPECT_EQ(s.editor.Edit1->text(), "Galpao");
-    EXPECT_EQ(s.editor.Edit2->text(), "galpao.local");
-    EXPECT_EQ(s.editor.Edit6->text(), "5005");
-    EXPECT_EQ(s.editor.Edit3->text(), "00123");
-    EXPECT_TRUE(s.editor.Edit4->text().isEmpty());
-    EXPECT_TRUE(s.editor.Edit5->text().isEmpty());
-    for (QLineEdit* e : {s.editor.Edit1, s.editor.Edit2, s.editor.Edit6, s.editor.Edit3})
-        EXPECT_FALSE(e->isEnabled()) << e->objectName().toStdString();
-    EXPECT_FALSE(s.editor.ComboBox1->isHidden());
-    EXPECT_EQ(s.editor.ComboBox1->currentIndex(), 0);
-    EXPECT_FALSE(s.editor.LabelSel->isHidden());
-    EXPECT_FALSE(s.editor.BtGravarValor->isEnabled());
 }
 
 TEST(SelecionaLocalScreen, ABadPortStopsTheLoadingWithAMessageNamingTheColumn) {
@@ -360,9 +322,9 @@ TEST(SelecionaLocalScreen, ABadPortStopsTheLoadingWithAMessageNamingTheColumn) {
     db.add("Bom", "KOR:00001", "5001", "127.0.0.1");
     db.channel("Bom", 1, "BOM", false, false);
     db.add("Ruim", "KOR:00002", "porta", "127.0.0.2");
-    Screen s;
-    ASSERT_TRUE(s.select(db.store, "Bom", false));
-    EXPECT_FALSE(s.select(db.store, "Ruim", false));
+    Screen s(db.store);
+    ASSERT_TRUE(s.select(db.store, "Bom"));
+    EXPECT_FALSE(s.select(db.store, "Ruim"));
     ASSERT_EQ(dialogs.texts().size(), 1);
     EXPECT_TRUE(dialogs.texts()[0].contains("Porta")) << dialogs.texts()[0].toStdString();
     EXPECT_EQ(s.LabelIp.text(), "Ruim");
@@ -370,6 +332,7 @@ TEST(SelecionaLocalScreen, ABadPortStopsTheLoadingWithAMessageNamingTheColumn) {
     EXPECT_EQ(s.client.host(), "127.0.0.2");
     EXPECT_EQ(s.client.port(), 5001);
     EXPECT_EQ(s.panel.item(ItemKind::Entrada, 1)->text(), "BOM");
+    EXPECT_EQ(s.announced, QStringList{"Bom"}) << "a loading that stopped announces nothing";
 }
 
 // Files written before names had to be unique may hold two sites of one name: a click on each
@@ -379,14 +342,14 @@ TEST(SelecionaLocalScreen, EachOfTwoEqualNamesLoadsItsOwnRow) {
     SiteFixture db;
     db.add("PORTARIA", "KOR:00001", "47191");
     db.add("PORTARIA", "KOR:00002", "47192");
-    Screen s;
+    Screen s(db.store);
     s.ListBox1.setSortingEnabled(true);  // as the main window's list
     site_list::fill(s.ListBox1, db.store.siteEntries());
     ASSERT_EQ(s.ListBox1.count(), 2);
     // The older site is the upper line.
     const std::pair<int, QString> expected[] = {{47191, "00001"}, {47192, "00002"}};
     for (int line : {1, 0, 1}) {
-        ASSERT_TRUE(s.selectLine(db.store, line, false));
+        ASSERT_TRUE(s.selectLine(line));
         EXPECT_EQ(s.client.port(), expected[line].first);
         EXPECT_EQ(s.site.NumeroSerie, expected[line].second);
         EXPECT_EQ(db.store.selectedRow().integer("Porta"), s.client.port());
@@ -397,13 +360,12 @@ TEST(SelecionaLocalScreen, EachOfTwoEqualNamesLoadsItsOwnRow) {
 TEST(WidthRule, ResizesTheWindowAroundThePanel) {
     QWidget window;
     auto* panel = new IoPanel(&window);
-    ConfigEditor editor;
     QLabel labelIp;
     QListWidget siteList;
-    QTabWidget tabs;
     QLineEdit editRetorno;
     ToneRecorder tone;
-    const PanelScreen screen(*panel, editor, labelIp, siteList, tabs, editRetorno, tone);
+    SiteStore closed;
+    const PanelScreen screen(*panel, labelIp, siteList, editRetorno, tone, closed);
     window.resize(865, 720);
     // Offscreen there is no frame: the drawn widths are the client widths.
     for (const auto& [posicao, width] : {std::pair{0, 416}, {2, 816}, {1, 616}}) {

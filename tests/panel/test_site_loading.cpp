@@ -20,10 +20,6 @@ struct RecordingView : SiteLoadView {
     bool marks[17] = {};
     bool inputsOn[17] = {};
     bool outputsOn[17] = {};
-    bool configuringTab = false;
-    SiteFields editor;
-    bool editorShown = false;
-    bool locked = false;
 
     void showSiteName(const QString& local) override {
         calls << "name";
@@ -49,33 +45,23 @@ struct RecordingView : SiteLoadView {
         calls << QString("S%1:%2").arg(n).arg(on ? "on" : "off");
         outputsOn[n] = on;
     }
-    bool configuring() const override { return configuringTab; }
-    void showSiteInEditor(const SiteFields& fields) override {
-        calls << "editor";
-        editor = fields;
-        editorShown = true;
-    }
-    void lockSaveAndChannelControls() override {
-        calls << "lock";
-        locked = true;
-    }
 };
 
 struct Loading {
     CurrentSite site;
     DeviceClient client;
     RecordingView view;
-    void load(SiteStore& store, const QString& name) { loadSite(store, name, site, client, view); }
+    SiteFields load(SiteStore& store, const QString& name) {
+        return loadSite(store, name, site, client, view);
+    }
     // Loads `name` expecting it to stop with an error naming `column`.
     void loadStoppingAt(SiteStore& store, const QString& name, const QString& column) {
-        view.locked = false;
         try {
             load(store, name);
             ADD_FAILURE() << name.toStdString() << " loaded despite a bad " << column.toStdString();
         } catch (const Database::Error& error) {
             EXPECT_TRUE(error.message().contains(column)) << error.message().toStdString();
         }
-        EXPECT_FALSE(view.locked);  // the steps after the bad column did not run
     }
 };
 
@@ -119,28 +105,23 @@ TEST(SiteLoading, LoadsStateHostNamesAndMarksInOrder) {
     EXPECT_EQ(l.view.outputs[16], "LUZ");
     EXPECT_TRUE(l.view.marks[1]);
     EXPECT_FALSE(l.view.marks[16]);
-    EXPECT_FALSE(l.view.editorShown);  // CONTROLAR current
-    EXPECT_TRUE(l.view.locked);
-    // Every item off, then header, input names, output names, marks and the lock: the screen
-    // follows the columns.
+    // Every item off, then header, input names, output names and marks: the screen follows the
+    // columns.
     EXPECT_EQ(l.view.calls.indexOf("name"), 2 * kChannels);
     EXPECT_EQ(l.view.calls.indexOf("in16") + 1, l.view.calls.indexOf("out1"));
     EXPECT_EQ(l.view.calls.indexOf("out16") + 1, l.view.calls.indexOf("mark1"));
-    EXPECT_EQ(l.view.calls.last(), "lock");
+    EXPECT_EQ(l.view.calls.last(), "mark16");
 }
 
-TEST(SiteLoading, FillsTheEditorOnlyOnTheConfigurationTab) {
+TEST(SiteLoading, GivesTheFieldsTheEditorShows) {
     SiteFixture db;
     db.add("Galpao", "KOR:00123", "5003", "galpao.local");
     Loading l;
-    l.view.configuringTab = true;
-    l.load(db.store, "Galpao");
-    ASSERT_TRUE(l.view.editorShown);
-    EXPECT_EQ(l.view.editor.name, "Galpao");
-    EXPECT_EQ(l.view.editor.ip, "galpao.local");
-    EXPECT_EQ(l.view.editor.port, "5003");
-    EXPECT_EQ(l.view.editor.serial, "00123");
-    EXPECT_EQ(l.view.calls.mid(l.view.calls.size() - 2), (QStringList{"editor", "lock"}));
+    const SiteFields editor = l.load(db.store, "Galpao");
+    EXPECT_EQ(editor.name, "Galpao");
+    EXPECT_EQ(editor.ip, "galpao.local");
+    EXPECT_EQ(editor.port, "5003");
+    EXPECT_EQ(editor.serial, "00123");
 }
 
 TEST(SiteLoading, SerialNumberIsWhatFollowsTheFirstColon) {

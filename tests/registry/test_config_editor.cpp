@@ -84,33 +84,3 @@ TEST(ConfigEditorWidget, ControlsCarryTheirNamesLimitsAndCaptions) {
     EXPECT_LE(editor.BtGravarValor->geometry().right(), 615);
     EXPECT_GE(editor.BtGravarValor->width(), 140);
 }
-
-TEST(ConfigEditorWidget, RestingStateAndLeavingForControlar) {
-    ConfigEditor editor;
-    setButtonUsable(editor.BtGravarValor, false);
-    setButtonUsable(editor.BtInserirNovo, false);
-    editor.showRestingState();
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             editor.ComboBox1, editor.Edit4, editor.Edit5, editor.ChkPulsoNF, editor.ChkSom,
-             editor.LabelSel, editor.LabelNome, editor.LabelTempo, editor.Labelms})
-        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
-    EXPECT_FALSE(editor.Edit1->isHidden());
-    EXPECT_TRUE(editor.BtGravarValor->isEnabled());
-    EXPECT_TRUE(editor.BtInserirNovo->isEnabled());
-    EXPECT_TRUE(editor.BtGravarValor->focusPolicy() & Qt::TabFocus);
-
-    for (QWidget* w : editor.findChildren<QWidget*>())
-        w->show();
-    for (QLineEdit* e : {editor.Edit1, editor.Edit2, editor.Edit6, editor.Edit3, editor.Edit4})
-        e->setText("x");
-    editor.ComboBox1->setCurrentIndex(20);
-    editor.clearForControlar();
-    for (QLineEdit* e : {editor.Edit1, editor.Edit2, editor.Edit6, editor.Edit3})
-        EXPECT_TRUE(e->text().isEmpty()) << e->objectName().toStdString();
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             editor.Edit4, editor.Edit5, editor.ChkPulsoNF, editor.ChkSom, editor.LabelTempo,
-             editor.Labelms, editor.LabelNome, editor.LabelSel, editor.ComboBox1})
-        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
-    EXPECT_EQ(editor.ComboBox1->currentIndex(), 0);
-    EXPECT_FALSE(editor.Edit1->isHidden());
-}

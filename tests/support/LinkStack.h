@@ -3,10 +3,7 @@
 #include <QString>
 
 #include "journal/JournalModel.h"
-#include "link/ConnectionManager.h"
-#include "link/CurrentSite.h"
-#include "link/DeviceClient.h"
-#include "link/StatusReceiver.h"
+#include "link/DeviceLink.h"
 #include "registry/Channels.h"
 
 // What a site loading leaves behind for the site the link tests and benchmarks talk to: "Sede",
@@ -23,18 +20,22 @@ inline bool loadLoopbackSite(CurrentSite& site, DeviceClient& client, quint16 po
     return true;
 }
 
-// The device link as the main window assembles it, over a screen of the caller's choosing:
-// the journal takes its host from the client, as in the program.
+// The device link as the program assembles it, over a screen of the caller's choosing, its
+// timers held unless the caller gives timings. The parts keep the names the tests use for them.
+// The link's timers held for an hour, so that only the ticks a test calls run.
+inline constexpr LinkTimings kHeldTimings{
+    .receiveMs = 3600 * 1000, .watchdogMs = 3600 * 1000, .firstOutputRequestMs = 3600 * 1000};
+
 template <class View>
 struct LinkStack {
-    JournalModel journal;
-    CurrentSite site;
-    View view;
-    DeviceClient client;
-    ConnectionManager manager{client, site, journal, view};
-    StatusReceiver receiver{client, site, journal, view, manager};
+    explicit LinkStack(const LinkTimings& timings = kHeldTimings) : link(journal, view, timings) {}
 
-    LinkStack() {
-        journal.setHostSource([this] { return client.host(); });
-    }
+    JournalModel journal;
+    View view;
+    DeviceLink link;
+    CurrentSite& site = link.site;
+    DeviceClient& client = link.client;
+    PendingCommand& pending = link.pending;
+    ConnectionManager& manager = link.manager;
+    StatusReceiver& receiver = link.receiver;
 };
