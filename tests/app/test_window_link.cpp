@@ -142,6 +142,28 @@ TEST_F(WindowLink, HeaderClickAndExitDropTheLink) {
                                              "Conexão/Conectado", "Conexão/Desconectado"}));
 }
 
+// The list's handler routes a click by the tab it came on. On CONTROLAR the editor is left
+// alone. On CONFIGURAR nothing connects: a link still up is only dropped, a site is loaded for
+// the editor, and the header keeps the link.
+TEST_F(WindowLink, ClicksOnConfigurarNeverConnect) {
+    clickSite();
+    ASSERT_TRUE(connected());
+    EXPECT_TRUE(window().Editor->Edit1->text().isEmpty());
+
+    // Moved without its password prompt, which would come after this test's clicks.
+    window().TabControl1->setCurrentIndex(kConfigurarTab);
+    window().ListBoxHeader1Click();
+    EXPECT_TRUE(connected());
+    window().ListBox1->setCurrentRow(0);
+    window().ListBox1MouseUp();
+    EXPECT_FALSE(connected());
+    window().ListBox1->setCurrentRow(0);
+    window().ListBox1MouseUp();
+    EXPECT_FALSE(connected());
+    EXPECT_EQ(window().Editor->Edit1->text(), "SEDE");
+    window().TabControl1->setCurrentIndex(kControlarTab);
+}
+
 // The device closes its side while an output command waits for its answer: the link ends, and
 // the panel answers clicks at once, shown as no longer live.
 TEST_F(WindowLink, DeviceClosingDuringACommandLeavesThePanelUsable) {

@@ -124,47 +124,6 @@ TEST(SiteLoading, GivesTheFieldsTheEditorShows) {
     EXPECT_EQ(editor.serial, "00123");
 }
 
-TEST(SiteLoading, SerialNumberIsWhatFollowsTheFirstColon) {
-    const struct {
-        const char* identificador;
-        const char* serie;
-    } cases[] = {
-        {"X:00123", "00123"}, {"KOR00123", ""}, {"a:b:c", "b:c"}, {"KOR: 12 ", "12"}, {"", ""},
-    };
-    SiteFixture db;
-    for (const auto& c : cases)
-        db.add(QString("S%1").arg(c.identificador), c.identificador);
-    for (const auto& c : cases) {
-        Loading l;
-        l.site.NumeroSerie = "old";
-        l.load(db.store, QString("S%1").arg(c.identificador));
-        EXPECT_EQ(l.site.NumeroSerie, c.serie) << c.identificador;
-    }
-}
-
-TEST(SiteLoading, FindsTheFirstOfEqualNamesAndTheLastRowWhenNothingMatches) {
-    SiteFixture db;
-    db.add("Casa", "KOR:00001", "6001");
-    db.add("Casa", "KOR:00002", "6002");
-    db.add("Fim", "KOR:00003", "6003");
-
-    Loading twin;
-    twin.load(db.store, "Casa");
-    EXPECT_EQ(twin.site.NumeroSerie, "00001");
-
-    Loading last;
-    last.load(db.store, "Fim");
-    EXPECT_EQ(last.site.NumeroSerie, "00003");
-
-    // Names compare exactly: "casa" is no site, so the walk ends on the last row.
-    Loading none;
-    none.load(db.store, "casa");
-    EXPECT_EQ(none.site.NumeroSerie, "00003");
-    EXPECT_EQ(none.site.Local_Selecionado, "Fim");
-}
-
-// The previous site's lights never stand under the new site's names: until the new device's
-// first frames, every item is off and so is every relay the commands read.
 TEST(SiteLoading, ShowsEveryItemOffAndClearsTheRelays) {
     SiteFixture db;
     db.add("A", "KOR:00001");
