@@ -1,16 +1,16 @@
 #include "panel/SiteLoading.h"
 
 #include "registry/Channels.h"
-#include "registry/Database.h"
 #include "registry/SiteStore.h"
+#include "ui/OperatorError.h"
 
 using channel_columns::of;
 
-void loadSite(SiteStore& store, const QString& nome, CurrentSite& site, DeviceClient& client,
+void loadSite(SiteStore& store, const QString& name, CurrentSite& site, DeviceClient& client,
               SiteLoadView& view) {
-    const SiteRow row = store.selectSite(nome);
+    const SiteRow row = store.selectSite(name);
     if (row.isEmpty())
-        throw Database::Error(QStringLiteral("Local \"%1\" não encontrado.").arg(nome));
+        throw OperatorError(QStringLiteral("Local \"%1\" não encontrado.").arg(name));
     loadSiteRow(row, site, client, view);
 }
 
@@ -18,7 +18,7 @@ void loadSite(SiteStore& store, qint64 rowId, CurrentSite& site, DeviceClient& c
               SiteLoadView& view) {
     const SiteRow row = store.selectRow(rowId);
     if (row.isEmpty())
-        throw Database::Error(QStringLiteral("O local não está mais cadastrado."));
+        throw OperatorError(QStringLiteral("O local não está mais cadastrado."));
     loadSiteRow(row, site, client, view);
 }
 
@@ -29,8 +29,8 @@ void loadSiteRow(const SiteRow& row, CurrentSite& site, DeviceClient& client, Si
         view.showOutput(n, false);
     }
 
-    const QString serie = row.serialNumber();
-    site.NumeroSerie = serie;
+    const QString serial = row.serialNumber();
+    site.NumeroSerie = serial;
 
     site.Local_Selecionado = row.text("Local");
     view.showSiteName(site.Local_Selecionado);
@@ -62,6 +62,6 @@ void loadSiteRow(const SiteRow& row, CurrentSite& site, DeviceClient& client, Si
     }
 
     if (view.configuring())
-        view.showSiteInEditor({row.text("Local"), row.text("IP"), row.text("Porta"), serie});
+        view.showSiteInEditor({row.text("Local"), row.text("IP"), row.text("Porta"), serial});
     view.lockSaveAndChannelControls();
 }

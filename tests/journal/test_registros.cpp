@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QTest>
@@ -30,7 +31,7 @@ struct RegistrosFixture : ::testing::Test {
 }  // namespace
 
 TEST(Form_Senha_Apaga, OkOrEnterComparesTheWholeTextAndCloses) {
-    enum class Action { Ok, Return, KeypadEnter, Escape, Letter };
+    enum class Action { Ok, Return, KeypadEnter, Escape, Letter, HeldEnter };
     struct Case {
         const char* name;
         QString typed;
@@ -47,6 +48,8 @@ TEST(Form_Senha_Apaga, OkOrEnterComparesTheWholeTextAndCloses) {
         {"empty", "", Action::Ok, true, false},
         {"Escape does nothing", "Abc123", Action::Escape, false, false},
         {"a letter does nothing", "Abc123", Action::Letter, false, false},
+        // Only the key let go counts: the releases repeated while Enter is held do not.
+        {"Enter still held", "Abc123", Action::HeldEnter, false, false},
     };
     for (const Case& c : cases) {
         TForm_Senha_Apaga prompt;
@@ -69,6 +72,12 @@ TEST(Form_Senha_Apaga, OkOrEnterComparesTheWholeTextAndCloses) {
             case Action::Letter:
                 QTest::keyRelease(prompt.Edit1, Qt::Key_X);
                 break;
+            case Action::HeldEnter: {
+                QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QString(),
+                                   /*autorep=*/true);
+                QApplication::sendEvent(prompt.Edit1, &repeated);
+                break;
+            }
         }
         EXPECT_EQ(!prompt.isVisible(), c.closes) << c.name;
         EXPECT_EQ(prompt.matched, c.confere) << c.name;
