@@ -16,8 +16,8 @@ class PasswordDialog : public QDialog {
   public:
     explicit PasswordDialog(QWidget* parent = nullptr);
 
-    // Enter or Return let go: a release, and none of those repeated while the key is held, so
-    // one key stroke confirms once.
+    // Enter or Return let go: a release, and not one that Qt marks as repeated while the key is
+    // held.
     static bool isEnterRelease(const QKeyEvent* key);
 
   protected:

@@ -48,7 +48,7 @@ TEST(Form_Senha_Apaga, OkOrEnterComparesTheWholeTextAndCloses) {
         {"empty", "", Action::Ok, true, false},
         {"Escape does nothing", "Abc123", Action::Escape, false, false},
         {"a letter does nothing", "Abc123", Action::Letter, false, false},
-        // Only the key let go counts: the releases repeated while Enter is held do not.
+        // A release that Qt marks as repeated, with Enter still held, does not count.
         {"Enter still held", "Abc123", Action::HeldEnter, false, false},
     };
     for (const Case& c : cases) {
