@@ -55,7 +55,7 @@ bool Aplicacao::restoreJournal() {
     const bool restored = dialogs::guarded(
         [this] {
             if (!journalConnection_) {
-                throw Database::Error(
+                throw OperatorError(
                     QStringLiteral("O registro de eventos não pôde ser aberto no banco de dados "
                                    "%1.")
                         .arg(DataRoot::databaseFile()));

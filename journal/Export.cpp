@@ -6,12 +6,6 @@
 #include <QLocale>
 #include <QStringEncoder>
 
-ExportError::ExportError(const QString& message) : std::runtime_error(message.toStdString()) {}
-
-QString ExportError::message() const {
-    return QString::fromUtf8(what());
-}
-
 QByteArray ansiBytes(const QString& text) {
 #ifdef Q_OS_WIN
     QStringEncoder encoder(QStringConverter::System);
@@ -57,7 +51,7 @@ const QByteArray kLineEnd = "\r\n";
 const QByteArray kSeparator(66, '-');
 
 // The export's lines, each with its line end; the last one (the closing separator) has none.
-QList<QByteArray> linhas(const JournalModel& journal, const QString& footer) {
+QList<QByteArray> exportLines(const JournalModel& journal, const QString& footer) {
     QList<QByteArray> lines;
     lines << ansiBytes(QStringLiteral("Indice-Tipo-Status-Nome-IP-Ns/Mod-Data-Hora-Evento")) +
                  kLineEnd
@@ -90,7 +84,7 @@ QString SalvaRegistros(const JournalModel& journal, const QString& footer, const
                        const QDateTime& now) {
     const QDir dir(folder);
     if (!dir.exists()) {
-        throw ExportError(
+        throw OperatorError(
             QStringLiteral("Não foi possível salvar o registro de eventos em %1: a pasta %2 não "
                            "existe.")
                 .arg(QDir::toNativeSeparators(dir.filePath(exportFileName(now))),
@@ -105,15 +99,15 @@ QString SalvaRegistros(const JournalModel& journal, const QString& footer, const
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             break;
         if (!nameTaken(path) || copy >= kCopiesPerMinute) {
-            throw ExportError(QStringLiteral("Não foi possível criar o arquivo %1: %2")
-                                  .arg(QDir::toNativeSeparators(path), file.errorString()));
+            throw OperatorError(QStringLiteral("Não foi possível criar o arquivo %1: %2")
+                                    .arg(QDir::toNativeSeparators(path), file.errorString()));
         }
     }
     const auto writeError = [&] {
-        return ExportError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                               .arg(QDir::toNativeSeparators(path), file.errorString()));
+        return OperatorError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                                 .arg(QDir::toNativeSeparators(path), file.errorString()));
     };
-    for (const QByteArray& line : linhas(journal, footer)) {
+    for (const QByteArray& line : exportLines(journal, footer)) {
         if (file.write(line) != line.size())
             throw writeError();
     }

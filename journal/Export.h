@@ -3,16 +3,9 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
-#include <stdexcept>
 
 #include "journal/JournalModel.h"
-
-// An export that could not be written; the text is for the operator and names the path.
-class ExportError : public std::runtime_error {
-  public:
-    explicit ExportError(const QString& message);
-    QString message() const;
-};
+#include "ui/OperatorError.h"
 
 // "Reg_dd_mm_yy_hh_nn.txt" for the given moment; with `copy` 2 or more, the name of a later
 // export of that minute: "Reg_dd_mm_yy_hh_nn-2.txt", "-3", ...
@@ -24,7 +17,8 @@ QString exportFileName(const QDateTime& now, int copy = 1);
 // replaced: when the name is taken (by a file, a folder or a link, even a dangling one) the next
 // free "-2", "-3", ... name is used, and the file is created exclusively, so nothing is ever
 // written through a link planted in the folder. The folder is never created. Returns the path
-// written. Throws ExportError when the folder is missing or the file cannot be written; lines
+// written. Throws OperatorError naming the path when the folder is missing or the file cannot
+// be written; lines
 // written before a failure stay in the file.
 QString SalvaRegistros(const JournalModel& journal, const QString& footer, const QString& folder,
                        const QDateTime& now);

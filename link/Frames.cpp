@@ -7,29 +7,29 @@ namespace {
 
 // Digits computed independently of each other rather than by repeated division, so the
 // processor can work on them at once; building a command stays near the cost of a copy.
-void writeTwoDigits(char* destino, int valor) {
-    destino[0] = char('0' + valor / 10);
-    destino[1] = char('0' + valor % 10);
+void writeTwoDigits(char* out, int value) {
+    out[0] = char('0' + value / 10);
+    out[1] = char('0' + value % 10);
 }
 
-void writeThreeDigits(char* destino, int valor) {
-    destino[0] = char('0' + valor / 100);
-    destino[1] = char('0' + valor / 10 % 10);
-    destino[2] = char('0' + valor % 10);
+void writeThreeDigits(char* out, int value) {
+    out[0] = char('0' + value / 100);
+    out[1] = char('0' + value / 10 % 10);
+    out[2] = char('0' + value % 10);
 }
 
-// Writes a request into `quadro` in place: the fixed head, the given class and function, output
+// Writes a request into `frame` in place: the fixed head, the given class and function, output
 // "00", time "000", "00", the serial and ">". Callers build into the object they return, so the
 // bytes are written once where the caller wants them rather than copied out of a temporary.
-void writeRequest(RequestFrame& quadro, const char (&classe)[4], QStringView funcao,
+void writeRequest(RequestFrame& frame, const char (&frameClass)[4], QStringView funcao,
                   QStringView numeroSerie) {
-    quadro.size = 0;
+    frame.size = 0;
     if (numeroSerie.size() > RequestFrame::kMaxSerial)
         return;
-    char* p = quadro.data.data();
+    char* p = frame.data.data();
     p[0] = '<';
     std::memcpy(p + kRequestTagOffset, kDeviceTag, sizeof kDeviceTag - 1);
-    std::memcpy(p + kRequestClassOffset, classe, 3);
+    std::memcpy(p + kRequestClassOffset, frameClass, 3);
     p[kRequestFunctionOffset] = char(funcao[0].unicode());
     p[kRequestFunctionOffset + 1] = char(funcao[1].unicode());
     std::memcpy(p + kRequestOutputOffset, "0000000", kRequestSerialOffset - kRequestOutputOffset);
@@ -41,7 +41,7 @@ void writeRequest(RequestFrame& quadro, const char (&classe)[4], QStringView fun
         *p++ = (byte == 0 && c.unicode() != 0) ? '?' : byte;
     }
     *p++ = '>';
-    quadro.size = p - quadro.data.data();
+    frame.size = p - frame.data.data();
 }
 
 bool allDigits(QByteArrayView bytes) {
@@ -72,31 +72,31 @@ int pulseUnits(int tempoMs) {
 RequestFrame buildCommandFrame(QStringView funcao, int saida, int tempoMs,
                                QStringView numeroSerie) {
     // "12", "13" or "14", compared by character: this runs on every click.
-    const bool conhecida =
+    const bool knownFunction =
         funcao.size() == 2 && funcao[0] == u'1' && funcao[1] >= u'2' && funcao[1] <= u'4';
-    RequestFrame quadro;
-    if (!conhecida || !isChannel(saida))
-        return quadro;
-    writeRequest(quadro, kCommandClass, funcao, numeroSerie);
-    if (!quadro.isValid())
-        return quadro;
-    char* p = quadro.data.data();
+    RequestFrame frame;
+    if (!knownFunction || !isChannel(saida))
+        return frame;
+    writeRequest(frame, kCommandClass, funcao, numeroSerie);
+    if (!frame.isValid())
+        return frame;
+    char* p = frame.data.data();
     writeTwoDigits(p + kRequestOutputOffset, saida);
     if (funcao == kFunctionPulse)
         writeThreeDigits(p + kRequestTimeOffset, pulseUnits(tempoMs));
-    return quadro;
+    return frame;
 }
 
 RequestFrame buildStatusPoll(QStringView numeroSerie) {
-    RequestFrame quadro;
-    writeRequest(quadro, kPollClass, kFunctionPoll, numeroSerie);
-    return quadro;
+    RequestFrame frame;
+    writeRequest(frame, kPollClass, kFunctionPoll, numeroSerie);
+    return frame;
 }
 
 RequestFrame buildOutputStateRequest(QStringView numeroSerie) {
-    RequestFrame quadro;
-    writeRequest(quadro, kCommandClass, kFunctionOutputState, numeroSerie);
-    return quadro;
+    RequestFrame frame;
+    writeRequest(frame, kCommandClass, kFunctionOutputState, numeroSerie);
+    return frame;
 }
 
 std::optional<ParsedRequest> parseRequest(QByteArrayView bytes) {
@@ -104,29 +104,30 @@ std::optional<ParsedRequest> parseRequest(QByteArrayView bytes) {
         bytes.sliced(kRequestTagOffset, 7) != QByteArrayView(kDeviceTag) ||
         bytes[kRequestFrameSize - 1] != '>')
         return std::nullopt;
-    const QByteArrayView classe = bytes.sliced(kRequestClassOffset, 3);
-    const QByteArrayView funcao = bytes.sliced(kRequestFunctionOffset, 2);
-    const QByteArrayView saida = bytes.sliced(kRequestOutputOffset, 2);
-    const QByteArrayView tempo = bytes.sliced(kRequestTimeOffset, 3);
+    const QByteArrayView frameClass = bytes.sliced(kRequestClassOffset, 3);
+    const QByteArrayView functionCode = bytes.sliced(kRequestFunctionOffset, 2);
+    const QByteArrayView output = bytes.sliced(kRequestOutputOffset, 2);
+    const QByteArrayView time = bytes.sliced(kRequestTimeOffset, 3);
     const QByteArrayView fill = bytes.sliced(kRequestFillOffset, 2);
-    if (fill != "00" || !allDigits(saida) || !allDigits(tempo))
+    if (fill != "00" || !allDigits(output) || !allDigits(time))
         return std::nullopt;
 
     ParsedRequest request;
-    const bool quiet = saida == "00" && tempo == "000";
-    if (classe == QByteArrayView(kPollClass) && sameText(funcao, kFunctionPoll) && quiet) {
+    const bool quiet = output == "00" && time == "000";
+    if (frameClass == QByteArrayView(kPollClass) && sameText(functionCode, kFunctionPoll) &&
+        quiet) {
         request.kind = RequestKind::StatusPoll;
-    } else if (classe == QByteArrayView(kCommandClass) && sameText(funcao, kFunctionOutputState) &&
-               quiet) {
+    } else if (frameClass == QByteArrayView(kCommandClass) &&
+               sameText(functionCode, kFunctionOutputState) && quiet) {
         request.kind = RequestKind::OutputStateRequest;
-    } else if (classe == QByteArrayView(kCommandClass)) {
+    } else if (frameClass == QByteArrayView(kCommandClass)) {
         request.kind = RequestKind::Command;
         for (QStringView known : {kFunctionOn, kFunctionOff, kFunctionPulse}) {
-            if (sameText(funcao, known))
+            if (sameText(functionCode, known))
                 request.function = known;
         }
-        request.output = number(saida);
-        request.pulseUnits = number(tempo);
+        request.output = number(output);
+        request.pulseUnits = number(time);
         if (request.function.isEmpty() || !isChannel(request.output))
             return std::nullopt;
     } else {
@@ -136,25 +137,25 @@ std::optional<ParsedRequest> parseRequest(QByteArrayView bytes) {
     return request;
 }
 
-FrameCheck checkStatusFrame(QByteArrayView quadro) {
-    FrameCheck resultado;
-    if (quadro.size() != kStatusFrameSize)
-        return resultado;
-    const char* q = quadro.data();
+FrameCheck checkStatusFrame(QByteArrayView frame) {
+    FrameCheck result;
+    if (frame.size() != kStatusFrameSize)
+        return result;
+    const char* q = frame.data();
     for (int i = 0; i < kChannels; ++i)
-        resultado.channels[i] = q[kChannelsOffset + i] == '1';
+        result.channels[i] = q[kChannelsOffset + i] == '1';
 
     if (q[kSerialErrorOffset] == '1')
-        resultado.verdict = FrameVerdict::SerialError;
+        result.verdict = FrameVerdict::SerialError;
     else if (q[kModelOffset] != kSupportedModel)
-        resultado.verdict = FrameVerdict::WrongModel;
+        result.verdict = FrameVerdict::WrongModel;
     else if (q[kStartOffset] != '<' || q[kEndOffset] != '>')
-        resultado.verdict = FrameVerdict::Dropped;
+        result.verdict = FrameVerdict::Dropped;
     else if (q[kKindOffset] == kInputsKind)
-        resultado.verdict = FrameVerdict::Inputs;
+        result.verdict = FrameVerdict::Inputs;
     else if (q[kKindOffset] == kOutputsKind)
-        resultado.verdict = FrameVerdict::Outputs;
+        result.verdict = FrameVerdict::Outputs;
     else
-        resultado.verdict = FrameVerdict::NoStates;
-    return resultado;
+        result.verdict = FrameVerdict::NoStates;
+    return result;
 }

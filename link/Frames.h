@@ -136,4 +136,4 @@ struct FrameCheck {
 
 // Checks a status frame: serial-number error first, then the model code, then the end bytes,
 // then the kind. A view that is not exactly 35 bytes long is Dropped.
-FrameCheck checkStatusFrame(QByteArrayView quadro);
+FrameCheck checkStatusFrame(QByteArrayView frame);

@@ -12,9 +12,9 @@
 #include "panel/IoPanel.h"
 #include "panel/PanelLayout.h"
 #include "panel/WidthRule.h"
-#include "registry/Database.h"
 #include "registry/ui/SiteList.h"
 #include "ui/Dialogs.h"
+#include "ui/OperatorError.h"
 
 PanelScreen::PanelScreen(IoPanel& panel, QLabel& labelIp, QListWidget& siteList,
                          QLineEdit& editRetorno, AlertTone& tone, SiteStore& store)
@@ -47,22 +47,22 @@ QString PanelScreen::selectedSite() const {
 }
 
 bool PanelScreen::SelecionaLocal(CurrentSite& site, DeviceClient& client) {
-    const QString nome = selectedSite();
-    if (nome.isEmpty())
+    const QString name = selectedSite();
+    if (name.isEmpty())
         return false;
     try {
         // The row of the line clicked: two sites may share a name.
         const auto row = site_list::rowOf(*siteList_.currentItem());
         if (!row)
-            throw Database::Error(QStringLiteral("Local \"%1\" não encontrado.").arg(nome));
+            throw OperatorError(QStringLiteral("Local \"%1\" não encontrado.").arg(name));
         const SiteFields fields = loadSite(store_, *row, site, client, *this);
         emit siteLoaded(fields);
         return true;
-    } catch (const Database::Error& error) {
+    } catch (const OperatorError& error) {
         dialogs::reportError(error);
     } catch (const std::exception& error) {
         dialogs::reportError(
-            error, QStringLiteral("Erro ao ler o local \"") + nome + QStringLiteral("\": %1"));
+            error, QStringLiteral("Erro ao ler o local \"") + name + QStringLiteral("\": %1"));
     }
     return false;
 }

@@ -1,16 +1,16 @@
 #include "panel/SiteLoading.h"
 
 #include "registry/Channels.h"
-#include "registry/Database.h"
 #include "registry/SiteStore.h"
+#include "ui/OperatorError.h"
 
 using channel_columns::of;
 
-SiteFields loadSite(SiteStore& store, const QString& nome, CurrentSite& site, DeviceClient& client,
+SiteFields loadSite(SiteStore& store, const QString& name, CurrentSite& site, DeviceClient& client,
                     SiteLoadView& view) {
-    const SiteRow row = store.selectSite(nome);
+    const SiteRow row = store.selectSite(name);
     if (row.isEmpty())
-        throw Database::Error(QStringLiteral("Local \"%1\" não encontrado.").arg(nome));
+        throw OperatorError(QStringLiteral("Local \"%1\" não encontrado.").arg(name));
     return loadSiteRow(row, site, client, view);
 }
 
@@ -18,7 +18,7 @@ SiteFields loadSite(SiteStore& store, qint64 rowId, CurrentSite& site, DeviceCli
                     SiteLoadView& view) {
     const SiteRow row = store.selectRow(rowId);
     if (row.isEmpty())
-        throw Database::Error(QStringLiteral("O local não está mais cadastrado."));
+        throw OperatorError(QStringLiteral("O local não está mais cadastrado."));
     return loadSiteRow(row, site, client, view);
 }
 
@@ -30,8 +30,8 @@ SiteFields loadSiteRow(const SiteRow& row, CurrentSite& site, DeviceClient& clie
         view.showOutput(n, false);
     }
 
-    const QString serie = row.serialNumber();
-    site.NumeroSerie = serie;
+    const QString serial = row.serialNumber();
+    site.NumeroSerie = serial;
 
     site.Local_Selecionado = row.text("Local");
     view.showSiteName(site.Local_Selecionado);
@@ -62,5 +62,5 @@ SiteFields loadSiteRow(const SiteRow& row, CurrentSite& site, DeviceClient& clie
         view.setPulseMark(n, site.Bp[n]);
     }
 
-    return {row.text("Local"), row.text("IP"), row.text("Porta"), serie};
+    return {row.text("Local"), row.text("IP"), row.text("Porta"), serial};
 }

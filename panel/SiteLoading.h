@@ -23,16 +23,16 @@ class SiteLoadView {
     virtual void showOutput(int canal, bool on) = 0;
 };
 
-// Finds the site named `nome` (the first row after the settings row with that exact Local, or
+// Finds the site named `name` (the first row after the settings row with that exact Local, or
 // the last row when none matches), makes it the store's selected row and loads it into `site`,
 // `client` and `view`, column by column, and returns its fields as the configuration editor
 // shows them. A value that does not convert, or that the link could
 // only send to another device or none (an IPv6 IP, a Porta outside 1..65535, a serial longer
-// than five characters), raises Database::Error naming the column: what came before is loaded,
+// than five characters), raises OperatorError naming the column: what came before is loaded,
 // the rest keeps its previous value. Before anything else every item is shown off and Rele
 // cleared: the previous site's states never stand under the new site's names, and the new
 // device's first output frame brings the true ones.
-SiteFields loadSite(SiteStore& store, const QString& nome, CurrentSite& site, DeviceClient& client,
+SiteFields loadSite(SiteStore& store, const QString& name, CurrentSite& site, DeviceClient& client,
                     SiteLoadView& view);
 
 // The same for the site in row `rowId`, the row a line of the site list stands for.

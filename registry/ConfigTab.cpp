@@ -386,7 +386,7 @@ void ConfigTab::BtGravarNovoClick() {
                                  &serialInField);
         }
         if (rows == 0)
-            throw Database::Error(kSiteDeletedText);
+            throw OperatorError(kSiteDeletedText);
         store_.appendSite({nome, ip, porta, view_.Local() + ':' + serie});
         view_.fillSiteList(store_.siteEntries());
         view_.clearSiteSelection();

@@ -13,12 +13,6 @@
 
 namespace Database {
 
-Error::Error(const QString& message) : std::runtime_error(message.toStdString()) {}
-
-QString Error::message() const {
-    return QString::fromUtf8(what());
-}
-
 namespace {
 
 QStringList buildSiteColumns() {

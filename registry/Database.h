@@ -6,16 +6,18 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
-#include <stdexcept>
+
+#include "ui/OperatorError.h"
 
 // The database file shared by the site table and the journal table, and the one way to open it.
 namespace Database {
 
-// An error whose text is meant for the operator (Portuguese, names the file or the column).
-class Error : public std::runtime_error {
+// A failure of the database file or of an operation on it, in the operator's words (Portuguese,
+// names the file or the column). One kind of OperatorError, so the places that report those
+// report these too.
+class Error : public OperatorError {
   public:
-    explicit Error(const QString& message);
-    QString message() const;
+    using OperatorError::OperatorError;
 };
 
 inline constexpr int kBusyTimeoutMs = 5000;

@@ -84,8 +84,8 @@ SiteRow readRow(SQLite::Database& db, qint64 rowid) {
     return query.executeStep() ? currentRow(query) : SiteRow();
 }
 
-// Database failures reach the operator in Portuguese, as Database::Error like every other error
-// of the store.
+// Database failures reach the operator in Portuguese, as Database::Error: an OperatorError like
+// every other error of the store.
 template <typename Work>
 auto guarded(SQLite::Database* db, Work&& work) {
     if (!db)
@@ -115,7 +115,7 @@ QString SiteRow::text(const QString& column) const {
 int SiteRow::integer(const QString& column) const {
     const qint64 wide = integer64(column);
     if (wide < INT32_MIN || wide > INT32_MAX)
-        throw Database::Error(conversionError(column, values_.value(column), "um número inteiro"));
+        throw OperatorError(conversionError(column, values_.value(column), "um número inteiro"));
     return static_cast<int>(wide);
 }
 
@@ -130,14 +130,14 @@ qint64 SiteRow::integer64(const QString& column) const {
         result = value.toString().trimmed().toLongLong(&ok);
     }
     if (!ok)
-        throw Database::Error(conversionError(column, value, "um número inteiro"));
+        throw OperatorError(conversionError(column, value, "um número inteiro"));
     return result;
 }
 
 QString SiteRow::host() const {
     const QString ip = text(QStringLiteral("IP"));
     if (ip.contains(':')) {
-        throw Database::Error(
+        throw OperatorError(
             conversionError(QStringLiteral("IP"), ip, "um nome de host ou um endereço IPv4"));
     }
     return ip;
@@ -145,22 +145,22 @@ QString SiteRow::host() const {
 
 int SiteRow::port() const {
     const QString column = QStringLiteral("Porta");
-    const qint64 porta = integer64(column);
-    if (porta < 1 || porta > 65535)
-        throw Database::Error(
+    const qint64 number = integer64(column);
+    if (number < 1 || number > 65535)
+        throw OperatorError(
             conversionError(column, values_.value(column), "uma porta de 1 a 65535"));
-    return int(porta);
+    return int(number);
 }
 
 QString SiteRow::serialNumber() const {
     const QString column = QStringLiteral("Identificador");
-    const QString serie = serialNumberOf(text(column));
+    const QString serial = serialNumberOf(text(column));
     // Cut to five characters it would address another device; whole, none.
-    if (serie.size() > field_limits::kSerial) {
-        throw Database::Error(conversionError(column, values_.value(column),
-                                              "um número de série de até 5 caracteres"));
+    if (serial.size() > field_limits::kSerial) {
+        throw OperatorError(conversionError(column, values_.value(column),
+                                            "um número de série de até 5 caracteres"));
     }
-    return serie;
+    return serial;
 }
 
 bool SiteRow::boolean(const QString& column) const {
@@ -177,7 +177,7 @@ bool SiteRow::boolean(const QString& column) const {
         if (word == "false" || word == "0")
             return false;
     }
-    throw Database::Error(conversionError(column, value, "um valor verdadeiro ou falso"));
+    throw OperatorError(conversionError(column, value, "um valor verdadeiro ou falso"));
 }
 
 void SiteStore::requireOpen() const {
@@ -339,9 +339,9 @@ void SiteStore::updateChannel(int position, const QString& name, bool pulseOrNf,
                               const QVariant& timeOrSound) {
     return guarded(db_, [&](SQLite::Database& db) {
         if (!selected_)
-            throw Database::Error(QStringLiteral("Nenhum local selecionado."));
+            throw OperatorError(QStringLiteral("Nenhum local selecionado."));
         if (position < 1 || position > 2 * kChannels) {
-            throw Database::Error(QStringLiteral("Canal inválido: %1").arg(position));
+            throw OperatorError(QStringLiteral("Canal inválido: %1").arg(position));
         }
         using namespace channel_columns;
         const bool input = position <= kChannels;
@@ -363,8 +363,7 @@ void SiteStore::updateChannel(int position, const QString& name, bool pulseOrNf,
             bool ok = false;
             const qlonglong time = timeOrSound.toString().trimmed().toLongLong(&ok);
             if (!ok)
-                throw Database::Error(
-                    conversionError(lastColumn, timeOrSound, "um número inteiro"));
+                throw OperatorError(conversionError(lastColumn, timeOrSound, "um número inteiro"));
             update.bind(3, static_cast<int64_t>(time));
         }
         update.bind(4, static_cast<int64_t>(*selected_));
@@ -396,12 +395,12 @@ qint64 SiteStore::countOutputCommand() {
     return guarded(db_, [&](SQLite::Database& db) {
         SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
         const SiteRow settings = readSettings();
-        const qint64 contados =
+        const qint64 counted =
             settings.text(column).trimmed().isEmpty() ? 0 : settings.integer64(column);
-        const qint64 novo = contados < std::numeric_limits<qint64>::max() ? contados + 1 : contados;
-        updateSettings({{column, novo}});
+        const qint64 next = counted < std::numeric_limits<qint64>::max() ? counted + 1 : counted;
+        updateSettings({{column, next}});
         transaction.commit();
-        return novo;
+        return next;
     });
 }
 
@@ -422,7 +421,7 @@ void SiteStore::updateSelectedAddress(const QString& ip, const QString& port,
                                       const QString& identifier) {
     return guarded(db_, [&](SQLite::Database& db) {
         if (!selected_ || selected_ == firstRowId(db))
-            throw Database::Error(QStringLiteral("Nenhum local selecionado."));
+            throw OperatorError(QStringLiteral("Nenhum local selecionado."));
         SQLite::Statement update(db,
                                  "UPDATE Bd_Valores SET IP = ?, Porta = ?, Identificador = ? "
                                  "WHERE rowid = ?");
@@ -434,53 +433,52 @@ void SiteStore::updateSelectedAddress(const QString& ip, const QString& port,
     });
 }
 
-QString serialNumberOf(const QString& identificador) {
-    const qsizetype colon = identificador.indexOf(':');
+QString serialNumberOf(const QString& identifier) {
+    const qsizetype colon = identifier.indexOf(':');
     if (colon < 0)
         return QString();
-    return identificador.mid(colon + 1).trimmed();
+    return identifier.mid(colon + 1).trimmed();
 }
 
 QString operatorUpper(const QString& text) {
     return QLocale().toUpper(text);
 }
 
-void checkHost(const QString& ip) {
-    if (ip.contains(':')) {
-        throw Database::Error(
+void checkHost(const QString& host) {
+    if (host.contains(':')) {
+        throw OperatorError(
             QStringLiteral("O endereço (IP / Dom) deve ser um nome de host ou um endereço IPv4; "
                            "endereços IPv6 não são aceitos."));
     }
 }
 
-int checkPort(const QString& porta) {
+int checkPort(const QString& port) {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
-    const int number = digits.match(porta).hasMatch() ? porta.toInt() : 0;
+    const int number = digits.match(port).hasMatch() ? port.toInt() : 0;
     if (number < 1 || number > 65535) {
-        throw Database::Error(QStringLiteral("A porta deve ser um número inteiro de 1 a 65535."));
+        throw OperatorError(QStringLiteral("A porta deve ser um número inteiro de 1 a 65535."));
     }
     return number;
 }
 
-QString checkNewSite(const QString& nome, const QString& ip, const QString& porta,
-                     const QString& serie, int rowsInTable, const QStringList& registered,
+QString checkNewSite(const QString& name, const QString& host, const QString& port,
+                     const QString& serial, int rowsInTable, const QStringList& registered,
                      QString* serialInField) {
-    if (nome.isEmpty() || ip.isEmpty() || serie.isEmpty() || porta.isEmpty()) {
-        throw Database::Error(
+    if (name.isEmpty() || host.isEmpty() || serial.isEmpty() || port.isEmpty()) {
+        throw OperatorError(
             QStringLiteral("Preencha todos os campos com as informações solicitadas."));
     }
     const QString serialText = QStringLiteral("O número de série (ID) deve ter 5 dígitos.");
     // Zero-filling only ever lengthens: a longer serial cut to five characters, or a negative
     // one stored with its sign, would address another device.
     bool isNumber = false;
-    const qlonglong number = serie.toLongLong(&isNumber);
-    if (serie.size() > field_limits::kSerial || (isNumber && number < 0))
-        throw Database::Error(serialText);
-    QString stored = serie;
+    const qlonglong number = serial.toLongLong(&isNumber);
+    if (serial.size() > field_limits::kSerial || (isNumber && number < 0))
+        throw OperatorError(serialText);
+    QString stored = serial;
     if (stored.size() != field_limits::kSerial) {
         if (!isNumber) {
-            throw Database::Error(
-                QStringLiteral("'%1' não é um número inteiro válido.").arg(stored));
+            throw OperatorError(QStringLiteral("'%1' não é um número inteiro válido.").arg(stored));
         }
         // The field keeps at most its first five characters of the zero-filled number.
         stored = QStringLiteral("%1")
@@ -490,19 +488,19 @@ QString checkNewSite(const QString& nome, const QString& ip, const QString& port
             *serialInField = stored;
     }
     if (stored.size() != field_limits::kSerial)
-        throw Database::Error(serialText);
-    checkHost(ip);
-    checkPort(porta);
+        throw OperatorError(serialText);
+    checkHost(host);
+    checkPort(port);
     // Sites are told apart by name in the list: a second one of the same name could be taken
     // for the first and have another installation's relays switched.
-    for (const QString& local : registered) {
-        if (local.trimmed() == nome.trimmed()) {
-            throw Database::Error(
-                QStringLiteral("Já existe um local cadastrado com o nome \"%1\".").arg(local));
+    for (const QString& registeredName : registered) {
+        if (registeredName.trimmed() == name.trimmed()) {
+            throw OperatorError(QStringLiteral("Já existe um local cadastrado com o nome \"%1\".")
+                                    .arg(registeredName));
         }
     }
     if (rowsInTable >= kMaxRows) {
-        throw Database::Error(QStringLiteral("Esta versão permite apenas 20 cadastros."));
+        throw OperatorError(QStringLiteral("Esta versão permite apenas 20 cadastros."));
     }
     return stored;
 }
@@ -514,23 +512,23 @@ QString pulseTimePrompt() {
 }
 
 ZeroPulseError::ZeroPulseError()
-    : Database::Error(QStringLiteral("O tempo de pulso não pode ser zero.")) {}
+    : OperatorError(QStringLiteral("O tempo de pulso não pode ser zero.")) {}
 
-int wholeMilliseconds(const QString& tempo) {
+int wholeMilliseconds(const QString& time) {
     bool ok = false;
-    const int number = tempo.trimmed().toInt(&ok);
+    const int number = time.trimmed().toInt(&ok);
     if (!ok) {
-        throw Database::Error(
+        throw OperatorError(
             QStringLiteral("Tempo inválido: '%1' não é um número inteiro de milissegundos.")
-                .arg(tempo));
+                .arg(time));
     }
     return number;
 }
 
-QString correctPulseTime(const QString& tempo) {
-    if (tempo.isEmpty() || tempo == QLatin1String("0"))
+QString correctPulseTime(const QString& time) {
+    if (time.isEmpty() || time == QLatin1String("0"))
         throw ZeroPulseError();
-    QString corrected = tempo;
+    QString corrected = time;
     if (wholeMilliseconds(corrected) < kMinPulseMs)
         corrected = QString::number(kMinPulseMs);
     if (wholeMilliseconds(corrected) > kMaxPulseMs)
@@ -545,13 +543,13 @@ void saveChannel(SiteStore& store, const ChannelEntry& entry) {
         store.updateChannel(entry.position, name, entry.pulseOrNf, entry.sound);
         return;
     }
-    const QString tempo = entry.pulseOrNf ? correctPulseTime(entry.time) : entry.time;
-    store.updateChannel(entry.position, name, entry.pulseOrNf, wholeMilliseconds(tempo));
+    const QString time = entry.pulseOrNf ? correctPulseTime(entry.time) : entry.time;
+    store.updateChannel(entry.position, name, entry.pulseOrNf, wholeMilliseconds(time));
 }
 
-void checkNewPassword(const QString& senha) {
-    if (senha.isEmpty() || senha.size() > kMaxPasswordLength) {
-        throw Database::Error(
+void checkNewPassword(const QString& password) {
+    if (password.isEmpty() || password.size() > kMaxPasswordLength) {
+        throw OperatorError(
             QStringLiteral("A senha deve ter de 1 a %1 caracteres.").arg(kMaxPasswordLength));
     }
 }

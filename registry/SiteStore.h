@@ -12,9 +12,10 @@
 
 #include "registry/Database.h"
 #include "registry/SiteFields.h"
+#include "ui/OperatorError.h"
 
 // One row of Bd_Valores as read from the file. Typed readers convert on demand and raise
-// Database::Error naming the column when a value does not convert, so a caller that loads
+// OperatorError naming the column when a value does not convert, so a caller that loads
 // columns one after another stops exactly at the bad one.
 class SiteRow {
   public:
@@ -91,8 +92,9 @@ class SiteStore {
     void appendSite(const NewSite& site);
     // Input n (position 1..16): E<n>n, E<n>nf, E<n>som. Output n (position 17..32): BT<n>n,
     // BT<n>p, BT<n>t, with `timeOrSound` holding the time for outputs and the sound flag for
-    // inputs. A time that is not a whole number raises Database::Error naming BT<n>t and stores
-    // nothing. Database failures of every operation raise Database::Error (Portuguese).
+    // inputs. A time that is not a whole number raises OperatorError naming BT<n>t and stores
+    // nothing; so does a position outside 1..32 or no selected site. Database failures of every
+    // operation raise Database::Error (Portuguese).
     void updateChannel(int position, const QString& name, bool pulseOrNf,
                        const QVariant& timeOrSound);
     void deleteSelected();  // never the settings row
@@ -115,7 +117,7 @@ class SiteStore {
 
 // The serial number carried by an Identificador: everything up to and including the first ':'
 // blanked, then trimmed; no ':' gives an empty text. "ABC:12345" -> "12345", "a:b:c" -> "b:c".
-QString serialNumberOf(const QString& identificador);
+QString serialNumberOf(const QString& identifier);
 
 // Channel names are stored in the user's locale upper case ("portão" -> "PORTÃO").
 QString operatorUpper(const QString& text);
@@ -124,23 +126,23 @@ QString operatorUpper(const QString& text);
 inline constexpr int kMaxRows = 21;
 
 // A host the link can reach: a host name or an IPv4 address. Anything holding ':' (an IPv6
-// address, with or without brackets, or a port typed into the address) raises Database::Error.
-void checkHost(const QString& ip);
+// address, with or without brackets, or a port typed into the address) raises OperatorError.
+void checkHost(const QString& host);
 
-// A TCP port: a whole number from 1 to 65535, digits only. Anything else raises Database::Error
+// A TCP port: a whole number from 1 to 65535, digits only. Anything else raises OperatorError
 // "A porta deve ser um número inteiro de 1 a 65535."; a port stored as text could never be
 // loaded again. Returns the number.
-int checkPort(const QString& porta);
+int checkPort(const QString& port);
 
 // The checks and serial zero-filling of GRAVAR NOVO, in order, with their Portuguese messages
-// (Database::Error): fields filled; serial zero-filled to five characters (a serial longer than
+// (OperatorError): fields filled; serial zero-filled to five characters (a serial longer than
 // five characters or a negative number is refused, never cut or signed); host; port; a name
 // not yet among `registered` (blanks around it ignored, as the list cannot show them); row
 // limit. Returns the serial as it is stored (exactly five characters). `serialInField`, when
 // given, receives the zero-filled serial as soon as it is made, so the editor shows it even
 // when a later check refuses the site.
-QString checkNewSite(const QString& nome, const QString& ip, const QString& porta,
-                     const QString& serie, int rowsInTable, const QStringList& registered,
+QString checkNewSite(const QString& name, const QString& host, const QString& port,
+                     const QString& serial, int rowsInTable, const QStringList& registered,
                      QString* serialInField = nullptr);
 
 // The pulse times of a pulsed output, in milliseconds.
@@ -152,7 +154,7 @@ QString pulseTimePrompt();
 
 // A pulsed output's time that is empty or exactly "0": the editor answers it by putting
 // kMinPulseMs into the field, so it is told apart from the other refusals.
-class ZeroPulseError : public Database::Error {
+class ZeroPulseError : public OperatorError {
   public:
     ZeroPulseError();
 };
@@ -161,11 +163,11 @@ class ZeroPulseError : public Database::Error {
 // ("O tempo de pulso não pode ser zero."); a text that is not a whole number raises the
 // time's conversion message; below 100 gives "100", above 4000 gives "4000"; anything else is
 // returned as it is ("00" gives "100" without a message).
-QString correctPulseTime(const QString& tempo);
+QString correctPulseTime(const QString& time);
 
 // A time field that is not a whole number: "Tempo inválido: '12a' não é um número inteiro de
 // milissegundos." Returns the number.
-int wholeMilliseconds(const QString& tempo);
+int wholeMilliseconds(const QString& time);
 
 // One channel as GRAVAR VALOR takes it from the editor (or quiv16e-db set-channel).
 struct ChannelEntry {
@@ -179,13 +181,13 @@ struct ChannelEntry {
 // Stores one channel into the store's selected site with the rules of GRAVAR VALOR: the name in
 // upper case; for an output the pulse-time correction when pulsed, then the time as a whole
 // number (stored as typed when not pulsed); for an input the time is ignored. Raises
-// Database::Error (ZeroPulseError included) before anything is stored when a rule refuses.
+// OperatorError (ZeroPulseError included) before anything is stored when a rule refuses.
 void saveChannel(SiteStore& store, const ChannelEntry& entry);
 
 // The access password prompt takes at most 12 characters, so a longer stored password could never
 // be entered; an empty one would leave configuration open to anyone.
 inline constexpr int kMaxPasswordLength = 12;
 
-// Raises Database::Error with a Portuguese message unless the new password has 1 to 12
+// Raises OperatorError with a Portuguese message unless the new password has 1 to 12
 // characters.
-void checkNewPassword(const QString& senha);
+void checkNewPassword(const QString& password);

@@ -71,7 +71,7 @@ void checkNoControlCharacters(const QStringList& args) {
     for (qsizetype i = 0; i < args.size(); ++i) {
         for (const QChar c : args[i]) {
             if (c.category() == QChar::Other_Control) {
-                throw Database::Error(
+                throw OperatorError(
                     QStringLiteral("O argumento %1 contém um caractere de controle (U+%2), como "
                                    "nova linha, tabulação ou escape; o painel não aceita esses "
                                    "caracteres.")

@@ -6,15 +6,15 @@
 #include <QStringList>
 #include <optional>
 
-#include "registry/Database.h"
+#include "ui/OperatorError.h"
 
 // How quiv16e-db reads its command line: each command's options through QCommandLineParser,
 // with Portuguese messages, and the checks every argument passes before any command runs.
 
 // A command line the tool cannot carry out as written: exit status 2.
-class UsageError : public Database::Error {
+class UsageError : public OperatorError {
   public:
-    using Database::Error::Error;
+    using OperatorError::OperatorError;
 };
 
 [[noreturn]] void misuse(const QString& message);
@@ -38,7 +38,7 @@ class CommandParser {
 QCommandLineOption flag(const char* name);
 QCommandLineOption valued(const char* name, const char* valueName);
 
-// Raises Database::Error naming the first argument that holds a control character.
+// Raises OperatorError naming the first argument that holds a control character.
 void checkNoControlCharacters(const QStringList& args);
 
 // The process's arguments as text, without the program name. An argument that is not valid

@@ -11,7 +11,7 @@
 // site a command names, and the commands that work on one site (SiteCommands.cpp).
 namespace db_tool {
 
-// Raises Database::Error: the operation failed, exit status 1.
+// Raises OperatorError: the operation failed, exit status 1.
 [[noreturn]] void fail(const QString& message);
 void checkLength(const QString& value, int max, const QString& message);
 // The field lengths of the editor's address and port entries.

@@ -31,7 +31,7 @@ QString nativePath(const QString& path) {
 namespace db_tool {
 
 [[noreturn]] void fail(const QString& message) {
-    throw Database::Error(message);
+    throw OperatorError(message);
 }
 
 void checkLength(const QString& value, int max, const QString& message) {
@@ -356,7 +356,7 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     } catch (const UsageError& e) {
         err << e.message() << '\n';
         status = command_line::kUsageError;
-    } catch (const Database::Error& e) {
+    } catch (const OperatorError& e) {
         err << e.message() << '\n';
     } catch (const SQLite::Exception& e) {
         err << Database::errorFor(DataRoot::databaseFile(), e).message() << '\n';

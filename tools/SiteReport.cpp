@@ -14,7 +14,7 @@ namespace {
 QJsonValue port(const SiteRow& site) {
     try {
         return site.integer(QStringLiteral("Porta"));
-    } catch (const Database::Error&) {
+    } catch (const OperatorError&) {
         return site.text(QStringLiteral("Porta"));
     }
 }

@@ -3,33 +3,15 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 
-#include "ui_Form_senha_apagar.h"
-
-TForm_Senha_Apaga::TForm_Senha_Apaga(QWidget* parent)
-    : QDialog(parent, PasswordEntry::kPromptFlags), ui_(new Ui::TForm_Senha_Apaga) {
-    ui_->setupUi(this);
-    // The fonts are given by style sheet, in pixels; polishing now makes them the widgets' own.
-    ensurePolished();
-    Edit1 = ui_->Edit1;
-    Button1 = ui_->Button1;
-
+TForm_Senha_Apaga::TForm_Senha_Apaga(QWidget* parent) : PasswordDialog(parent) {
+    setupUi(this);
+    useEntries({Edit1});
     // Enter is handled on its release, like every other key here; the layout makes "Ok" no
-    // default button.
+    // default button. In the entry the release is watched there; elsewhere it reaches this
+    // window's keyReleaseEvent.
+    confirmOnEnter(Edit1);
+
     connect(Button1, &QPushButton::clicked, this, &TForm_Senha_Apaga::Button1Click);
-    // The line edit keeps the release of Enter to itself; watch it there. Elsewhere the release
-    // reaches this window's keyReleaseEvent.
-    Edit1->installEventFilter(this);
-}
-
-TForm_Senha_Apaga::~TForm_Senha_Apaga() = default;
-
-bool TForm_Senha_Apaga::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyRelease &&
-        PasswordEntry::isEnter(static_cast<QKeyEvent*>(event))) {
-        Button1Click();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TForm_Senha_Apaga::Button1Click() {
@@ -39,10 +21,8 @@ void TForm_Senha_Apaga::Button1Click() {
     closing_ = false;
 }
 
-void TForm_Senha_Apaga::showEvent(QShowEvent* event) {
-    Edit1->clear();
-    Edit1->setFocus();
-    QDialog::showEvent(event);
+void TForm_Senha_Apaga::enterReleased() {
+    Button1Click();
 }
 
 void TForm_Senha_Apaga::keyPressEvent(QKeyEvent* event) {
@@ -52,7 +32,7 @@ void TForm_Senha_Apaga::keyPressEvent(QKeyEvent* event) {
 }
 
 void TForm_Senha_Apaga::keyReleaseEvent(QKeyEvent* event) {
-    if (PasswordEntry::isEnter(event))
+    if (isEnterRelease(event))
         Button1Click();
     event->accept();
 }

@@ -1,36 +1,22 @@
 #pragma once
 
-#include <QDialog>
-#include <memory>
-
 #include "registry/ConfigView.h"
-#include "ui/PasswordEntry.h"
-
-class QLabel;
-class QPushButton;
-
-namespace Ui {
-class TDigitarSenha;
-}
+#include "ui/PasswordDialog.h"
+#include "ui_DigitarSenha.h"
 
 // The access password prompt of the configuration tab: "SENHA", 222 x 184, fixed, no title-bar
-// buttons, hand cursor, the masked entry Edit1 (at most 12 characters) with "Ok" and "Sair".
-// Laid out by DigitarSenha.ui. Created once at start and reused. It only reports what the operator
-// asked for; the check and everything that follows belong to the configuration rules:
+// buttons, hand cursor, the masked entry Edit1 (at most 12 characters) with "Ok" (Button1) and
+// "Sair" (Button2). Laid out by DigitarSenha.ui. Created once at start and reused. Each showing
+// empties Edit1 and gives it the focus. It only reports what the operator asked for; the check
+// and everything that follows belong to the configuration rules:
 // - "Ok", or the release of Enter in the entry, reports ok() with the text and how it came;
 // - "Sair", Esc, or a close by the window system (it has no close button, but a window
 //   manager can still ask) report cancelled(), so configuration stays locked.
 // The prompt never closes itself: dismiss() is how the rules close it.
-class TDigitarSenha : public QDialog {
+class TDigitarSenha : public PasswordDialog, public Ui::TDigitarSenha {
     Q_OBJECT
   public:
     explicit TDigitarSenha(QWidget* parent = nullptr);
-    ~TDigitarSenha() override;
-
-    QLabel* Label1;
-    PasswordEntry* Edit1;
-    QPushButton* Button1;  // "Ok"
-    QPushButton* Button2;  // "Sair"
 
     // Closes the prompt on behalf of the rules, without reporting cancelled().
     void dismiss();
@@ -38,16 +24,10 @@ class TDigitarSenha : public QDialog {
     void reject() override;  // Esc
 
   signals:
-    void ok(const QString& entrada, PromptKey key);
+    void ok(const QString& typed, PromptKey key);
     void cancelled();
 
   protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-  private:
-    void FormShow();
-
-    std::unique_ptr<Ui::TDigitarSenha> ui_;
+    void enterReleased() override;
 };

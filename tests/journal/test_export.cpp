@@ -154,7 +154,7 @@ TEST_F(ExportFixture, FailuresNameThePathAndCreateNothing) {
     try {
         SalvaRegistros(journal, "x", missing, kWhen);
         FAIL() << "no error for a missing folder";
-    } catch (const ExportError& e) {
+    } catch (const OperatorError& e) {
         EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(missing)))
             << e.message().toStdString();
     }

@@ -233,7 +233,7 @@ TEST(StoredValues, AreReadAsWhatTheyAre) {
             const QString result = c.read(store, file);
             EXPECT_FALSE(c.refused) << "read as " << result.toStdString();
             EXPECT_EQ(result, c.result);
-        } catch (const Database::Error& e) {
+        } catch (const OperatorError& e) {
             EXPECT_TRUE(c.refused) << e.what();
             EXPECT_TRUE(e.message().contains(c.result)) << e.what();
         }

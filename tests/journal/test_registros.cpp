@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QTest>
@@ -29,7 +30,7 @@ struct RegistrosFixture : ::testing::Test {
 }  // namespace
 
 TEST(Form_Senha_Apaga, OkOrEnterComparesTheWholeTextAndCloses) {
-    enum class Action { Ok, Return, KeypadEnter, Escape, Letter };
+    enum class Action { Ok, Return, KeypadEnter, Escape, Letter, HeldEnter };
     struct Case {
         const char* name;
         QString typed;
@@ -46,6 +47,8 @@ TEST(Form_Senha_Apaga, OkOrEnterComparesTheWholeTextAndCloses) {
         {"empty", "", Action::Ok, true, false},
         {"Escape does nothing", "Abc123", Action::Escape, false, false},
         {"a letter does nothing", "Abc123", Action::Letter, false, false},
+        // A release that Qt marks as repeated, with Enter still held, does not count.
+        {"Enter still held", "Abc123", Action::HeldEnter, false, false},
     };
     for (const Case& c : cases) {
         TForm_Senha_Apaga prompt;
@@ -68,6 +71,12 @@ TEST(Form_Senha_Apaga, OkOrEnterComparesTheWholeTextAndCloses) {
             case Action::Letter:
                 QTest::keyRelease(prompt.Edit1, Qt::Key_X);
                 break;
+            case Action::HeldEnter: {
+                QKeyEvent repeated(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QString(),
+                                   /*autorep=*/true);
+                QApplication::sendEvent(prompt.Edit1, &repeated);
+                break;
+            }
         }
         EXPECT_EQ(!prompt.isVisible(), c.closes) << c.name;
         EXPECT_EQ(prompt.matched, c.confere) << c.name;

@@ -59,7 +59,7 @@ struct Loading {
         try {
             load(store, name);
             ADD_FAILURE() << name.toStdString() << " loaded despite a bad " << column.toStdString();
-        } catch (const Database::Error& error) {
+        } catch (const OperatorError& error) {
             EXPECT_TRUE(error.message().contains(column)) << error.message().toStdString();
         }
     }
@@ -193,6 +193,6 @@ TEST(SiteLoading, AnEmptyTableIsReportedNotLoaded) {
     SiteFixture db;
     db.store.deleteAll();
     Loading l;
-    EXPECT_THROW(l.load(db.store, "Nada"), Database::Error);
+    EXPECT_THROW(l.load(db.store, "Nada"), OperatorError);
     EXPECT_TRUE(l.view.calls.isEmpty());
 }

@@ -10,7 +10,7 @@ namespace {
 QString errorOf(const std::function<void()>& action) {
     try {
         action();
-    } catch (const Database::Error& e) {
+    } catch (const OperatorError& e) {
         return e.message();
     }
     return QString();

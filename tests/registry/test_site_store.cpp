@@ -135,15 +135,15 @@ TEST_F(SiteStoreTest, UpdateChannelWritesTheThreeColumnsOfThePosition) {
 
 TEST_F(SiteStoreTest, UpdateChannelRefusesWhatItCannotStore) {
     addSites({"S"});
-    EXPECT_THROW(store.updateChannel(1, "X", false, false), Database::Error);  // nothing selected
+    EXPECT_THROW(store.updateChannel(1, "X", false, false), OperatorError);  // nothing selected
     store.selectSite("S");
     for (int position : {0, 33}) {
-        EXPECT_THROW(store.updateChannel(position, "X", false, false), Database::Error);
+        EXPECT_THROW(store.updateChannel(position, "X", false, false), OperatorError);
     }
     try {
         store.updateChannel(20, "NOVO", true, QString("12a"));
         FAIL() << "a time that is not a whole number was accepted";
-    } catch (const Database::Error& e) {
+    } catch (const OperatorError& e) {
         EXPECT_TRUE(e.message().contains("BT4t")) << e.message().toStdString();
     }
     EXPECT_EQ(store.selectedRow().text("BT4n"), " ") << "part of the channel was stored";
@@ -191,7 +191,7 @@ TEST_F(SiteStoreTest, DeleteAllThenUpdateCreatesARowHoldingOnlyTheColumnsSet) {
     EXPECT_EQ(settings.integer("Ultimo_evento"), 1);
     for (const char* column : {"Senha", "Local", "BT2t", "IP", "E1n"})
         EXPECT_EQ(settings.text(column), "") << column;
-    EXPECT_THROW(settings.integer("BT2t"), Database::Error);
+    EXPECT_THROW(settings.integer("BT2t"), OperatorError);
     EXPECT_TRUE(store.listSites().isEmpty());
 }
 

@@ -199,7 +199,7 @@ ParsedCommandLine parseCommandLine(const QStringList& args) {
         if (parser.isSet(port)) {
             try {
                 c.port = checkPort(parser.value(port));
-            } catch (const Database::Error& e) {
+            } catch (const OperatorError& e) {
                 usage(e.message());
             }
         }
@@ -235,7 +235,7 @@ void loadSite(CtlCommand& command, SiteChannels& channels) {
             channels.pulse[n] = row.boolean(of(channel_columns::kOutputPulse, n));
             channels.pulseMs[n] = row.integer(of(channel_columns::kOutputTime, n));
         }
-    } catch (const Database::Error& e) {
+    } catch (const OperatorError& e) {
         throw CtlFailure{kExitFailed, e.message()};
     } catch (const SQLite::Exception& e) {
         throw CtlFailure{kExitFailed, Database::errorFor(file, e).message()};
