@@ -16,6 +16,10 @@ class PasswordDialog : public QDialog {
   public:
     explicit PasswordDialog(QWidget* parent = nullptr);
 
+    // Shows the prompt over every other window of the program, which takes no input until it
+    // is closed, without a nested event loop: what the operator answers comes back as signals.
+    void ask();
+
     // Enter or Return let go: a release, and not one that Qt marks as repeated while the key is
     // held.
     static bool isEnterRelease(const QKeyEvent* key);

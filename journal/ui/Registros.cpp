@@ -56,9 +56,7 @@ TForm_Registros::~TForm_Registros() = default;
 void TForm_Registros::Button1Click() {
     prompt_.Senha = senha_;
     prompt_.move(centredIn(geometry(), prompt_.size()));
-    // Modal without a nested event loop: the answer comes back through accepted().
-    prompt_.setWindowModality(Qt::ApplicationModal);
-    prompt_.show();
+    prompt_.ask();  // its answer comes back through accepted()
 }
 
 void TForm_Registros::Button2Click() {

@@ -288,9 +288,7 @@ QString ConfigScreen::Local() const {
 void ConfigScreen::showPasswordPrompt() {
     TDigitarSenha& prompt = w_.DigitarSenha;
     prompt.move(centredIn(w_.window.frameGeometry(), prompt.size()));
-    // Modal without a nested event loop: its answers come back as signals.
-    prompt.setWindowModality(Qt::ApplicationModal);
-    prompt.show();
+    prompt.ask();
 }
 
 void ConfigScreen::hidePasswordPrompt() {
