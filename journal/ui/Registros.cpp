@@ -10,24 +10,18 @@
 #include "registry/DataRoot.h"
 #include "ui/Centring.h"
 #include "ui/Dialogs.h"
-#include "ui_Registros.h"
 
 TForm_Registros::TForm_Registros(JournalModel& journal, std::function<QString()> senha,
                                  std::function<TForm_Senha_Apaga&()> prompt, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint),
       runPrompt([](TForm_Senha_Apaga& p) { p.exec(); }),
-      ui_(new Ui::TForm_Registros),
       journal_(journal),
       senha_(std::move(senha)),
       prompt_(std::move(prompt)) {
-    ui_->setupUi(this);
+    setupUi(this);
     // The button fonts are given by style sheet, in pixels; polishing now makes them the
     // buttons' own.
     ensurePolished();
-    StringGrid1 = ui_->StringGrid1;
-    Button1 = ui_->Button1;
-    Button2 = ui_->Button2;
-    Button3 = ui_->Button3;
 
     // A journal restored at start already carries its count in the caption.
     setWindowTitle(journal_.caption());
@@ -45,8 +39,6 @@ TForm_Registros::TForm_Registros(JournalModel& journal, std::function<QString()>
     connect(Button2, &QPushButton::clicked, this, &TForm_Registros::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm_Registros::Button3Click);
 }
-
-TForm_Registros::~TForm_Registros() = default;
 
 void TForm_Registros::Button1Click() {
     TForm_Senha_Apaga& prompt = prompt_();

@@ -4,19 +4,16 @@
 #include <QTableView>
 #include <QWidget>
 #include <functional>
-#include <memory>
 
 #include "journal/JournalModel.h"
 #include "journal/ui/Form_senha_apagar.h"
+#include "ui_Registros.h"
 
-namespace Ui {
-class TForm_Registros;
-}
-
-// The event-log window: the journal grid and the buttons "Salvar" (export, then the file's full
-// path told), "Apagar" (clear after the password) and "Fechar". Created once, shown non-modal and
-// hidden again. Its layout is Registros.ui.
-class TForm_Registros : public QWidget {
+// The event-log window: the journal grid StringGrid1 and the buttons Button2 "Salvar" (export,
+// then the file's full path told), Button1 "Apagar" (clear after the password) and Button3
+// "Fechar". Created once, shown non-modal and hidden again. Its layout is Registros.ui, whose
+// controls are public members under their component names.
+class TForm_Registros : public QWidget, public Ui::TForm_Registros {
     Q_OBJECT
 
   public:
@@ -24,12 +21,7 @@ class TForm_Registros : public QWidget {
     // when "Apagar" is pressed.
     TForm_Registros(JournalModel& journal, std::function<QString()> senha,
                     std::function<TForm_Senha_Apaga&()> prompt, QWidget* parent = nullptr);
-    ~TForm_Registros() override;
 
-    QTableView* StringGrid1;
-    QPushButton* Button1;  // "Apagar"
-    QPushButton* Button2;  // "Salvar"
-    QPushButton* Button3;  // "Fechar"
     bool Apagar = false;
 
     // How the prompt is run; exec() by default. Tests replace it so that no modal loop starts.
@@ -47,7 +39,6 @@ class TForm_Registros : public QWidget {
     void showEvent(QShowEvent* event) override;
 
   private:
-    std::unique_ptr<Ui::TForm_Registros> ui_;
     JournalModel& journal_;
     std::function<QString()> senha_;
     std::function<TForm_Senha_Apaga&()> prompt_;

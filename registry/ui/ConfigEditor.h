@@ -6,13 +6,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
-#include <memory>
 
 #include "registry/SiteFields.h"
-
-namespace Ui {
-class ConfigEditor;
-}
 
 // A button of the configuration bar: 36 x 36 icon on the left and a word-wrapped caption, so
 // the four captions still fit when the window is narrowed to the configuration width. Caption,
@@ -28,38 +23,23 @@ class BarButton : public QPushButton {
     void paintEvent(QPaintEvent* event) override;
 };
 
+// The layout's code names BarButton, whose header is this one: it comes after that class.
+#include "ui_ConfigEditor.h"
+
 // The content of the CONFIGURAR tab: site fields, channel controls and the button bar, laid
 // out by ConfigEditor.ui. Only the layout and the states other code puts it in live here; what
 // the controls do when edited is wired by the configuration code.
-class ConfigEditor : public QWidget {
+// The layout's controls are public members under their component names: Edit1 (site name),
+// Edit2 (host name or IPv4 address), Edit6 (TCP port), Edit3 (module serial number), ComboBox1
+// (" ", "Entrada 01".."Entrada 16", "Saída 01".."Saída 16"), Edit4 (channel name), ChkPulsoNF,
+// ChkSom, Edit5 (pulse time, ms), their labels, and ButtonBar with BtApagarLocal,
+// BtInserirNovo, BtGravarNovo and BtGravarValor.
+class ConfigEditor : public QWidget, public Ui::ConfigEditor {
     Q_OBJECT
   public:
     static constexpr int kBarHeight = 42;
 
     explicit ConfigEditor(QWidget* parent = nullptr);
-    ~ConfigEditor() override;
-
-    QLabel* Label7;
-    QLineEdit* Edit1;  // site name
-    QLabel* Label8;
-    QLineEdit* Edit2;  // host name or IPv4 address
-    QLineEdit* Edit6;  // TCP port
-    QLabel* Label9;
-    QLineEdit* Edit3;  // module serial number
-    QLabel* LabelSel;
-    QComboBox* ComboBox1;  // " ", "Entrada 01".."Entrada 16", "Saída 01".."Saída 16"
-    QLabel* LabelNome;
-    QLineEdit* Edit4;  // channel name
-    QCheckBox* ChkPulsoNF;
-    QCheckBox* ChkSom;
-    QLabel* LabelTempo;
-    QLineEdit* Edit5;  // pulse time, ms
-    QLabel* Labelms;
-    QWidget* ButtonBar;
-    BarButton* BtApagarLocal;
-    BarButton* BtInserirNovo;
-    BarButton* BtGravarNovo;
-    BarButton* BtGravarValor;
 
     // Show-time resting state: channel controls and their labels hidden, INSERIR NOVO and
     // GRAVAR VALOR usable.
@@ -82,8 +62,6 @@ class ConfigEditor : public QWidget {
 
   private:
     void placeBar();
-
-    std::unique_ptr<Ui::ConfigEditor> ui_;
 };
 
 // A save button is enabled and selectable together: a disabled one takes no focus either.
