@@ -29,13 +29,14 @@ status=0
 # few runs in a hundred). The retries are counted and printed, never hidden.
 (cd "$build" && ctest --output-on-failure -V -j 1 --repeat until-pass:3 >"$log" 2>&1) || status=$?
 
-# GoogleTest's own summary lines, the last run of each CTest entry counting.
+# GoogleTest's own summary lines ("[  SKIPPED ] 1 test, listed below:"), the last run of each
+# CTest entry counting.
 read -r entries passed failed skipped < <(awk '
     match($0, /^[0-9]+: \[==========\] [0-9]+ tests? from .* ran/) {
         n = $1; seen[n] = 1; f[n] = 0; k[n] = 0 }
-    match($0, /^[0-9]+: \[  PASSED  \] [0-9]+ test/) { p[$1] = $(NF-1) + 0 }
-    match($0, /^[0-9]+: \[  FAILED  \] [0-9]+ test/) { f[$1] = $(NF-1) + 0 }
-    match($0, /^[0-9]+: \[  SKIPPED \] [0-9]+ test/) { k[$1] = $(NF-1) + 0 }
+    match($0, /^[0-9]+: \[  PASSED  \] [0-9]+ test/) { p[$1] = $5 + 0 }
+    match($0, /^[0-9]+: \[  FAILED  \] [0-9]+ test/) { f[$1] = $5 + 0 }
+    match($0, /^[0-9]+: \[  SKIPPED \] [0-9]+ test/) { k[$1] = $5 + 0 }
     END { for (n in seen) { c++; P += p[n]; F += f[n]; K += k[n] } print c + 0, P + 0, F + 0, K + 0 }' "$log")
 retries=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*(Failed|Timeout|Exception)' "$log" || true)
 grep -E 'tests passed|tests failed' "$log" | tail -1 | sed 's/^/    CTest: /'
