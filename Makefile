@@ -35,7 +35,7 @@ programs: deps
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target quiv_installed
 
 test: build
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 run: programs
 	@scripts/run-panel.sh $(BUILD_DIR)

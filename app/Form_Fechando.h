@@ -2,22 +2,13 @@
 
 #include <QLabel>
 #include <QWidget>
-#include <memory>
 
-namespace Ui {
-class TFechando;
-}
+#include "ui_Form_Fechando.h"
 
-// The closing notice "Encerrando..." shown while the journal is written at exit. Its layout is
-// Form_Fechando.ui.
-class TFechando : public QWidget {
+// The closing notice "Encerrando..." shown while the journal is written at exit, in its label
+// Label1. Its layout is Form_Fechando.ui.
+class TFechando : public QWidget, public Ui::TFechando {
     Q_OBJECT
   public:
     explicit TFechando(QWidget* parent = nullptr);
-    ~TFechando() override;
-
-    QLabel* Label1;
-
-  private:
-    std::unique_ptr<Ui::TFechando> ui_;
 };

@@ -8,12 +8,6 @@
 
 #include "ui/CommandLine.h"
 
-// The icon pictures are compiled into a static library: registered on first use, from outside
-// any namespace as Qt requires.
-static void initApplicationIcon() {
-    Q_INIT_RESOURCE(app);
-}
-
 namespace start_options {
 
 std::optional<int> handle(int argc, char** argv) {
@@ -91,7 +85,6 @@ void release() {
 }
 
 QIcon applicationIcon() {
-    initApplicationIcon();
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256})
         icon.addFile(QStringLiteral(":/app/quiv16e-%1.png").arg(size), QSize(size, size));

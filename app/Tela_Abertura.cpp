@@ -5,15 +5,12 @@
 
 #include "app/Artwork.h"
 #include "ui/Centring.h"
-#include "ui_Tela_Abertura.h"
 
 TAbertura::TAbertura(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), ui_(new Ui::TAbertura) {
-    ui_->setupUi(this);
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+    setupUi(this);
     // The fonts are given by style sheet, in pixels; polishing now makes them the widgets' own.
     ensurePolished();
-    Image1 = ui_->Image1;
-    Label1 = ui_->Label1;
     // The logo is drawn in code, so the layout leaves the picture empty.
     Image1->setPixmap(Artwork::logo(144));
 
@@ -25,8 +22,6 @@ TAbertura::TAbertura(QWidget* parent)
         move(centredIn(screen->geometry(), size()));
     }
 }
-
-TAbertura::~TAbertura() = default;
 
 void TAbertura::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

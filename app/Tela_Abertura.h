@@ -3,23 +3,17 @@
 #include <QLabel>
 #include <QTimer>
 #include <QWidget>
-#include <memory>
 
-namespace Ui {
-class TAbertura;
-}
+#include "ui_Tela_Abertura.h"
 
-// The splash window: borderless, shown for three seconds while the program starts. Its layout
-// is Tela_Abertura.ui.
-class TAbertura : public QWidget {
+// The splash window: borderless, shown for three seconds while the program starts, with the
+// logo Image1 and the caption Label1. Its layout is Tela_Abertura.ui.
+class TAbertura : public QWidget, public Ui::TAbertura {
     Q_OBJECT
   public:
     explicit TAbertura(QWidget* parent = nullptr);
-    ~TAbertura() override;
 
     bool Completed = false;
-    QLabel* Image1;
-    QLabel* Label1;
     QTimer Timer1;
 
     void Timer1Timer();
@@ -28,6 +22,5 @@ class TAbertura : public QWidget {
     void showEvent(QShowEvent* event) override;
 
   private:
-    std::unique_ptr<Ui::TAbertura> ui_;
     bool shownOnce_ = false;
 };

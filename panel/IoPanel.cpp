@@ -8,7 +8,6 @@
 #include <QPalette>
 #include <stdexcept>
 
-#include "panel/PanelResources.h"
 #include "ui/HouseStyle.h"
 
 namespace {
@@ -42,7 +41,6 @@ PanelItem::PanelItem(const ItemPlace& place, QWidget* parent)
     text_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setTextColour(kOffColour);
 
-    initPanelResources();
     mark_->setPixmap(
         QPixmap(QStringLiteral(":/painel/marca.png"))
             .scaled(kMarkSize, kMarkSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));

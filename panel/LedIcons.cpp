@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "panel/PanelLayout.h"
-#include "panel/PanelResources.h"
 
 namespace {
 
@@ -94,7 +93,6 @@ void LedIcons::loadSlot(Slot& slot, const QString& file) {
 }
 
 QPixmap initialLed() {
-    initPanelResources();
     const int size = panel_layout::kLedSize;
     return QPixmap(QStringLiteral(":/painel/led_cinza.png"))
         .scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);

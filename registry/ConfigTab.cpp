@@ -1,5 +1,6 @@
 #include "registry/ConfigTab.h"
 
+#include <QMetaEnum>
 #include <QScopeGuard>
 
 #include "registry/Channels.h"
@@ -119,43 +120,8 @@ const QList<EditorRule>& editorRules() {
 }
 
 const char* controlName(Control control) {
-    switch (control) {
-        case C::Edit1:
-            return "Edit1";
-        case C::Edit2:
-            return "Edit2";
-        case C::Edit6:
-            return "Edit6";
-        case C::Edit3:
-            return "Edit3";
-        case C::LabelSel:
-            return "LabelSel";
-        case C::ComboBox1:
-            return "ComboBox1";
-        case C::LabelNome:
-            return "LabelNome";
-        case C::Edit4:
-            return "Edit4";
-        case C::ChkPulsoNF:
-            return "ChkPulsoNF";
-        case C::ChkSom:
-            return "ChkSom";
-        case C::LabelTempo:
-            return "LabelTempo";
-        case C::Edit5:
-            return "Edit5";
-        case C::Labelms:
-            return "Labelms";
-        case C::BtApagarLocal:
-            return "BtApagarLocal";
-        case C::BtInserirNovo:
-            return "BtInserirNovo";
-        case C::BtGravarNovo:
-            return "BtGravarNovo";
-        case C::BtGravarValor:
-            return "BtGravarValor";
-    }
-    return "";
+    const char* name = QMetaEnum::fromType<Control>().valueToKey(int(control));
+    return name ? name : "";
 }
 
 namespace {

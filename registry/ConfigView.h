@@ -1,13 +1,18 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include "registry/SiteFields.h"
 
+namespace config_controls {
+Q_NAMESPACE
+
 // The controls of the CONFIGURAR tab that the configuration rules read or change. Each one is
-// named after the component it stands for (its objectName); controlName() gives that name.
+// named after the component it stands for (its objectName); Qt's meta-object keeps the names,
+// and controlName() gives them.
 enum class Control {
     Edit1,       // site name
     Edit2,       // host name or IPv4 address
@@ -27,6 +32,11 @@ enum class Control {
     BtGravarNovo,
     BtGravarValor,  // stays the last one: kControls counts up to it
 };
+Q_ENUM_NS(Control)
+
+}  // namespace config_controls
+
+using config_controls::Control;
 inline constexpr int kControls = int(Control::BtGravarValor) + 1;
 
 // The component name of a control ("Edit1", "BtGravarValor"...).

@@ -41,12 +41,6 @@ QString siteColumnType(const QString& column) {
     return "TEXT";
 }
 
-bool tableExists(SQLite::Database& db, const char* table) {
-    SQLite::Statement query(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
-    query.bind(1, table);
-    return query.executeStep();
-}
-
 void createTable(SQLite::Database& db, const char* table, const QStringList& columns,
                  QString (*typeOf)(const QString&)) {
     QStringList definitions;
@@ -158,13 +152,13 @@ Error errorFor(const QString& name, const SQLite::Exception& e, bool opening) {
 }
 
 bool createMissingTables(SQLite::Database& db, const QString& prefix, const QString& senha) {
-    if (tableExists(db, "Bd_Valores") && tableExists(db, "BD_Eventos"))
+    if (db.tableExists("Bd_Valores") && db.tableExists("BD_Eventos"))
         return false;  // the usual start: no write lock taken
     // One immediate transaction: a second program starting at the same moment waits here and
     // then finds the tables, instead of failing on "table already exists".
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     bool createdSites = false;
-    if (!tableExists(db, "Bd_Valores")) {
+    if (!db.tableExists("Bd_Valores")) {
         // The export folder first: if it cannot be made, the database stays as it was and the
         // next start tries both again.
         const char* file = sqlite3_db_filename(db.getHandle(), "main");
@@ -190,7 +184,7 @@ bool createMissingTables(SQLite::Database& db, const QString& prefix, const QStr
         settings.exec();
         createdSites = true;
     }
-    if (!tableExists(db, "BD_Eventos")) {
+    if (!db.tableExists("BD_Eventos")) {
         createTable(db, "BD_Eventos", journalColumns(), journalColumnType);
     }
     transaction.commit();

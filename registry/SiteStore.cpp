@@ -98,11 +98,10 @@ auto guarded(SQLite::Database* db, Work&& work) {
 }
 
 std::optional<qint64> firstRowId(SQLite::Database& db) {
-    SQLite::Statement query(db, "SELECT min(rowid) FROM Bd_Valores");
-    query.executeStep();
-    if (query.getColumn(0).isNull())
+    const SQLite::Column first = db.execAndGet("SELECT min(rowid) FROM Bd_Valores");
+    if (first.isNull())
         return std::nullopt;
-    return query.getColumn(0).getInt64();
+    return first.getInt64();
 }
 
 }  // namespace
@@ -186,9 +185,7 @@ void SiteStore::requireOpen() const {
 
 int SiteStore::countRows() {
     return guarded(db_, [&](SQLite::Database& db) {
-        SQLite::Statement query(db, "SELECT count(*) FROM Bd_Valores");
-        query.executeStep();
-        return query.getColumn(0).getInt();
+        return db.execAndGet("SELECT count(*) FROM Bd_Valores").getInt();
     });
 }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # `make windows-test`: the Windows build, run under Wine on this machine.
 #   1. cross-builds the project (scripts/build-windows.sh project; Qt comes from the cache);
-#   2. runs every test program of the Windows build under Wine, headless (offscreen Qt), in a
-#      private Wine prefix inside the build folder, and prints the counts;
+#   2. runs every test of the Windows build under Wine (CTest's emulator, one entry per test,
+#      listed from each program when CTest starts), headless (the window tests' main chooses the
+#      offscreen platform), in a private Wine prefix inside the build folder, and prints the counts;
 #   3. with WINDOWS_PANEL_CHECK=1 (the default), runs the real panel under Wine on Xvfb against
 #      the Linux simulator (scripts/windows-panel-check.sh).
 set -euo pipefail
@@ -14,33 +15,33 @@ started=$(date +%s)
 
 "$repo/scripts/build-windows.sh" project
 
-printf '\n==> Testes sob Wine (QT_QPA_PLATFORM=offscreen, prefixo %s)\n' "$build/wine"
+printf '\n==> Testes sob Wine (prefixo %s)\n' "$build/wine"
 export WINEPREFIX=$build/wine
 if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
     echo "    criando o prefixo do Wine (uma vez por pasta de build)"
     # A throwaway program makes the prefix through the same path the tests take.
-    QT_QPA_PLATFORM=offscreen "$repo/scripts/wine-run.sh" "$build/bin/quiv16e-db.exe" --help >/dev/null 2>&1 || true
+    "$repo/scripts/wine-run.sh" "$build/bin/quiv16e-db.exe" --help >/dev/null 2>&1 || true
 fi
 log=$build/ctest-wine.log
 status=0
-# One program at a time, and a program that fails is run again up to twice: under Wine a
-# loopback connection is now and then not reported to the listening side within the tests' one
-# second (a few runs in a hundred). The retries are counted and printed, never hidden.
-(cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -V -j 1 --repeat until-pass:3 \
-    >"$log" 2>&1) || status=$?
+# One test at a time, and a test that fails is run again up to twice: under Wine a loopback
+# connection is now and then not reported to the listening side within the tests' one second (a
+# few runs in a hundred). The retries are counted and printed, never hidden.
+(cd "$build" && ctest --output-on-failure -V -j 1 --repeat until-pass:3 >"$log" 2>&1) || status=$?
 
-# GoogleTest's own summary lines, the last run of each program counting.
-read -r programs passed failed skipped < <(awk '
+# GoogleTest's own summary lines ("[  SKIPPED ] 1 test, listed below:"), the last run of each
+# CTest entry counting.
+read -r entries passed failed skipped < <(awk '
     match($0, /^[0-9]+: \[==========\] [0-9]+ tests? from .* ran/) {
         n = $1; seen[n] = 1; f[n] = 0; k[n] = 0 }
-    match($0, /^[0-9]+: \[  PASSED  \] [0-9]+ test/) { p[$1] = $(NF-1) + 0 }
-    match($0, /^[0-9]+: \[  FAILED  \] [0-9]+ test/) { f[$1] = $(NF-1) + 0 }
-    match($0, /^[0-9]+: \[  SKIPPED \] [0-9]+ test/) { k[$1] = $(NF-1) + 0 }
+    match($0, /^[0-9]+: \[  PASSED  \] [0-9]+ test/) { p[$1] = $5 + 0 }
+    match($0, /^[0-9]+: \[  FAILED  \] [0-9]+ test/) { f[$1] = $5 + 0 }
+    match($0, /^[0-9]+: \[  SKIPPED \] [0-9]+ test/) { k[$1] = $5 + 0 }
     END { for (n in seen) { c++; P += p[n]; F += f[n]; K += k[n] } print c + 0, P + 0, F + 0, K + 0 }' "$log")
 retries=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*(Failed|Timeout|Exception)' "$log" || true)
 grep -E 'tests passed|tests failed' "$log" | tail -1 | sed 's/^/    CTest: /'
-echo "    GoogleTest: $programs programas, $passed testes passaram, $failed falharam, $skipped pulados"
-[[ "$retries" == 0 ]] || echo "    reexecuções de programas que falharam: $retries (veja $log)"
+echo "    GoogleTest: $entries testes executados, $passed passaram, $failed falharam, $skipped pulados"
+[[ "$retries" == 0 ]] || echo "    reexecuções de testes que falharam: $retries (veja $log)"
 grep -hoE '^[0-9]+: Beep\(1000, 100\).*' "$log" | sed 's/^[0-9]*: /    /' || true
 if [[ $status -ne 0 ]]; then
     grep -E '^\s*[0-9]+ - .*\((Failed|Timeout|SEGFAULT|Exception|Not Run)' "$log" | sed 's/^/    falhou: /' || true

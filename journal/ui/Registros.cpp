@@ -10,23 +10,17 @@
 #include "registry/DataRoot.h"
 #include "ui/Centring.h"
 #include "ui/Dialogs.h"
-#include "ui_Registros.h"
 
 TForm_Registros::TForm_Registros(JournalModel& journal, const QString& senha,
                                  TForm_Senha_Apaga& prompt, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint),
-      ui_(new Ui::TForm_Registros),
       journal_(journal),
       senha_(senha),
       prompt_(prompt) {
-    ui_->setupUi(this);
+    setupUi(this);
     // The button fonts are given by style sheet, in pixels; polishing now makes them the
     // buttons' own.
     ensurePolished();
-    StringGrid1 = ui_->StringGrid1;
-    Button1 = ui_->Button1;
-    Button2 = ui_->Button2;
-    Button3 = ui_->Button3;
 
     // A journal restored at start already carries its count in the caption.
     setWindowTitle(journal_.caption());
@@ -50,8 +44,6 @@ TForm_Registros::TForm_Registros(JournalModel& journal, const QString& senha,
             journal_.ApagaRegistros();
     });
 }
-
-TForm_Registros::~TForm_Registros() = default;
 
 void TForm_Registros::Button1Click() {
     prompt_.Senha = senha_;

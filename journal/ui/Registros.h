@@ -3,31 +3,23 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QWidget>
-#include <memory>
 
 #include "journal/JournalModel.h"
 #include "journal/ui/Form_senha_apagar.h"
+#include "ui_Registros.h"
 
-namespace Ui {
-class TForm_Registros;
-}
-
-// The event-log window: the journal grid and the buttons "Salvar" (export, then the file's full
-// path told), "Apagar" (clear after the password) and "Fechar". Created once, shown non-modal and
-// hidden again. Its layout is Registros.ui.
-class TForm_Registros : public QWidget {
+// The event-log window: the journal grid StringGrid1 and the buttons Button2 "Salvar" (export,
+// then the file's full path told), Button1 "Apagar" (clear after the password) and Button3
+// "Fechar". Created once, shown non-modal and hidden again. Its layout is Registros.ui, whose
+// controls are public members under their component names.
+class TForm_Registros : public QWidget, public Ui::TForm_Registros {
     Q_OBJECT
 
   public:
     // "Apagar" asks for `senha`, the access password as it stands at that moment, in `prompt`.
     TForm_Registros(JournalModel& journal, const QString& senha, TForm_Senha_Apaga& prompt,
                     QWidget* parent = nullptr);
-    ~TForm_Registros() override;
 
-    QTableView* StringGrid1;
-    QPushButton* Button1;  // "Apagar"
-    QPushButton* Button2;  // "Salvar"
-    QPushButton* Button3;  // "Fechar"
     bool Apagar = false;
 
     void Button1Click();
@@ -42,7 +34,6 @@ class TForm_Registros : public QWidget {
     void showEvent(QShowEvent* event) override;
 
   private:
-    std::unique_ptr<Ui::TForm_Registros> ui_;
     JournalModel& journal_;
     const QString& senha_;
     TForm_Senha_Apaga& prompt_;

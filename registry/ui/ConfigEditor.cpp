@@ -5,17 +5,6 @@
 #include <initializer_list>
 
 #include "registry/Channels.h"
-#include "ui_ConfigEditor.h"
-
-// The button icons compiled in from resources/config.qrc. A static library's resources are only
-// linked in when something asks for them.
-static void initConfigResources() {
-    static const bool done = [] {
-        Q_INIT_RESOURCE(config);
-        return true;
-    }();
-    (void)done;
-}
 
 namespace {
 
@@ -26,7 +15,6 @@ constexpr int kButtonHeight = 36;
 }  // namespace
 
 BarButton::BarButton(QWidget* parent) : QPushButton(parent) {
-    initConfigResources();
     setIconSize(QSize(kIconSize, kIconSize));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setMaximumSize(kButtonWidth, kButtonHeight);
@@ -58,35 +46,10 @@ void BarButton::paintEvent(QPaintEvent*) {
     painter.drawText(textRect, Qt::AlignCenter | Qt::TextWordWrap, text());
 }
 
-ConfigEditor::ConfigEditor(QWidget* parent) : QWidget(parent), ui_(new Ui::ConfigEditor) {
-    // The bar's icons are resources of this library; they must be registered before the layout
-    // names them.
-    initConfigResources();
-    ui_->setupUi(this);
+ConfigEditor::ConfigEditor(QWidget* parent) : QWidget(parent) {
+    setupUi(this);
     // The fonts are given by style sheet, in pixels; polishing now makes them the widgets' own.
     ensurePolished();
-
-    Label7 = ui_->Label7;
-    Edit1 = ui_->Edit1;
-    Label8 = ui_->Label8;
-    Edit2 = ui_->Edit2;
-    Edit6 = ui_->Edit6;
-    Label9 = ui_->Label9;
-    Edit3 = ui_->Edit3;
-    LabelSel = ui_->LabelSel;
-    ComboBox1 = ui_->ComboBox1;
-    LabelNome = ui_->LabelNome;
-    Edit4 = ui_->Edit4;
-    ChkPulsoNF = ui_->ChkPulsoNF;
-    ChkSom = ui_->ChkSom;
-    LabelTempo = ui_->LabelTempo;
-    Edit5 = ui_->Edit5;
-    Labelms = ui_->Labelms;
-    ButtonBar = ui_->ButtonBar;
-    BtApagarLocal = ui_->BtApagarLocal;
-    BtInserirNovo = ui_->BtInserirNovo;
-    BtGravarNovo = ui_->BtGravarNovo;
-    BtGravarValor = ui_->BtGravarValor;
 
     // The entries take exactly what the site store keeps of each field.
     Edit1->setMaxLength(field_limits::kSiteName);
@@ -105,8 +68,6 @@ ConfigEditor::ConfigEditor(QWidget* parent) : QWidget(parent), ui_(new Ui::Confi
 
     placeBar();
 }
-
-ConfigEditor::~ConfigEditor() = default;
 
 // The bar spans the editor's width at its bottom, in four equal columns; captions wrap when it
 // is narrow. Also called directly: a widget not yet shown gets its resize event only when it is

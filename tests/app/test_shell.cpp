@@ -18,6 +18,7 @@
 #include "app/Aplicacao.h"
 #include "app/Form_Fechando.h"
 #include "app/SingleInstance.h"
+#include "app/StartOptions.h"
 #include "app/Tela_Abertura.h"
 #include "app/uMain.h"
 #include "journal/ReadThread.h"
@@ -249,6 +250,16 @@ TEST(Splash, ShowsTheWholeLogoAboveItsText) {
     EXPECT_LE(logo.width(), splash.Image1->contentsRect().width());
     EXPECT_LE(logo.height(), splash.Image1->contentsRect().height());
     EXPECT_LT(splash.Image1->geometry().bottom(), splash.Label1->y());
+}
+
+// The icon's pictures are compiled into a library; a build that failed to link them in would
+// leave every window with the platform's blank icon.
+TEST(StartOptions, TheApplicationIconCarriesEverySize) {
+    const QIcon icon = start_options::applicationIcon();
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
+        EXPECT_EQ(icon.pixmap(size).size(), QSize(size, size)) << size;
+    }
 }
 
 }  // namespace
