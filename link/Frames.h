@@ -61,7 +61,6 @@ struct RequestFrame {
 
     bool isValid() const { return size > 0; }
     QByteArrayView bytes() const { return QByteArrayView(data.data(), size); }
-    QByteArray toByteArray() const { return QByteArray(data.data(), size); }
 };
 
 // Pulse length in the frame's 25 ms units: milliseconds / 25 truncated toward zero

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QWidget>
 
-
 // A button of the configuration bar: 36 x 36 icon on the left and a word-wrapped caption, so
 // the four captions still fit when the window is narrowed to the configuration width. Caption,
 // icon and font come from the editor's layout, where it stands as a promoted push button.

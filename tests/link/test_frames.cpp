@@ -64,7 +64,7 @@ TEST(Frames, RequestsAreByteExact) {
             EXPECT_TRUE(c.quadro.bytes().isEmpty());
             continue;
         }
-        EXPECT_EQ(c.quadro.toByteArray(), QByteArray(c.expected));
+        EXPECT_EQ(c.quadro.bytes().toByteArray(), QByteArray(c.expected));
     }
 }
 
@@ -139,16 +139,16 @@ TEST(Frames, RequestsReadBackAsBuilt) {
         int output = 0;
         int pulseMs = 0;
     } const cases[] = {
-        {"status poll", buildStatusPoll(u"00017").toByteArray(), RequestKind::StatusPoll},
-        {"output-state request", buildOutputStateRequest(u"00017").toByteArray(),
+        {"status poll", buildStatusPoll(u"00017").bytes().toByteArray(), RequestKind::StatusPoll},
+        {"output-state request", buildOutputStateRequest(u"00017").bytes().toByteArray(),
          RequestKind::OutputStateRequest},
-        {"on", buildCommandFrame(kFunctionOn, 7, 0, u"00017").toByteArray(), RequestKind::Command,
-         kFunctionOn, 7},
-        {"off", buildCommandFrame(kFunctionOff, 16, 0, u"00017").toByteArray(),
+        {"on", buildCommandFrame(kFunctionOn, 7, 0, u"00017").bytes().toByteArray(),
+         RequestKind::Command, kFunctionOn, 7},
+        {"off", buildCommandFrame(kFunctionOff, 16, 0, u"00017").bytes().toByteArray(),
          RequestKind::Command, kFunctionOff, 16},
         {"pulse 124 ms arrives as 100 ms",
-         buildCommandFrame(kFunctionPulse, 1, 124, u"00017").toByteArray(), RequestKind::Command,
-         kFunctionPulse, 1, 100},
+         buildCommandFrame(kFunctionPulse, 1, 124, u"00017").bytes().toByteArray(),
+         RequestKind::Command, kFunctionPulse, 1, 100},
         {"function 10 with an output", "<QUIVKOR03010010000000017>", std::nullopt},
         {"function 11", "<QUIVKOR03011010000000017>", std::nullopt},
         {"output 17", "<QUIVKOR03012170000000017>", std::nullopt},
@@ -157,7 +157,7 @@ TEST(Frames, RequestsReadBackAsBuilt) {
         {"fill not 00", "<QUIVKOR03012070000100017>", std::nullopt},
         {"time not digits", "<QUIVKOR0301207 4 0000017>", std::nullopt},
         {"no end byte", "<QUIVKOR030120700000000171", std::nullopt},
-        {"short serial", buildStatusPoll(u"0017").toByteArray(), std::nullopt},
+        {"short serial", buildStatusPoll(u"0017").bytes().toByteArray(), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

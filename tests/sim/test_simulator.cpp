@@ -15,11 +15,11 @@ namespace {
 
 using Fault = DeviceSimulator::Fault;
 
-const QByteArray Poll = buildStatusPoll(u"00001").toByteArray();
-const QByteArray OutputState = buildOutputStateRequest(u"00001").toByteArray();
+const QByteArray Poll = buildStatusPoll(u"00001").bytes().toByteArray();
+const QByteArray OutputState = buildOutputStateRequest(u"00001").bytes().toByteArray();
 
 QByteArray command(QStringView function, int output, int timeMs, QStringView serial = u"00001") {
-    return buildCommandFrame(function, output, timeMs, serial).toByteArray();
+    return buildCommandFrame(function, output, timeMs, serial).bytes().toByteArray();
 }
 
 // A pulse command for `output` with the time field exactly as given, so the device's own
