@@ -55,13 +55,30 @@ QColor PanelItem::textColour() const {
     return text_->palette().color(QPalette::WindowText);
 }
 
+void PanelItem::setText(const QString& text) {
+    if (text != text_->text())
+        text_->setText(text);
+}
+
+// The palette rather than a style sheet: a style sheet set again re-polishes the label.
 void PanelItem::setTextColour(QRgb colour) {
+    if (textColour().rgba() == colour)
+        return;
     QPalette palette = text_->palette();
     palette.setColor(QPalette::WindowText, QColor::fromRgba(colour));
     text_->setPalette(palette);
 }
 
+// QLabel draws a pixmap set again even when it is the one it shows; the LED pictures are
+// loaded once and shared, so the same picture is the same cache key.
+void PanelItem::setLed(const QPixmap& pixmap) {
+    if (pixmap.cacheKey() != led_->pixmap().cacheKey())
+        led_->setPixmap(pixmap);
+}
+
 void PanelItem::setMark(bool shown) {
+    if (shown == hasMark())
+        return;
     mark_->setVisible(shown);
     placeText();
 }
