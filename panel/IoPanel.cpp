@@ -35,7 +35,7 @@ PanelItem::PanelItem(const ItemPlace& place, QWidget* parent)
 
     const int led = panel_layout::kLedSize;
     led_->setGeometry(0, (height() - led) / 2, led, led);
-    led_->setPixmap(initialLed());
+    setLed(initialLed());
 
     text_->setFont(house_style::verdana(11, true));
     text_->setWordWrap(true);
@@ -62,8 +62,9 @@ void PanelItem::setText(const QString& text) {
 
 // The palette rather than a style sheet: a style sheet set again re-polishes the label.
 void PanelItem::setTextColour(QRgb colour) {
-    if (textColour().rgba() == colour)
+    if (colour == colour_)
         return;
+    colour_ = colour;
     QPalette palette = text_->palette();
     palette.setColor(QPalette::WindowText, QColor::fromRgba(colour));
     text_->setPalette(palette);
@@ -72,8 +73,10 @@ void PanelItem::setTextColour(QRgb colour) {
 // QLabel draws a pixmap set again even when it is the one it shows; the LED pictures are
 // loaded once and shared, so the same picture is the same cache key.
 void PanelItem::setLed(const QPixmap& pixmap) {
-    if (pixmap.cacheKey() != led_->pixmap().cacheKey())
-        led_->setPixmap(pixmap);
+    if (pixmap.cacheKey() == ledKey_)
+        return;
+    ledKey_ = pixmap.cacheKey();
+    led_->setPixmap(pixmap);
 }
 
 void PanelItem::setMark(bool shown) {

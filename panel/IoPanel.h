@@ -55,6 +55,11 @@ class PanelItem : public QWidget {
     QLabel* mark_;
     bool pressed_ = false;
     bool live_ = true;
+    // What the text and the LED show, kept so that a repeated state costs a comparison only
+    // (reading a widget's palette or pixmap back is dearer). No text colour is fully
+    // transparent and no picture shown is null, so the first setting always applies.
+    QRgb colour_ = 0;
+    qint64 ledKey_ = 0;
 };
 
 // ListBoxComandoSaidas, the I/O panel of the CONTROLAR tab: a header strip and the input and
