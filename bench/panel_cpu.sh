@@ -74,7 +74,8 @@ pids+=($!)
 exec 3>&-
 for _ in $(seq 50); do [[ -s $work/display ]] && break; sleep 0.1; done
 [[ -s $work/display ]] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
-export DISPLAY=:$(head -n 1 "$work/display")
+DISPLAY=:$(head -n 1 "$work/display")
+export DISPLAY
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 # The panel, from its program folder as `make run` starts it; the splash stays up 3 s.
