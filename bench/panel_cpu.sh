@@ -123,19 +123,22 @@ done
 sleep "$settle"
 
 ticks=$(getconf CLK_TCK)
-# utime + stime of every thread of the process, in clock ticks.
+# utime + stime in clock ticks: of every thread of process $1, or of its thread $2 only.
 cpu() {
-    local fields
-    read -r -a fields <<<"$(sed 's/^.*) //' "/proc/$1/stat")"
+    local fields stat=/proc/$1/stat
+    [[ -n ${2:-} ]] && stat=/proc/$1/task/$2/stat
+    read -r -a fields <<<"$(sed 's/^.*) //' "$stat")"
     echo $((fields[11] + fields[12]))
 }
 now() { awk '{ print $1 }' /proc/uptime; }
 
 start=$(now)
 panel0=$(cpu "$panel")
+ui0=$(cpu "$panel" "$panel")
 floor0=$(cpu "$floor")
 sleep "$duration"
 panel1=$(cpu "$panel")
+ui1=$(cpu "$panel" "$panel")
 floor1=$(cpu "$floor")
 end=$(now)
 
@@ -143,10 +146,12 @@ end=$(now)
 kill -0 "$panel" 2>/dev/null || fail "the panel ended during the measurement"
 
 awk -v wall="$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')" -v hz="$ticks" \
-    -v p="$((panel1 - panel0))" -v f="$((floor1 - floor0))" 'BEGIN {
+    -v p="$((panel1 - panel0))" -v u="$((ui1 - ui0))" -v f="$((floor1 - floor0))" 'BEGIN {
     pp = 100 * p / hz / wall; fp = 100 * f / hz / wall
     printf "over %.1f s, connected to quiv16e-sim --demo (share of one core, user + system):\n", wall
     printf "  panel   %6.2f %%  (%d ticks)\n", pp, p
+    printf "    user-interface thread %6.2f %%, other threads (journal writer, Qt) %6.2f %%\n",
+        100 * u / hz / wall, 100 * (p - u) / hz / wall
     printf "  floor   %6.2f %%  (%d ticks, a plain Qt window)\n", fp, f
     printf "  panel - floor  %6.2f %%\n", pp - fp
 }'
