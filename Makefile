@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps deps-test configure build programs run test bench package package-test soak format clean windows windows-test windows-panel
+.PHONY: all deps deps-test configure build programs run test bench bench-panel-cpu package package-test soak format clean windows windows-test windows-panel
 
 all: build
 
@@ -47,6 +47,12 @@ soak: build
 
 bench: build
 	@for b in $(BUILD_DIR)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# Not part of `bench`: the whole panel's share of a core under Xvfb, connected to the simulator,
+# beside a plain Qt window; DURATION seconds (default 60).
+bench-panel-cpu: build
+	@scripts/install-deps.sh scripts/bench-packages.txt
+	bench/panel_cpu.sh $(BUILD_DIR) $(DURATION)
 
 # The Debian package, in $(BUILD_DIR)/package, with the checks of its menu entry, its
 # software-centre description and the package itself; package-test installs and runs it.

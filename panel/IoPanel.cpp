@@ -34,7 +34,7 @@ PanelItem::PanelItem(const ItemPlace& place, QWidget* parent)
 
     const int led = panel_layout::kLedSize;
     led_->setGeometry(0, (height() - led) / 2, led, led);
-    led_->setPixmap(initialLed());
+    setLed(initialLed());
 
     text_->setFont(house_style::verdana(11, true));
     text_->setWordWrap(true);
@@ -53,13 +53,33 @@ QColor PanelItem::textColour() const {
     return text_->palette().color(QPalette::WindowText);
 }
 
+void PanelItem::setText(const QString& text) {
+    if (text != text_->text())
+        text_->setText(text);
+}
+
+// The palette rather than a style sheet: a style sheet set again re-polishes the label.
 void PanelItem::setTextColour(QRgb colour) {
+    if (colour == colour_)
+        return;
+    colour_ = colour;
     QPalette palette = text_->palette();
     palette.setColor(QPalette::WindowText, QColor::fromRgba(colour));
     text_->setPalette(palette);
 }
 
+// QLabel draws a pixmap set again even when it is the one it shows; the LED pictures are
+// loaded once and shared, so the same picture is the same cache key.
+void PanelItem::setLed(const QPixmap& pixmap) {
+    if (pixmap.cacheKey() == ledKey_)
+        return;
+    ledKey_ = pixmap.cacheKey();
+    led_->setPixmap(pixmap);
+}
+
 void PanelItem::setMark(bool shown) {
+    if (shown == hasMark())
+        return;
     mark_->setVisible(shown);
     placeText();
 }

@@ -23,12 +23,15 @@ class PanelItem : public QWidget {
 
     ItemKind kind() const { return kind_; }
     int channel() const { return channel_; }
+    // Each setter does nothing when the item already shows what it is given: the status
+    // receiver repeats every state about three times a second, and an unchanged item must not
+    // be drawn again (a label redrawn draws the panel and the tab page behind it too).
     QString text() const { return text_->text(); }
-    void setText(const QString& text) { text_->setText(text); }
+    void setText(const QString& text);
     QColor textColour() const;
     void setTextColour(QRgb colour);
     QPixmap led() const { return led_->pixmap(); }
-    void setLed(const QPixmap& pixmap) { led_->setPixmap(pixmap); }
+    void setLed(const QPixmap& pixmap);
     bool hasMark() const { return !mark_->isHidden(); }
     void setMark(bool shown);
     // Not live: the LED and the name drawn faded, still clickable.
@@ -52,6 +55,11 @@ class PanelItem : public QWidget {
     QLabel* mark_;
     bool pressed_ = false;
     bool live_ = true;
+    // What the text and the LED show, kept so that a repeated state costs a comparison only
+    // (reading a widget's palette or pixmap back is dearer). No text colour is fully
+    // transparent and no picture shown is null, so the first setting always applies.
+    QRgb colour_ = 0;
+    qint64 ledKey_ = 0;
 };
 
 // ListBoxComandoSaidas, the I/O panel of the CONTROLAR tab: a header strip and the input and
@@ -70,7 +78,8 @@ class IoPanel : public QWidget {
 
     PanelItem* item(ItemKind kind, int canal) const;
     void setItemText(ItemKind kind, int canal, const QString& text);
-    // On: lit LED and steel-blue text; off: unlit LED and light steel-blue text.
+    // On: lit LED and steel-blue text; off: unlit LED and light steel-blue text. Like the
+    // other setters, it changes nothing on screen when the item already shows that state.
     void setItemState(ItemKind kind, int canal, bool on);
     void setPulseMark(int saida, bool shown);
     // Live while a link is up; otherwise every item is drawn faded, so states a device reported

@@ -112,8 +112,11 @@ void PanelScreen::setEditRetornoColour(quint32 argb) {
     editRetorno_.setPalette(palette);
 }
 
+// Frames repeat while nothing changes; setting the same text again would lay it out anew on
+// every tick, shown or hidden.
 void PanelScreen::setEditRetornoText(const QString& text) {
-    editRetorno_.setText(text);
+    if (text != editRetorno_.text())
+        editRetorno_.setText(text);
 }
 
 bool PanelScreen::modalWindowOpen() const {

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 
 #include "panel/AlertTone.h"
 #include "panel/IoPanel.h"
@@ -215,6 +216,88 @@ TEST(PanelWidget, ShowsStatesMarksAndReportsClicks) {
     panel.setEnabled(false);
     QTest::mouseClick(saida5, Qt::LeftButton);
     EXPECT_EQ(clicks.size(), 3);
+}
+
+namespace {
+
+// Counts the paint events of a widget and of every widget in it.
+class PaintCounter : public QObject {
+  public:
+    explicit PaintCounter(QWidget* widget) {
+        widget->installEventFilter(this);
+        for (QWidget* child : widget->findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Delivers the updates asked for so far, and the paints they cause.
+void drawPending() {
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+}  // namespace
+
+// A status frame repeats the states the panel already shows about three times a second. Shown
+// again, a state, name, mark or liveness must draw nothing: every label drawn draws the panel
+// and the tab page behind it as well, which made the steady exchange cost a share of a core.
+// A change is still drawn (which also shows that the paints are counted at all).
+TEST(PanelWidget, DrawsAnItemAgainOnlyWhenWhatItShowsChanges) {
+    using Step = std::function<void(IoPanel&)>;
+    const auto state = [](ItemKind kind, int canal, bool on) {
+        return [=](IoPanel& p) { p.setItemState(kind, canal, on); };
+    };
+    const auto name = [](const char* text) {
+        return [=](IoPanel& p) { p.setItemText(ItemKind::Saida, 4, QString::fromUtf8(text)); };
+    };
+    const auto mark = [](bool shown) { return [=](IoPanel& p) { p.setPulseMark(4, shown); }; };
+    const auto live = [](bool on) { return [=](IoPanel& p) { p.setLive(on); }; };
+    const struct {
+        const char* what;
+        ItemKind kind;
+        int canal;
+        Step before, after;
+        bool drawn;
+    } cases[] = {
+        {"input on again", ItemKind::Entrada, 3, state(ItemKind::Entrada, 3, true),
+         state(ItemKind::Entrada, 3, true), false},
+        {"input off again", ItemKind::Entrada, 3, state(ItemKind::Entrada, 3, false),
+         state(ItemKind::Entrada, 3, false), false},
+        {"output on again", ItemKind::Saida, 4, state(ItemKind::Saida, 4, true),
+         state(ItemKind::Saida, 4, true), false},
+        {"same name", ItemKind::Saida, 4, name("LUZ PÁTIO"), name("LUZ PÁTIO"), false},
+        {"same mark", ItemKind::Saida, 4, mark(true), mark(true), false},
+        {"still live", ItemKind::Saida, 4, live(true), live(true), false},
+        {"input turns off", ItemKind::Entrada, 3, state(ItemKind::Entrada, 3, true),
+         state(ItemKind::Entrada, 3, false), true},
+        {"output turns on", ItemKind::Saida, 4, state(ItemKind::Saida, 4, false),
+         state(ItemKind::Saida, 4, true), true},
+        {"new name", ItemKind::Saida, 4, name("LUZ PÁTIO"), name("SIRENE"), true},
+        {"mark taken away", ItemKind::Saida, 4, mark(true), mark(false), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        IoPanel panel;
+        panel.setLive(true);
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        c.before(panel);
+        drawPending();
+        PaintCounter counter(panel.item(c.kind, c.canal));
+        c.after(panel);
+        drawPending();
+        EXPECT_EQ(counter.paints > 0, c.drawn) << counter.paints << " paints";
+    }
 }
 
 // The panel never opens a box itself: it describes both missing files in one text, and the
