@@ -46,6 +46,12 @@ TKOR_Mobile::TKOR_Mobile(Aplicacao& aplicacao, QWidget* parent) : QWidget(parent
     Image2->setPixmap(Artwork::eventLog(41));
     Image1->setPixmap(Artwork::exitArrow(40));
 
+    // The journal writer's indicator changes colour on every turn of the writer: by palette, as
+    // a style sheet would polish the label again each time, and filled with the header's colour,
+    // so that the header behind it is not drawn again with it.
+    LabelThreadOn->setAutoFillBackground(true);
+    showWriterColour(QColor::fromRgba(TReadThread::kRoyalBlue));
+
     Timer2.setObjectName(QStringLiteral("Timer2"));
     Timer2.setInterval(1200);
 
@@ -192,12 +198,16 @@ void TKOR_Mobile::startJournal() {
     app_.journal().RegistraEvento(QStringLiteral("Programa"), QStringLiteral("Iniciado"),
                                   noSerialText());
     if (TReadThread* writer = app_.createWriter()) {
-        connect(writer, &TReadThread::indicatorColour, this, [this](const QColor& c) {
-            LabelThreadOn->setStyleSheet(QStringLiteral("color: %1;").arg(c.name()));
-        });
+        connect(writer, &TReadThread::indicatorColour, this, &TKOR_Mobile::showWriterColour);
         connect(writer, &TReadThread::writeFailed, this, &ShowMsg);
     }
     app_.journal().setSemaforoVerde(true);
+}
+
+void TKOR_Mobile::showWriterColour(const QColor& colour) {
+    QPalette palette = LabelThreadOn->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    LabelThreadOn->setPalette(palette);
 }
 
 void TKOR_Mobile::tellLedProblem() {

@@ -74,6 +74,7 @@ class TKOR_Mobile : public QWidget, public Ui::TKOR_Mobile {
     void FormShow();
     void openDatabaseAndFillSiteList();
     void startJournal();
+    void showWriterColour(const QColor& colour);
     void tellLedProblem();
     void tellSoundProblem();
     void centreOnDesktop();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The whole panel's processor time in a steady exchange with quiv16e-sim --demo, beside the floor
-# of a plain Qt window (bench/minimal_window.cpp) on the same display.
+# The whole panel's processor time in a steady exchange with quiv16e-sim --demo, beside two floors
+# on the same display (bench/minimal_window.cpp): a plain Qt window, and the same window with a
+# heartbeat like the journal writer's indicator, which the panel shows twice a second.
 #
 #   bench/panel_cpu.sh [BUILD_DIR] [SECONDS]      (default: build, 60 s; or DURATION=SECONDS)
 #
@@ -116,9 +117,14 @@ windows=$(xdotool search --onlyvisible --pid "$panel" 2>/dev/null | wc -l)
 "$bin/minimal_window" >"$work/floor.log" 2>&1 &
 floor=$!
 pids+=("$floor")
-for _ in $(seq 50); do
-    xdotool search --onlyvisible --pid "$floor" >/dev/null 2>&1 && break
-    sleep 0.1
+"$bin/minimal_window" --heartbeat >"$work/beat.log" 2>&1 &
+beat=$!
+pids+=("$beat")
+for window in "$floor" "$beat"; do
+    for _ in $(seq 50); do
+        xdotool search --onlyvisible --pid "$window" >/dev/null 2>&1 && break
+        sleep 0.1
+    done
 done
 sleep "$settle"
 
@@ -136,22 +142,27 @@ start=$(now)
 panel0=$(cpu "$panel")
 ui0=$(cpu "$panel" "$panel")
 floor0=$(cpu "$floor")
+beat0=$(cpu "$beat")
 sleep "$duration"
 panel1=$(cpu "$panel")
 ui1=$(cpu "$panel" "$panel")
 floor1=$(cpu "$floor")
+beat1=$(cpu "$beat")
 end=$(now)
 
 [[ $(journal Desconectado) -eq 0 ]] || fail "the link dropped during the measurement"
 kill -0 "$panel" 2>/dev/null || fail "the panel ended during the measurement"
 
 awk -v wall="$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')" -v hz="$ticks" \
-    -v p="$((panel1 - panel0))" -v u="$((ui1 - ui0))" -v f="$((floor1 - floor0))" 'BEGIN {
-    pp = 100 * p / hz / wall; fp = 100 * f / hz / wall
+    -v p="$((panel1 - panel0))" -v u="$((ui1 - ui0))" -v f="$((floor1 - floor0))" \
+    -v b="$((beat1 - beat0))" 'BEGIN {
+    pp = 100 * p / hz / wall; fp = 100 * f / hz / wall; bp = 100 * b / hz / wall
     printf "over %.1f s, connected to quiv16e-sim --demo (share of one core, user + system):\n", wall
     printf "  panel   %6.2f %%  (%d ticks)\n", pp, p
     printf "    user-interface thread %6.2f %%, other threads (journal writer, Qt) %6.2f %%\n",
         100 * u / hz / wall, 100 * (p - u) / hz / wall
     printf "  floor   %6.2f %%  (%d ticks, a plain Qt window)\n", fp, f
+    printf "  floor with a heartbeat %6.2f %%  (%d ticks, the same window, one label blinking)\n", bp, b
     printf "  panel - floor  %6.2f %%\n", pp - fp
+    printf "  panel - floor with a heartbeat  %6.2f %%\n", pp - bp
 }'
