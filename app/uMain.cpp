@@ -59,7 +59,7 @@ TKOR_Mobile::TKOR_Mobile(Aplicacao& aplicacao, QWidget* parent) : QWidget(parent
                                             *EditRetorno, alertTone_, app_.sites());
     // The CONFIGURAR tab: its controls, the password prompt and the tab itself are connected
     // to the configuration rules by ConfigScreen.
-    Config = std::make_unique<ConfigScreen>(
+    config_ = std::make_unique<ConfigScreen>(
         ConfigScreen::Widgets{*this, *Editor, *ListBox1, *LabelIp, *TabControl1, *ComboBox2,
                               app_.digitarSenha()},
         app_.sites(), app_.settings());
@@ -72,13 +72,13 @@ TKOR_Mobile::~TKOR_Mobile() = default;
 
 void TKOR_Mobile::connectSignals() {
     // What the configuration rules ask of the rest of the program.
-    connect(Config.get(), &ConfigScreen::dropLinkRequested, this,
+    connect(config_.get(), &ConfigScreen::dropLinkRequested, this,
             [this] { link_->manager.dropLink(); });
-    connect(Config.get(), &ConfigScreen::restartJournalNumberingRequested, this,
+    connect(config_.get(), &ConfigScreen::restartJournalNumberingRequested, this,
             [this] { app_.journal().setNum_evento(1); });
-    connect(Config.get(), &ConfigScreen::endProgramRequested, this, &TKOR_Mobile::endProgram);
+    connect(config_.get(), &ConfigScreen::endProgramRequested, this, &TKOR_Mobile::endProgram);
     // A site loaded from the list goes to the editor when CONFIGURAR is the current tab.
-    connect(screen_.get(), &PanelScreen::siteLoaded, Config.get(), &ConfigScreen::siteLoaded);
+    connect(screen_.get(), &PanelScreen::siteLoaded, config_.get(), &ConfigScreen::siteLoaded);
 
     connect(&Timer2, &QTimer::timeout, this, &TKOR_Mobile::Timer2Timer);
     // The header band and the tabs.
@@ -90,7 +90,7 @@ void TKOR_Mobile::connectSignals() {
     // current runs it too. A refused password or "Sair" has withdrawn access before it moves
     // the tab back, and so leaves the status line alone.
     connect(TabControl1, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index == kControlarTab && Config->configuring())
+        if (index == kControlarTab && config_->configuring())
             ControlarClick();
     });
     connect(TabControl1->tabBar(), &QTabBar::tabBarClicked, this, [this](int index) {
@@ -163,7 +163,7 @@ void TKOR_Mobile::openDatabaseAndFillSiteList() {
 
     TabControl1->setEnabled(false);
     TabControl1->setCurrentIndex(kControlarTab);
-    Config->showStartState();
+    config_->showStartState();
     LabelIp->setVisible(true);
     TabControl1->setEnabled(true);
 
@@ -236,7 +236,7 @@ void TKOR_Mobile::ComboBox2Change() {
 void TKOR_Mobile::ControlarClick() {
     ComboBox2->setEnabled(true);
     app_.settings().Largura_form = screen_->applyWidthRule(*this, ComboBox2->currentIndex());
-    Config->ControlarClick();
+    config_->ControlarClick();
     ListBox1->clearSelection();
     LabelIp->setText(kSiteListTitle);
     ListBoxComandoSaidas->LabelIpTopo->setText(kPanelTitle);

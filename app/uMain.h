@@ -60,7 +60,7 @@ class TKOR_Mobile : public QWidget, public Ui::TKOR_Mobile {
     int currentWidth() const;
 
     // The CONFIGURAR tab's rules on the widgets, and the device link, for tests.
-    ConfigScreen& config() { return *Config; }
+    ConfigScreen& config() { return *config_; }
     DeviceLink& link() { return *link_; }
 
   protected:
@@ -88,7 +88,7 @@ class TKOR_Mobile : public QWidget, public Ui::TKOR_Mobile {
     SystemTone systemTone_;
     TonePlayer alertTone_{systemTone_};
     std::unique_ptr<PanelScreen> screen_;
-    std::unique_ptr<ConfigScreen> Config;
+    std::unique_ptr<ConfigScreen> config_;
     // After the screen it reports to, so it goes before it.
     std::unique_ptr<DeviceLink> link_;
     std::unique_ptr<OutputCommands> commands_;
