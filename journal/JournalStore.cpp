@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
+#include <QDir>
 #include <QStringList>
 
 #include "registry/Database.h"
@@ -27,6 +28,22 @@ bool hasRowid(SQLite::Database& db) {
     return !sql.contains(QStringLiteral("WITHOUT ROWID"));
 }
 
+// The first of the journal's columns that the table lacks, matched as SQLite matches column
+// names (ASCII case ignored); empty when it has them all, or when there is no such table.
+QString missingColumn(SQLite::Database& db) {
+    if (!db.tableExists("BD_Eventos"))
+        return {};
+    SQLite::Statement query(
+        db, "SELECT 1 FROM pragma_table_info('BD_Eventos') WHERE name = ? COLLATE NOCASE");
+    for (const QString& column : Database::journalColumns()) {
+        query.reset();
+        query.bind(1, column.toStdString());
+        if (!query.executeStep())
+            return column;
+    }
+    return {};
+}
+
 // The counter lives in the settings row, the first row of Bd_Valores in table order. Written
 // with the rows it belongs to, it never lags the stored journal.
 void storeNextSlot(SQLite::Database& db, int Num_evento) {
@@ -46,6 +63,15 @@ void storeNextSlot(SQLite::Database& db, int Num_evento) {
 void CarregaRegistros(SQLite::Database& db, JournalModel& journal) {
     std::vector<JournalRow> rows;
     try {
+        // Named here in Portuguese: SQLite's "no such column" would reach the operator as it is.
+        const QString missing = missingColumn(db);
+        if (!missing.isEmpty()) {
+            throw Database::Error(
+                QStringLiteral("Não foi possível ler o registro de eventos. A tabela BD_Eventos "
+                               "do banco de dados %1 não tem a coluna \"%2\".")
+                    .arg(QDir::toNativeSeparators(QString::fromStdString(db.getFilename())),
+                         missing));
+        }
         const std::string order = hasRowid(db) ? " ORDER BY rowid" : "";
         SQLite::Statement query(db, "SELECT " + columnList() + " FROM BD_Eventos" + order +
                                         " LIMIT " + std::to_string(JournalModel::kSlots));

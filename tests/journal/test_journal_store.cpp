@@ -236,6 +236,7 @@ TEST(StoredValues, AreReadAsWhatTheyAre) {
         } catch (const OperatorError& e) {
             EXPECT_TRUE(c.refused) << e.what();
             EXPECT_TRUE(e.message().contains(c.result)) << e.what();
+            EXPECT_FALSE(e.message().contains("no such")) << "SQLite's English: " << e.what();
         }
     }
 }
