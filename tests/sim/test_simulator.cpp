@@ -130,8 +130,10 @@ TEST_F(Simulator, PulseTimeIsTheFieldTimes25MsOnAPreciseTimer) {
 }
 
 TEST_F(Simulator, ARealPulseNeverEndsBeforeItsTime) {
-    // Field 004: 100 ms. Only the lower bound is checked: a precise timer never fires early,
-    // while how late it fires depends on how loaded the machine is.
+    // Field 004: 100 ms. Only the lower bound is checked, as how late a timer fires depends on
+    // how loaded the machine is. Windows timers count whole milliseconds against a finer
+    // clock, and the pulse's start is seen a little after its timer started: up to a
+    // millisecond short is still the full pulse.
     QElapsedTimer clock;
     qint64 onAt = -1;
     qint64 offAt = -1;
@@ -150,7 +152,7 @@ TEST_F(Simulator, ARealPulseNeverEndsBeforeItsTime) {
     loop.exec();
     ASSERT_GE(onAt, 0);
     ASSERT_GE(offAt, 0) << "the pulse did not end by itself";
-    EXPECT_GE(offAt - onAt, 100'000'000) << (offAt - onAt) / 1e6 << " ms";
+    EXPECT_GE(offAt - onAt, 99'000'000) << (offAt - onAt) / 1e6 << " ms";
 }
 
 TEST_F(Simulator, SwitchingOnDuringAPulseKeepsTheRelayOn) {
