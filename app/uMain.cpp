@@ -47,9 +47,7 @@ TKOR_Mobile::TKOR_Mobile(Aplicacao& aplicacao, QWidget* parent) : QWidget(parent
     Image1->setPixmap(Artwork::exitArrow(40));
 
     // The journal writer's indicator changes colour on every turn of the writer: by palette, as
-    // a style sheet would polish the label again each time, and filled with the header's colour,
-    // so that the header behind it is not drawn again with it.
-    LabelThreadOn->setAutoFillBackground(true);
+    // a style sheet would polish the label again each time.
     showWriterColour(QColor::fromRgba(TReadThread::kRoyalBlue));
 
     Timer2.setObjectName(QStringLiteral("Timer2"));

@@ -60,9 +60,8 @@ void PanelItem::setText(const QString& text) {
 
 // The palette rather than a style sheet: a style sheet set again re-polishes the label.
 void PanelItem::setTextColour(QRgb colour) {
-    if (colour == colour_)
+    if (textColour().rgba() == colour)
         return;
-    colour_ = colour;
     QPalette palette = text_->palette();
     palette.setColor(QPalette::WindowText, QColor::fromRgba(colour));
     text_->setPalette(palette);

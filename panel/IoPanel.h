@@ -55,10 +55,8 @@ class PanelItem : public QWidget {
     QLabel* mark_;
     bool pressed_ = false;
     bool live_ = true;
-    // What the text and the LED show, kept so that a repeated state costs a comparison only
-    // (reading a widget's palette or pixmap back is dearer). No text colour is fully
-    // transparent and no picture shown is null, so the first setting always applies.
-    QRgb colour_ = 0;
+    // The LED picture shown, by cache key, so that a repeated state costs a comparison only. No
+    // picture shown is null, so the first setting always applies.
     qint64 ledKey_ = 0;
 };
 
