@@ -522,6 +522,34 @@ TEST_F(Shell, F1AndF2ActWhileAnEditFieldHasTheFocus) {
     EXPECT_EQ(frame.left(), area.x() + (area.width() - frame.width()) / 2);
 }
 
+// A held F1 or F2 repeats its release while it is down; only the last one, which Qt does not
+// mark as repeated, acts: the last-frame line ends toggled once, the window is centred once.
+TEST_F(Shell, AHeldF1OrF2ActsOnceOnItsLastRelease) {
+    start();
+    const QRect area = window().screen()->geometry();
+    const auto centred = [&] {
+        const QRect frame = window().frameGeometry();
+        return frame.left() == area.x() + (area.width() - frame.width()) / 2;
+    };
+    for (Qt::Key key : {Qt::Key_F1, Qt::Key_F2}) {
+        SCOPED_TRACE(key);
+        window().move(area.topLeft());
+        const bool lineShown = window().EditRetorno->isVisible();
+        QTest::keyPress(&window(), key);
+        for (int repeat = 0; repeat < 5; ++repeat) {
+            QKeyEvent released(QEvent::KeyRelease, key, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(&window(), &released);
+            QKeyEvent pressed(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(&window(), &pressed);
+            EXPECT_EQ(window().EditRetorno->isVisible(), lineShown);
+            EXPECT_FALSE(centred());
+        }
+        QTest::keyRelease(&window(), key);
+        EXPECT_EQ(window().EditRetorno->isVisible(), key == Qt::Key_F1 ? !lineShown : lineShown);
+        EXPECT_EQ(centred(), key == Qt::Key_F2);
+    }
+}
+
 // Ultimo_evento that is not a number still starts the journal at slot 1, and the operator is
 // told, as for any settings-row value that does not convert.
 TEST_F(Shell, AnUltimoEventoThatIsNotANumberIsTold) {
