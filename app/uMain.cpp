@@ -8,6 +8,7 @@
 #include <QSessionManager>
 #include <QTabBar>
 #include <QThread>
+#include <QWindow>
 #include <utility>
 
 #include "app/Aplicacao.h"
@@ -110,6 +111,19 @@ void TKOR_Mobile::connectSignals() {
 #endif
 }
 
+// A window manager frames the window only after it is shown: the width rule and the centring of
+// the start counted no frame then, so the window came out too wide by the frame and off-centre by
+// the title bar. Once the frame is known they are applied again, once.
+void TKOR_Mobile::fitFramedWindow() {
+    if (!frameAtStart_ || framedFitted_)
+        return;
+    if (frameGeometry().size() - size() == *frameAtStart_)
+        return;
+    framedFitted_ = true;
+    app_.settings().Largura_form = screen_->applyWidthRule(*this, ComboBox2->currentIndex());
+    centreOnDesktop();
+}
+
 void TKOR_Mobile::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // The exit image keeps to the right edge of the header, 5 px in, as the window narrows; the
@@ -143,6 +157,9 @@ bool isInput(const QEvent* event) {
 }  // namespace
 
 bool TKOR_Mobile::eventFilter(QObject* watched, QEvent* event) {
+    // The frame is known by the time the window is first on screen.
+    if (event->type() == QEvent::Expose && watched == windowHandle())
+        fitFramedWindow();
     const bool inWindow =
         watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this;
     if (inWindow && PodeSair && isInput(event)) {
@@ -198,6 +215,7 @@ void TKOR_Mobile::FormShow() {
     dialogs::guarded([this] { openDatabaseAndFillSiteList(); });
     startJournal();
     centreOnDesktop();
+    frameAtStart_ = frameGeometry().size() - size();
     // After the window is on screen, not before it.
     QMetaObject::invokeMethod(this, &TKOR_Mobile::tellLedProblem, Qt::QueuedConnection);
     QMetaObject::invokeMethod(this, &TKOR_Mobile::tellSoundProblem, Qt::QueuedConnection);

@@ -80,6 +80,7 @@ class TKOR_Mobile : public QWidget, public Ui::TKOR_Mobile {
     void tellLedProblem();
     void tellSoundProblem();
     void centreOnDesktop();
+    void fitFramedWindow();
     bool FormCloseQuery();
     void FormClose();
     // The bounded wait for the journal writer's last write, once per program.
@@ -97,6 +98,9 @@ class TKOR_Mobile : public QWidget, public Ui::TKOR_Mobile {
     std::unique_ptr<DeviceLink> link_;
     std::unique_ptr<OutputCommands> commands_;
     bool shownOnce_ = false;
+    // The frame as the start measured it, and whether the start was fitted to a later one.
+    std::optional<QSize> frameAtStart_;
+    bool framedFitted_ = false;
     bool lastWriteAwaited_ = false;
     bool closing_ = false;
     // The site list saw a double click whose release is still to come.
