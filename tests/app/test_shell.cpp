@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <initializer_list>
+#include <optional>
 
 #include <SQLiteCpp/Statement.h>
 
@@ -259,6 +260,86 @@ TEST(StartOptions, TheApplicationIconCarriesEverySize) {
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
         EXPECT_EQ(icon.pixmap(size).size(), QSize(size, size)) << size;
+    }
+}
+
+// Every program of the panel ends a wrong command line with its usage on standard error and
+// status 2; Qt's own options (one dash, as Qt documents them) still reach the application.
+TEST(StartOptions, AnUnknownOptionIsAUsageError) {
+    struct Case {
+        QStringList args;
+        std::optional<int> status;
+        const char* named;  // what the error names, when there is one
+    };
+    const Case cases[] = {
+        {{"--bogus"}, 2, "--bogus"},
+        {{"-x"}, 2, "-x"},
+        {{"sobra"}, 2, "sobra"},
+        {{"--help"}, 0, nullptr},
+        {{"--version"}, 0, nullptr},
+        {{}, std::nullopt, nullptr},
+        {{"-platform", "offscreen"}, std::nullopt, nullptr},
+        {{"--platform=offscreen", "-reverse"}, std::nullopt, nullptr},
+        {{"-style=fusion", "-qwindowgeometry", "416x720+0+0"}, std::nullopt, nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString line = c.args.join(' ');
+        SCOPED_TRACE(line.toStdString());
+        QString outText;
+        QString errText;
+        QTextStream out(&outText);
+        QTextStream err(&errText);
+        EXPECT_EQ(start_options::handle(QStringList{"quiv16e"} + c.args, out, err), c.status);
+        out.flush();
+        err.flush();
+        if (c.status == 2) {
+            EXPECT_TRUE(outText.isEmpty());
+            EXPECT_TRUE(errText.contains(c.named)) << errText.toStdString();
+            // The usage, as --help shows it.
+            EXPECT_TRUE(errText.contains("Uso: ")) << errText.toStdString();
+            EXPECT_TRUE(errText.contains("--help")) << errText.toStdString();
+        } else {
+            EXPECT_TRUE(errText.isEmpty()) << errText.toStdString();
+        }
+    }
+}
+
+// Without a display the one line says what was tried and what Qt answered, not only that it
+// failed.
+TEST(StartOptions, TheNoDisplayLineNamesWhatWasTriedAndWhatQtSaid) {
+    struct Case {
+        QString platform, qtQpaPlatform, display, wayland;
+        QStringList said;
+        QStringList expected;
+    };
+    const QString failed =
+        "This application failed to start because no Qt platform plugin "
+        "could be initialized.\n\nAvailable platform plugins are: xcb.";
+    const Case cases[] = {
+        {"",
+         "",
+         ":987",
+         "",
+         {"could not connect to display :987", failed},
+         {"DISPLAY=\":987\"", "WAYLAND_DISPLAY não definida", "could not connect to display :987",
+          "no Qt platform plugin could be initialized."}},
+        {"xcb", "wayland", "", "", {failed}, {"-platform \"xcb\"", "DISPLAY não definida"}},
+        {"",
+         "wayland",
+         "",
+         "wayland-0",
+         {failed},
+         {"QT_QPA_PLATFORM=\"wayland\"", "WAYLAND_DISPLAY=\"wayland-0\""}},
+    };
+    for (const Case& c : cases) {
+        const QString line = start_options::noDisplayMessage(c.platform, c.qtQpaPlatform, c.display,
+                                                             c.wayland, c.said);
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_TRUE(line.startsWith("quiv16e: nenhuma tela gráfica disponível"));
+        EXPECT_FALSE(line.contains('\n'));
+        EXPECT_FALSE(line.contains("Available platform plugins"));
+        for (const QString& part : c.expected)
+            EXPECT_TRUE(line.contains(part)) << part.toStdString();
     }
 }
 
