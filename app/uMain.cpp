@@ -9,6 +9,7 @@
 #include <QTabBar>
 #include <QThread>
 #include <QWindow>
+#include <cstdio>
 #include <utility>
 
 #include "app/Aplicacao.h"
@@ -31,6 +32,10 @@ namespace {
 
 const QString kSiteListTitle = link_texts::siteListTitle();
 const QString kPanelTitle = IoPanel::title();
+const QString kNoSoundText = QStringLiteral(
+    "Nenhum dispositivo de som pôde ser aberto: os alertas sonoros das entradas não serão "
+    "ouvidos.");
+constexpr int kSoundOffMarkSize = 32;
 
 }  // namespace
 
@@ -48,6 +53,11 @@ TKOR_Mobile::TKOR_Mobile(Aplicacao& aplicacao, QWidget* parent) : QWidget(parent
     // The header images are drawn in code, so the layout leaves the pictures empty.
     Image2->setPixmap(Artwork::eventLog(41));
     Image1->setPixmap(Artwork::exitArrow(40));
+    SoundOffMark = new QLabel(Rectangle1);
+    SoundOffMark->setObjectName(QStringLiteral("SoundOffMark"));
+    SoundOffMark->setPixmap(Artwork::soundOff(kSoundOffMarkSize));
+    SoundOffMark->setToolTip(kNoSoundText);
+    SoundOffMark->setVisible(false);
 
     // The journal writer's indicator changes colour on every turn of the writer: by palette, as
     // a style sheet would polish the label again each time.
@@ -129,6 +139,9 @@ void TKOR_Mobile::resizeEvent(QResizeEvent* event) {
     // The exit image keeps to the right edge of the header, 5 px in, as the window narrows; the
     // layout file places it for the full width only.
     Image1->setGeometry(Rectangle1->width() - 5 - 54, 5, 54, Rectangle1->height() - 5);
+    SoundOffMark->setGeometry(Image1->x() - 6 - kSoundOffMarkSize,
+                              (Rectangle1->height() - kSoundOffMarkSize) / 2, kSoundOffMarkSize,
+                              kSoundOffMarkSize);
 }
 
 namespace {
@@ -280,13 +293,14 @@ void TKOR_Mobile::tellLedProblem() {
         ShowMsg(problem);
 }
 
-// An alerting input would otherwise stay silent without the operator ever knowing.
+// An alerting input would otherwise stay silent without the operator ever knowing. Told without
+// a box, which would cover the panel at every start on a machine without sound: a mark that stays
+// in the header band, and one line for whoever started the panel from a terminal.
 void TKOR_Mobile::tellSoundProblem() {
-    if (!(soundAvailable ? *soundAvailable : systemTone_.open())) {
-        ShowMsg(
-            QStringLiteral("Nenhum dispositivo de som pôde ser aberto: os alertas sonoros das "
-                           "entradas não serão ouvidos."));
-    }
+    const bool available = soundAvailable ? *soundAvailable : systemTone_.open();
+    SoundOffMark->setVisible(!available);
+    if (!available)
+        std::fprintf(stderr, "quiv16e: %s\n", kNoSoundText.toLocal8Bit().constData());
 }
 
 int TKOR_Mobile::currentWidth() const {

@@ -30,6 +30,8 @@ class TKOR_Mobile : public QWidget, public Ui::TKOR_Mobile {
     ~TKOR_Mobile() override;
 
     ConfigEditor* Editor;  // the CONFIGURAR tab's controls
+    // In the header band while no sound device could be opened; its tooltip says why.
+    QLabel* SoundOffMark;
 
     QTimer Timer2;
 

@@ -644,19 +644,32 @@ TEST_F(Shell, AnUltimoEventoThatIsNotANumberIsTold) {
     EXPECT_EQ(window().ListBox1->count(), 1);
 }
 
-// Without a sound device an alerting input would be silent unknown to the operator: told once,
-// after the window is shown; the tones keep their timing (SystemTone waits them out).
-TEST_F(Shell, NoSoundDeviceIsToldOnceAfterTheWindowIsShown) {
-    sound = false;
-    start();
-    EXPECT_TRUE(dialogs.shown.isEmpty());
-    QCoreApplication::processEvents();
-    ASSERT_EQ(dialogs.texts().size(), 1);
-    EXPECT_TRUE(dialogs.texts()[0].contains("som")) << dialogs.texts()[0].toStdString();
-    window().hide();
-    window().show();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(dialogs.texts().size(), 1);
+// Without a sound device an alerting input would be silent unknown to the operator: a mark in
+// the header band says so, after the window is shown, without a box that would cover the panel
+// at every start; the tones keep their timing (SystemTone waits them out).
+TEST_F(Shell, NoSoundDeviceIsMarkedInTheHeaderWithoutABox) {
+    for (bool available : {false, true}) {
+        SCOPED_TRACE(available);
+        sound = available;
+        start();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join('|').toStdString();
+        const QLabel* mark = window().SoundOffMark;
+        EXPECT_EQ(mark->isVisible(), !available);
+        EXPECT_EQ(mark->parentWidget(), window().Rectangle1);
+        EXPECT_TRUE(mark->toolTip().contains("alertas sonoros")) << mark->toolTip().toStdString();
+        EXPECT_TRUE(mark->toolTip().contains("não serão ouvidos"));
+        // Whole in the band beside the exit image, covering nothing, at the narrowest width.
+        EXPECT_EQ(window().currentWidth(), 416);
+        expectReadableLayout(*window().Rectangle1);
+        EXPECT_LT(mark->geometry().right(), window().Image1->x());
+        EXPECT_GT(mark->x(), window().Image2->geometry().right());
+        window().hide();
+        window().show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialogs.shown.isEmpty());
+        app.reset();
+    }
 }
 
 // Missing LED files are told once, in one box, and only after the main window is shown.
