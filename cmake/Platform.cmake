@@ -13,3 +13,33 @@ endif()
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     find_package(benchmark QUIET)
 endif()
+
+# Plain socket calls (the tests' RawSocket) need Winsock's library on Windows; elsewhere they are
+# the C library's. Linked by whatever makes such calls.
+add_library(quiv_platform_sockets INTERFACE)
+if(WIN32)
+    target_link_libraries(quiv_platform_sockets INTERFACE ws2_32)
+endif()
+
+# quiv_program(<target> DESCRIPTION <text> [WINDOWED] [ICON <file.ico>]): what a program needs on
+# Windows. Its version information (product, version, description), which Explorer and the
+# uninstall list show; with ICON the icon Explorer and the taskbar show; with WINDOWED no
+# console window. Nothing on other platforms.
+function(quiv_program target)
+    cmake_parse_arguments(ARG "WINDOWED" "DESCRIPTION;ICON" "" ${ARGN})
+    if(NOT WIN32)
+        return()
+    endif()
+    if(ARG_WINDOWED)
+        set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
+    endif()
+    set(QUIV_RC_ICON "")
+    if(ARG_ICON)
+        set(QUIV_RC_ICON "IDI_ICON1 ICON \"${ARG_ICON}\"")
+    endif()
+    set(QUIV_RC_DESCRIPTION "${ARG_DESCRIPTION}")
+    set(QUIV_RC_FILE_NAME "${target}.exe")
+    set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${rc} @ONLY)
+    target_sources(${target} PRIVATE ${rc})
+endfunction()

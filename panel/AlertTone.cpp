@@ -8,7 +8,9 @@
 
 #include <cstdarg>
 
-#if defined(_WIN32)
+#include <QtGlobal>
+
+#if defined(Q_OS_WIN)
 #include <windows.h>
 #elif defined(QUIV_HAVE_ALSA)
 #include <alsa/asoundlib.h>
@@ -108,7 +110,7 @@ bool SystemTone::hasDevice() const {
 }
 
 bool SystemTone::open() {
-#if defined(_WIN32)
+#if defined(Q_OS_WIN)
     return true;
 #else
     std::lock_guard lock(mutex_);
@@ -129,7 +131,7 @@ void SystemTone::openOnce() {
 void SystemTone::TocarSom() {
     std::lock_guard lock(mutex_);
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(kDurationMs);
-#if defined(_WIN32)
+#if defined(Q_OS_WIN)
     Beep(kFrequencyHz, kDurationMs);
 #else
     openOnce();

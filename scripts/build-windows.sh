@@ -48,6 +48,12 @@ install_packages() {
     if [[ ${#missing[@]} -eq 0 ]]; then info "todos presentes"; return; fi
     info "instalando: ${missing[*]}"
     export DEBIAN_FRONTEND=noninteractive
+    # 32-bit Wine (wine32:i386) runs the NSIS installer, a 32-bit program; Debian ships it only
+    # once the i386 architecture is enabled, and the next update lists its packages.
+    if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+        info "habilitando a arquitetura i386 (para o wine32)"
+        as_root dpkg --add-architecture i386
+    fi
     as_root apt-get update -qq
     as_root apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
@@ -252,15 +258,18 @@ build_project() {
     info "programas e testes em $build/bin"
 }
 
-# The folder an operator can copy anywhere: the three programs, their DLLs and plugins, the
-# LED icons read from the working directory.
+# The folder an operator can copy anywhere: the installed programs (the list that
+# packaging/CMakeLists.txt keeps), their DLLs and plugins, the LED icons read from the working
+# directory.
 lay_out_folder() {
     local dist=$build/dist/quiv16e
     step "Pasta autossuficiente: $dist"
     rm -rf "$build/dist"
     mkdir -p "$dist"
     local exe
-    for exe in quiv16e quiv16e-db quiv16e-sim; do cp "$build/bin/$exe.exe" "$dist/"; done
+    while read -r exe; do
+        [[ -n "$exe" ]] && cp "$build/bin/$exe.exe" "$dist/"
+    done <"$build/installed-programs.txt"
     deploy_runtime "$dist"
     # Symbols are of no use to an operator; the MinGW runtime alone carries 20 MB of them.
     find "$dist" -name '*.exe' -o -name '*.dll' | xargs $triple-strip --strip-unneeded
@@ -268,14 +277,30 @@ lay_out_folder() {
     info "$(find "$dist" -type f | wc -l) arquivos, $(du -sh "$dist" | cut -f1)"
 }
 
+# What the uninstaller removes, made from the folder the installer packs: each file, then each
+# folder (deepest first, removed only once empty).
+write_file_list() {
+    local dist=$1 path
+    (cd "$dist" && find . -type f | sort) | while read -r path; do
+        path=${path#./}
+        printf '    Delete "$INSTDIR\\%s"\n' "${path//\//\\}"
+    done
+    (cd "$dist" && find . -mindepth 1 -type d | sort -r) | while read -r path; do
+        path=${path#./}
+        printf '    RMDir "$INSTDIR\\%s"\n' "${path//\//\\}"
+    done
+}
+
 build_installer() {
-    local version out
+    local version out list
     version=$(project_version)
     out=$build/quiv16e-setup-$version.exe
+    list=$build/installed-files.nsh
     step "Instalador NSIS: $out"
     rm -f "$out"
+    write_file_list "$build/dist/quiv16e" >"$list"
     makensis -V2 -INPUTCHARSET UTF8 \
-        -DVERSION="$version" -DSOURCE_DIR="$build/dist/quiv16e" -DOUT_FILE="$out" \
+        -DVERSION="$version" -DSOURCE_DIR="$build/dist/quiv16e" -DFILE_LIST="$list" -DOUT_FILE="$out" \
         -DICON_FILE="$repo/resources/Ledliga.ico" \
         "$repo/scripts/windows/quiv16e.nsi" >"$build/nsis.log" 2>&1 ||
         { tail -30 "$build/nsis.log"; die "makensis falhou; veja $build/nsis.log"; }

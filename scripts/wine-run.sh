@@ -10,21 +10,6 @@ exe=$1
 shift
 bin=$(cd "$(dirname "$exe")" && pwd)
 export WINEPREFIX=${WINEPREFIX:-$(dirname "$bin")/wine}
-export WINEARCH=win64
-export WINEDEBUG=${WINEDEBUG:--all}
-# No Mono or Gecko installers, no menu entries written into the host's desktop.
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}
-wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
-
-if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-    # Tests started in parallel make the prefix once.
-    mkdir -p "$WINEPREFIX"
-    (
-        flock 9
-        if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-            "$wine" wineboot --init >/dev/null 2>&1 || true
-            "$(dirname "$wine")/wineserver" --wait 2>/dev/null || wineserver --wait 2>/dev/null || true
-        fi
-    ) 9>"$WINEPREFIX.lock"
-fi
+. "$(dirname "$0")/windows/wine-common.sh"
+prepare_prefix || { echo "ERRO: o prefixo do Wine $WINEPREFIX não foi criado" >&2; exit 1; }
 exec "$wine" "$exe" "$@"

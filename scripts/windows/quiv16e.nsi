@@ -1,8 +1,11 @@
 ; The Windows installer of the QUIV-16E control panel, built by scripts/build-windows.sh:
-;   makensis -DVERSION=2.0 -DSOURCE_DIR=<folder> -DOUT_FILE=<setup.exe> -DICON_FILE=<ico> quiv16e.nsi
+;   makensis -DVERSION=2.0 -DSOURCE_DIR=<folder> -DFILE_LIST=<nsh> -DOUT_FILE=<setup.exe> \
+;            -DICON_FILE=<ico> quiv16e.nsi
 ; It installs the self-contained folder under Program Files, a Start-menu shortcut that starts
 ; the panel in its own folder (it reads the LED icons from the working directory), and an
-; uninstaller. The data root C:\KOR_QUIV16E is the operator's and is never removed.
+; uninstaller. FILE_LIST is made by the build from the same folder: the uninstaller removes
+; exactly what was packed, and nothing else in the folder chosen for the installation. The data
+; root C:\KOR_QUIV16E is the operator's and is never removed.
 
 Unicode true
 SetCompressor /SOLID lzma
@@ -70,19 +73,11 @@ SectionEnd
 
 Section "Uninstall"
     SetShellVarContext all
-    Delete "$SMPROGRAMS\QUIV-16E\${PRODUCT}.lnk"
-    Delete "$SMPROGRAMS\QUIV-16E\Desinstalar.lnk"
-    RMDir "$SMPROGRAMS\QUIV-16E"
-    ; Only what the installer put there; the data root is left alone.
-    Delete "$INSTDIR\quiv16e.exe"
-    Delete "$INSTDIR\quiv16e-db.exe"
-    Delete "$INSTDIR\quiv16e-sim.exe"
-    Delete "$INSTDIR\*.dll"
-    Delete "$INSTDIR\Ledliga.ico"
-    Delete "$INSTDIR\Leddesl.ico"
-    RMDir /r "$INSTDIR\platforms"
-    RMDir /r "$INSTDIR\styles"
-    RMDir /r "$INSTDIR\imageformats"
+    ; The Start-menu folder holds only the installer's shortcuts.
+    RMDir /r "$SMPROGRAMS\QUIV-16E"
+    ; Only what the installer put there, file by file, then the folders it made once they are
+    ; empty; whatever else is in them, and the data root, is left alone.
+    !include "${FILE_LIST}"
     Delete "$INSTDIR\desinstalar.exe"
     RMDir "$INSTDIR"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"

@@ -31,6 +31,7 @@
 #include "tests/support/DialogsRecorder.h"
 #include "tests/support/LayoutChecks.h"
 #include "tests/support/TempDataRoot.h"
+#include "tests/support/Wine.h"
 #include "ui/HouseStyle.h"
 
 namespace {
@@ -693,24 +694,18 @@ TEST_F(Shell, MissingLedFilesAreToldOnceAfterTheWindowIsShown) {
 
 }  // namespace
 
-// One panel per data root: a second start on a held root is told so, brings the first panel
-// forward and leaves the database alone; a lock left by a killed panel is taken over silently.
+// One panel per data root: a second start on a held root is told so and leaves the database
+// alone; a lock left by a killed panel is taken over silently.
 TEST(OnePanelPerRoot, ASecondStartIsRefusedAndAStaleLockTakenOver) {
     TempDataRoot root;
     DialogsRecorder dialogs;
     {
         SingleInstance first(root.path());
         ASSERT_TRUE(first.claim());
-        QSignalSpy called(&first, &SingleInstance::showRequested);
 
         SingleInstance second(root.path());
         EXPECT_FALSE(second.claim(std::chrono::milliseconds(0)));
         ASSERT_EQ(dialogs.texts(), QStringList{SingleInstance::alreadyOpenText(root.path())});
-#ifndef _WIN32
-        // Under Wine the request between two objects of one process does not arrive through
-        // the named pipe; the refusal itself is checked on every platform.
-        EXPECT_TRUE(called.count() == 1 || called.wait(5000));
-#endif
         EXPECT_FALSE(QFileInfo::exists(root.file("Bd")));
     }
     dialogs.shown.clear();
@@ -736,4 +731,21 @@ TEST(OnePanelPerRoot, ASecondStartIsRefusedAndAStaleLockTakenOver) {
         EXPECT_FALSE(third.claim(std::chrono::milliseconds(0))) << name;
         dialogs.shown.clear();
     }
+}
+
+// The refused start brings the first panel forward: a request through a local socket (a named
+// pipe on Windows) that the first panel answers by showing itself.
+TEST(OnePanelPerRoot, ARefusedStartBringsTheFirstForward) {
+    QUIV_SKIP_UNDER_WINE(
+        "a request between two objects of one process does not arrive through "
+        "the named pipe");
+    TempDataRoot root;
+    DialogsRecorder dialogs;
+    SingleInstance first(root.path());
+    ASSERT_TRUE(first.claim());
+    QSignalSpy called(&first, &SingleInstance::showRequested);
+
+    SingleInstance second(root.path());
+    EXPECT_FALSE(second.claim(std::chrono::milliseconds(0)));
+    EXPECT_TRUE(called.count() == 1 || called.wait(5000));
 }

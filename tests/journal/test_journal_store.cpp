@@ -10,7 +10,7 @@
 #include <thread>
 
 // The crash test kills a writer process; it needs fork and signals.
-#if defined(__unix__) || defined(__APPLE__)
+#ifdef Q_OS_UNIX
 #define QUIV_HAS_FORK 1
 #include <signal.h>
 #include <sys/wait.h>

@@ -3,6 +3,7 @@
 #include <QTcpServer>
 
 #include "tests/link/LinkFixture.h"
+#include "tests/support/Wine.h"
 
 #ifdef Q_OS_LINUX
 #include <arpa/inet.h>
@@ -504,9 +505,9 @@ TEST_F(Receiver, SerialErrorBoxOncePerConnection) {
     requestAndReceive();
     EXPECT_EQ(view.status, "CONECTADO a Sede");
 
-#ifndef _WIN32
-    // Under Wine the simulator in this process does not see the dropped connection within the
-    // test's wait, so the second connection is checked where sockets report a close at once.
+    QUIV_SKIP_UNDER_WINE(
+        "the simulator in this process does not see the dropped connection "
+        "within the test's wait");
 
     // The next connection may tell it once more, but not over a modal window: the box waits
     // for a refused frame that comes when the window is gone.
@@ -525,7 +526,6 @@ TEST_F(Receiver, SerialErrorBoxOncePerConnection) {
     requestAndReceive();
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(view.messages, QStringList{"Número de série incorreto"});
-#endif
 }
 
 // A device that floods: whatever it sends, the panel keeps only the newest frame and its memory

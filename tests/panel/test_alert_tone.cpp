@@ -7,12 +7,12 @@
 #include <mutex>
 #include <thread>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 #include "panel/AlertTone.h"
 #include "tests/link/LinkFixture.h"
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST(AlertTone, WithoutDeviceKeepsTheTiming) {
     tone.TocarSom();
     tone.TocarSom();
     const long took = msSince(start);
-#ifndef _WIN32
+#ifndef Q_OS_WIN
     // Windows plays the tone with Beep, which needs no device to be opened.
     EXPECT_FALSE(tone.hasDevice());
     EXPECT_FALSE(tone.open());  // what the program tells the operator at start
@@ -92,7 +92,7 @@ class TonePlaying : public LinkFixture {
     TonePlayer player{sound};
 };
 
-#ifdef _WIN32
+#ifdef Q_OS_WIN
 // The tone itself on Windows: Beep returns, whether or not the machine can sound it (Wine
 // returns at once), and the panel's tone still lasts its 100 ms.
 TEST(AlertTone, BeepReturnsAndTheToneLastsItsTime) {

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#ifdef __linux__
+#ifdef Q_OS_LINUX
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -43,13 +43,13 @@ class ReadOnlyFile {
   public:
     explicit ReadOnlyFile(const QString& path) : path_(path) {
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
-#ifdef __linux__
+#ifdef Q_OS_LINUX
         if (writable())
             immutable_ = setImmutable(true);
 #endif
     }
     ~ReadOnlyFile() {
-#ifdef __linux__
+#ifdef Q_OS_LINUX
         if (immutable_)
             setImmutable(false);
 #endif
@@ -61,7 +61,7 @@ class ReadOnlyFile {
     }
 
   private:
-#ifdef __linux__
+#ifdef Q_OS_LINUX
     bool setImmutable(bool on) {
         const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY);
         if (fd < 0)

@@ -1,0 +1,69 @@
+# How this project runs Wine, sourced by scripts/wine-run.sh and the Windows checks
+# (scripts/windows-panel-check.sh, scripts/windows-installer-check.sh): the Wine programs, the
+# environment, a prefix made ready before its first program, and waits that always end.
+
+wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+wineserver=$(dirname "$wine")/wineserver
+[[ -x "$wineserver" ]] || wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+export WINEARCH=win64
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko installers, no menu entries written into the host's desktop.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}
+
+# Makes the prefix WINEPREFIX once, and waits until Wine has finished with it: the first program
+# started in a prefix that is still being set up may never show its window. Programs started in
+# parallel make it once; a later call returns at once. Fails when the prefix was not made.
+prepare_prefix() {
+    [[ -f "$WINEPREFIX/system.reg" ]] && return 0
+    mkdir -p "$WINEPREFIX"
+    (
+        flock 9
+        if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
+            timeout 300 "$wine" wineboot --init >/dev/null 2>&1 || true
+            timeout 120 "$wineserver" --wait 2>/dev/null || true
+        fi
+    ) 9>"$WINEPREFIX.lock"
+    [[ -f "$WINEPREFIX/system.reg" ]]
+}
+
+# A prefix made anew at $1 (whatever was there is removed), ready for its first program.
+fresh_prefix() {
+    export WINEPREFIX=$1
+    rm -rf "$WINEPREFIX" "$WINEPREFIX.lock"
+    prepare_prefix
+}
+
+# Ends every Windows program of the prefix WINEPREFIX, and its wineserver.
+stop_wine() {
+    timeout 30 "$wineserver" -k 2>/dev/null || true
+    timeout 30 "$wineserver" -w 2>/dev/null || true
+}
+
+# Polls a condition (a command) every 0.2 s, for at most $1 seconds.
+wait_for() {
+    local limit=$1
+    shift
+    local end=$((SECONDS + limit))
+    until "$@"; do
+        ((SECONDS < end)) || return 1
+        sleep 0.2
+    done
+}
+
+# A private Xvfb display with a window manager (so window geometry is the client area), its
+# logs in $1; sets DISPLAY, and appends the two processes to the caller's array `pids`.
+start_display() {
+    local logs=$1 n display=
+    for n in $(seq 70 199); do
+        if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=$n; break; fi
+    done
+    [[ -n "$display" ]] || return 1
+    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$logs/xvfb.log" 2>&1 &
+    local xvfb=$!
+    pids+=($xvfb)
+    export DISPLAY=:$display
+    # Our own server, not one that another program started on the same number meanwhile.
+    wait_for 20 test -e "/tmp/.X11-unix/X$display" && kill -0 "$xvfb" 2>/dev/null || return 1
+    openbox >"$logs/openbox.log" 2>&1 &
+    pids+=($!)
+}
