@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # `make windows-test`: the Windows build, run under Wine on this machine.
-#   1. cross-builds the project (scripts/build-windows.sh project; Qt comes from the cache);
+#   1. cross-builds the project, its folder and its installer (scripts/build-windows.sh; Qt
+#      comes from the cache);
 #   2. runs every test of the Windows build under Wine (CTest's emulator, one entry per test,
 #      listed from each program when CTest starts), headless (the window tests' main chooses the
 #      offscreen platform), in a private Wine prefix inside the build folder, and prints the counts;
-#   3. with WINDOWS_PANEL_CHECK=1 (the default), runs the real panel under Wine on Xvfb against
+#   3. installs, starts and uninstalls the installer in a fresh Wine prefix
+#      (scripts/windows-installer-check.sh);
+#   4. with WINDOWS_PANEL_CHECK=1 (the default), runs the real panel under Wine on Xvfb against
 #      the Linux simulator (scripts/windows-panel-check.sh).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,15 +16,16 @@ build=${BUILD_DIR_WIN:-$repo/build-windows}
 jobs=${JOBS:-2}
 started=$(date +%s)
 
-"$repo/scripts/build-windows.sh" project
+"$repo/scripts/build-windows.sh" all
 
 printf '\n==> Testes sob Wine (prefixo %s)\n' "$build/wine"
 export WINEPREFIX=$build/wine
+. "$repo/scripts/windows/wine-common.sh"
 if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
     echo "    criando o prefixo do Wine (uma vez por pasta de build)"
-    # A throwaway program makes the prefix through the same path the tests take.
-    "$repo/scripts/wine-run.sh" "$build/bin/quiv16e-db.exe" --help >/dev/null 2>&1 || true
+    prepare_prefix || { echo "ERRO: o prefixo do Wine não foi criado" >&2; exit 1; }
 fi
+tests_started=$(date +%s)
 log=$build/ctest-wine.log
 status=0
 # One test at a time, and a test that fails is run again up to twice: under Wine a loopback
@@ -42,6 +46,7 @@ retries=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*(Failed|Timeout|Exce
 grep -E 'tests passed|tests failed' "$log" | tail -1 | sed 's/^/    CTest: /'
 echo "    GoogleTest: $entries testes executados, $passed passaram, $failed falharam, $skipped pulados"
 [[ "$retries" == 0 ]] || echo "    reexecuções de testes que falharam: $retries (veja $log)"
+echo "    testes sob Wine: $(( $(date +%s) - tests_started )) s"
 grep -hoE '^[0-9]+: Beep\(1000, 100\).*' "$log" | sed 's/^[0-9]*: /    /' || true
 if [[ $status -ne 0 ]]; then
     grep -E '^\s*[0-9]+ - .*\((Failed|Timeout|SEGFAULT|Exception|Not Run)' "$log" | sed 's/^/    falhou: /' || true
@@ -49,6 +54,7 @@ if [[ $status -ne 0 ]]; then
     exit 1
 fi
 
+"$repo/scripts/windows-installer-check.sh"
 if [[ "${WINDOWS_PANEL_CHECK:-1}" == 1 ]]; then
     "$repo/scripts/windows-panel-check.sh"
 fi

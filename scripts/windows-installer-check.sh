@@ -45,12 +45,10 @@ trap cleanup EXIT
 # a version resource holds its texts as UTF-16 key and value pairs, printed as "key=value".
 version_info() {
     wrestool -x --raw --type=16 "$1" 2>/dev/null | python3 -c '
-import sys
-parts = [p for p in sys.stdin.buffer.read().decode("utf-16-le", "replace").split("\0") if p.strip()]
-keys = {"ProductName", "FileDescription", "FileVersion", "ProductVersion"}
-for key, value in zip(parts, parts[1:]):
-    if key in keys:
-        print(key + "=" + value)'
+import re, sys
+text = sys.stdin.buffer.read().decode("utf-16-le", "replace")
+for key, value in re.findall("(ProductName|FileDescription|FileVersion|ProductVersion)\0+([^\0]+)", text):
+    print(key + "=" + value)'
 }
 check_version_info() {
     local file=$1 found
@@ -87,6 +85,7 @@ done <"$work/packed.txt"
 ((missing == 0)) || fail "a instalação não tem todos os arquivos da pasta"
 for exe in "${programs[@]}"; do [[ -f "$installed/$exe.exe" ]] || fail "$exe.exe não instalado"; done
 [[ -f "$installed/desinstalar.exe" ]] || fail "desinstalador não instalado"
+check_version_info "$installed/desinstalar.exe"
 [[ -f "$menu/$title.lnk" ]] || fail "atalho do menu Iniciar não criado ($menu)"
 grep -q 'DisplayName"="Painel de Controle QUIV-16E"' "$WINEPREFIX/system.reg" ||
     fail "o painel não está na lista de desinstalação"

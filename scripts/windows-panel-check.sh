@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The real Windows panel under Wine, on a private Xvfb display, against the Linux simulator:
-#   - quiv16e.exe from the self-contained folder, with its data root at the Windows default
-#     C:\KOR_QUIV16E inside the build's Wine prefix (KOR_QUIV16E_DIR unset);
+#   - quiv16e.exe from the self-contained folder, in a Wine prefix made anew and made ready
+#     before the panel's first start, with its data root at the Windows default C:\KOR_QUIV16E
+#     inside that prefix (KOR_QUIV16E_DIR unset);
 #   - a click on the site connects it to quiv16e-sim (Linux, 127.0.0.1, a free port);
 #   - screenshots show the input LEDs following the simulator's inputs;
 #   - with the one-panel-per-data-root lock in the program, a second panel is refused;
 #   - a click on the exit image closes it, and the export in C:\KOR_QUIV16E\Registros is
 #     Windows-1252 with CR LF.
-# Screenshots and logs stay in build-windows/panel-check/. Needs the Windows build
-# (scripts/build-windows.sh project) and the Linux build (make build).
+# Every wait has its limit. Screenshots, logs and the prefix stay in build-windows/panel-check/.
+# Needs the Windows build (scripts/build-windows.sh project) and the Linux build (make build).
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR_WIN:-$repo/build-windows}
@@ -18,9 +19,10 @@ linux_bin=${BUILD_DIR:-build}
 linux_bin=$linux_bin/bin
 dist=$build/dist/quiv16e
 work=$build/panel-check
-export WINEPREFIX=$build/wine
-root=$WINEPREFIX/drive_c/KOR_QUIV16E
+root=$work/wine/drive_c/KOR_QUIV16E
 title="Painel de Controle QUIV-16E"
+started=$SECONDS
+. "$repo/scripts/windows/wine-common.sh"
 
 step() { printf '\n==> %s\n' "$*"; }
 info() { printf '    %s\n' "$*"; }
@@ -38,38 +40,19 @@ cleanup() {
     exec 7>&- 2>/dev/null || true
     local p
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    # Only this build's prefix: its wineserver ends the Windows processes left in it.
-    wineserver -k 2>/dev/null || /usr/lib/wine/wineserver -k 2>/dev/null || true
+    # Only this check's prefix: its wineserver ends the Windows processes left in it.
+    [[ -n "${WINEPREFIX:-}" ]] && stop_wine
     for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
 }
 trap cleanup EXIT
 
-# Polls a condition (a shell command) every 0.2 s, for at most $1 seconds.
-wait_for() {
-    local limit=$1
-    shift
-    local end=$((SECONDS + limit))
-    until "$@"; do
-        ((SECONDS < end)) || return 1
-        sleep 0.2
-    done
-}
-
-# A display of our own, and a window manager so that window geometry is the client area.
-display=
-for n in $(seq 70 199); do
-    if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=$n; break; fi
-done
-[[ -n "$display" ]] || fail "nenhum número de tela livre"
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-pids+=($xvfb)
-export DISPLAY=:$display
-# Our own server, not one that another program started on the same number meanwhile.
-wait_for 20 test -e "/tmp/.X11-unix/X$display" && kill -0 "$xvfb" 2>/dev/null || fail "o Xvfb não abriu"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
+start_display "$work" || fail "o Xvfb não abriu"
 info "tela $DISPLAY"
+# A new prefix, as on an operator's first start, made ready before the panel starts: a panel
+# started while Wine still sets up its prefix may never show its window.
+prepared=$SECONDS
+fresh_prefix "$work/wine" || fail "o prefixo do Wine não foi criado"
+info "prefixo novo pronto em $((SECONDS - prepared)) s"
 
 # The simulator on a free loopback port, its commands through a pipe.
 mkfifo "$work/sim.in"
@@ -90,22 +73,18 @@ info "raiz de dados C:\\KOR_QUIV16E ($root)"
 
 # The panel, from its folder (it reads the LED icons from the working directory).
 start_panel() {
-    (cd "$dist" && exec env -u KOR_QUIV16E_DIR QT_QPA_PLATFORM=windows \
+    (cd "$dist" && exec timeout 600 env -u KOR_QUIV16E_DIR QT_QPA_PLATFORM=windows \
         "$repo/scripts/wine-run.sh" ./quiv16e.exe) >"$work/panel$1.log" 2>&1 &
     pids+=($!)
     echo $!
 }
 panel=$(start_panel 1)
+shot() { timeout 30 import -window root "$work/$1.png"; }
 main_windows() { xdotool search --onlyvisible --name "^$title" 2>/dev/null || true; }
 has_main_window() { [[ -n "$(main_windows)" ]]; }
-# The first start with a display in a new prefix sometimes never shows its window: one more try.
-if ! wait_for 60 has_main_window; then
-    info "a janela principal não apareceu em 60 s; nova tentativa"
-    kill "$panel" 2>/dev/null || true
-    wineserver -k 2>/dev/null || /usr/lib/wine/wineserver -k 2>/dev/null || true
-    panel=$(start_panel 1b)
-    wait_for 120 has_main_window || fail "a janela principal não apareceu"
-fi
+shown=$SECONDS
+wait_for 120 has_main_window || { shot 0-sem-janela; fail "a janela principal não apareceu em 120 s"; }
+info "janela principal em $((SECONDS - shown)) s"
 wid=$(main_windows | head -1)
 sleep 2
 # A window's client area (xwininfo, not the window manager's frame) as "X Y WIDTH HEIGHT".
@@ -120,7 +99,6 @@ geometry_of() {
 read -r X Y WIDTH HEIGHT <<<"$(geometry_of "$wid")"
 info "janela $WIDTH x $HEIGHT em $X,$Y"
 
-shot() { import -window root "$work/$1.png"; }
 # Lit-LED pixels (bright green) inside the panel's window.
 lit() {
     convert "$work/$1.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage ppm:- | python3 -c '
@@ -218,4 +196,4 @@ assert "Conexão".encode("utf-8") not in data, "UTF-8 text"
 print("    exportação %s: %d bytes, %d linhas, Windows-1252, CR LF" % (
     sys.argv[1].rsplit("/", 1)[-1], len(data), text.count("\r\n") + 1))
 PY
-info "verificação do painel sob Wine concluída"
+info "verificação do painel sob Wine concluída em $((SECONDS - started)) s"
