@@ -60,6 +60,9 @@ void JournalModel::RegistraEvento(const QString& Evento, const QString& Estado, 
         JournalRow& row = rows_[written - 1];
         row = {
             QString::number(written), Evento, Estado, clock.date, clock.time, host, Ns, QString()};
+        if (unstored_.size() >= kMaxUnstored)
+            unstored_.pop_front();
+        unstored_.push_back({++sequence_, clock.msecsSinceEpoch, row});
         next = written + 1 > kRows - 1 ? 1 : written + 1;
         numEvento_ = next;
         semaforoVerde_ = true;
@@ -146,8 +149,10 @@ JournalSnapshot JournalModel::snapshot() const {
     JournalSnapshot snap;
     // The idle turns of the writer only look at the flag: no copy of the rows, and the lock the
     // grid and the appends share is held for a moment.
-    if (semaforoVerde_)
+    if (semaforoVerde_) {
         snap.rows.assign(rows_.begin(), rows_.begin() + usedCountLocked());
+        snap.newEvents.assign(unstored_.begin(), unstored_.end());
+    }
     snap.Num_evento = numEvento_;
     snap.SemaforoVerde = semaforoVerde_;
     snap.changes = changes_;
@@ -159,10 +164,12 @@ quint64 JournalModel::changeCount() const {
     return changes_;
 }
 
-void JournalModel::completeWrite(quint64 changes) {
+void JournalModel::completeWrite(quint64 changes, quint64 storedThrough) {
     int next;
     {
         QMutexLocker lock(&mutex_);
+        while (!unstored_.empty() && unstored_.front().sequence <= storedThrough)
+            unstored_.pop_front();
         if (changes_ == changes)
             semaforoVerde_ = false;
         next = numEvento_;

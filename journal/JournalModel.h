@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QString>
 #include <array>
+#include <deque>
 #include <vector>
 
 // One journal row: Indice, Evento, Estado, Data, Hora, IP, Ns, Obs.
@@ -14,11 +15,22 @@ inline QString noSerialText() {
     return QStringLiteral("- - - - -");
 }
 
+// A row appended to the journal and not yet stored in the history, with its place in the order of
+// appends and the moment of its append.
+struct HistoryEvent {
+    quint64 sequence = 0;
+    qint64 msecsSinceEpoch = 0;
+    JournalRow row;
+};
+
 // A consistent picture of the journal for the persistence thread: the flag, the change count
 // and, when a write is asked for, the used rows (from row 0 up to the first empty Indice, at most
-// 500) with the slot of the next append that goes with them, all read under the same lock.
+// 500) with the slot of the next append that goes with them, and every row appended since the
+// last stored write (for the history, also those the ring has overwritten since), all read under
+// the same lock.
 struct JournalSnapshot {
     std::vector<JournalRow> rows;
+    std::vector<HistoryEvent> newEvents;
     int Num_evento = 1;
     bool SemaforoVerde = false;
     quint64 changes = 0;
@@ -35,6 +47,8 @@ class JournalModel : public QAbstractTableModel {
     static constexpr int kRows = 501;
     static constexpr int kSlots = 500;
     static constexpr int kColumns = 8;
+    // Appends kept for the history while writes fail; beyond it the oldest are let go.
+    static constexpr std::size_t kMaxUnstored = 50'000;
 
     explicit JournalModel(QObject* parent = nullptr);
 
@@ -77,9 +91,11 @@ class JournalModel : public QAbstractTableModel {
     // Persistence thread side.
     JournalSnapshot snapshot() const;
     quint64 changeCount() const;
-    // A write of the snapshot with the given change count has been committed: clears the flag
-    // unless the journal changed since, and asks for the selection of the next slot.
-    void completeWrite(quint64 changes);
+    // A write of the snapshot with the given change count has been committed, with the history
+    // rows up to the sequence `storedThrough`: clears the flag unless the journal changed since,
+    // forgets the rows the history now holds, and asks for the selection of the next slot.
+    void completeWrite(quint64 changes, quint64 storedThrough = 0);
+
 
   signals:
     void captionChanged(const QString& caption);
@@ -98,6 +114,8 @@ class JournalModel : public QAbstractTableModel {
     int requestedStart_ = 1;  // the last value given to setNum_evento, judged again at the load
     bool semaforoVerde_ = false;
     quint64 changes_ = 0;
+    std::deque<HistoryEvent> unstored_;  // appended, not yet in the history
+    quint64 sequence_ = 0;               // of the last append
     QString caption_;
     QString host_;
 };

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "journal/JournalModel.h"
+#include "registry/History.h"
 
 // The journal table BD_Eventos: its load at start and its rewrite by the persistence thread.
 
@@ -14,12 +18,42 @@
 // Throws Database::Error with a Portuguese message naming the file.
 void CarregaRegistros(SQLite::Database& db, JournalModel& journal);
 
-// Replaces the table's records with the given rows and stores `Num_evento`, the slot of the next
-// append that goes with them, in the settings row's Ultimo_evento, all in one BEGIN IMMEDIATE
-// transaction: either the whole new journal and its counter are stored or the previous ones stay,
-// so a start after a crash continues right after the newest stored row. A site table without that
-// column (a foreign file) or without a settings row keeps the rows only. Throws SQLite::Exception.
-// `beforeCommit`, when set, runs inside the transaction after the rows are in (tests use it to
-// act while a write is under way).
+// The persistence thread's writer on its own connection. Each write is one BEGIN IMMEDIATE
+// transaction that replaces the table's records with the given rows, stores `Num_evento`, the
+// slot of the next append that goes with them, in the settings row's Ultimo_evento, and appends
+// the rows journalled since the last write to the history (registry/History): either all of it
+// is stored or the previous state stays, so a start after a crash continues right after the
+// newest stored row, and the history gets every journalled row exactly once. A site table
+// without that column (a foreign file) or without a settings row keeps the rows only.
+//
+// The first write of a writer also creates the history when it is missing and moves into it
+// every row the journal table holds when the history is new (an older file) or when the table
+// holds more than the ring's 500 rows (a hand-made file), before the ring is written: nothing
+// is cut without a trace. Statements stay prepared from one write to the next.
+class JournalWriter {
+  public:
+    explicit JournalWriter(SQLite::Database& db);
+    ~JournalWriter();
+
+    // Throws SQLite::Exception; the transaction is then rolled back. `beforeCommit`, when set,
+    // runs inside the transaction after everything is in (tests use it to act while a write is
+    // under way).
+    void write(const std::vector<JournalRow>& rows, int Num_evento,
+               const std::vector<HistoryEvent>& newEvents = {},
+               const std::function<void()>& beforeCommit = {});
+
+  private:
+    void storeNextSlot(int Num_evento);
+    void forget();
+
+    SQLite::Database& db_;
+    History::Appender history_;
+    std::unique_ptr<SQLite::Statement> insert_;
+    std::unique_ptr<SQLite::Statement> counter_;
+    bool counterChecked_ = false;
+    bool historyChecked_ = false;
+};
+
+// One write by a writer of its own (tests, tools).
 void writeJournalTable(SQLite::Database& db, const std::vector<JournalRow>& rows, int Num_evento,
                        const std::function<void()>& beforeCommit = {});
