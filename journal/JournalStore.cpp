@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QStringList>
+#include <algorithm>
 
 #include "registry/Database.h"
 
@@ -39,6 +40,27 @@ bool holdsMoreThanTheRing(SQLite::Database& db) {
                .execAndGet("SELECT count(*) FROM (SELECT 1 FROM BD_Eventos LIMIT " +
                            std::to_string(JournalModel::kSlots + 1) + ")")
                .getInt() > JournalModel::kSlots;
+}
+
+// Two texts that share their characters are the same text: the kept copy holds them, so they
+// cannot have been freed and reused in between.
+bool sameText(const QString& a, const QString& b) {
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
+const JournalWriter::EncodedRow& encode(JournalWriter::EncodedRow& kept, const JournalRow& row) {
+    for (int c = 0; c < JournalModel::kColumns; ++c) {
+        if (sameText(kept.source[c], row[c]))
+            continue;
+        kept.source[c] = row[c];
+        kept.utf8[c] = row[c].toUtf8();
+        if (c == 0) {
+            bool isNumber = false;
+            const qint64 indice = row[0].toLongLong(&isNumber);
+            kept.indice = isNumber ? std::optional<qint64>(indice) : std::nullopt;
+        }
+    }
+    return kept;
 }
 
 }  // namespace
@@ -128,22 +150,22 @@ void JournalWriter::write(const std::vector<JournalRow>& rows, int Num_evento,
                          ") VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
         }
         SQLite::Statement& statement = *insert_;
-        std::array<QByteArray, JournalModel::kColumns> utf8;  // alive until the row is stored
-        for (const JournalRow& row : rows) {
-            bool isNumber = false;
-            const qint64 indice = row[0].toLongLong(&isNumber);
-            for (int c = isNumber ? 1 : 0; c < JournalModel::kColumns; ++c) {
-                utf8[c] = row[c].toUtf8();
-                statement.bindNoCopy(c + 1, utf8[c].constData());
-            }
-            if (isNumber)
-                statement.bind(1, static_cast<int64_t>(indice));
+        slots_.resize(std::max(slots_.size(), rows.size()));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const EncodedRow& row = encode(slots_[i], rows[i]);
+            for (int c = 0; c < JournalModel::kColumns; ++c)
+                statement.bindNoCopy(c + 1, row.utf8[c].constData());
+            if (row.indice)
+                statement.bind(1, static_cast<int64_t>(*row.indice));
             statement.exec();
             statement.reset();
         }
         storeNextSlot(Num_evento);
-        for (const HistoryEvent& event : newEvents)
-            history_.append(event.msecsSinceEpoch, event.row);
+        EncodedRow event;
+        for (const HistoryEvent& appended : newEvents) {
+            encode(event, appended.row);
+            history_.append(appended.msecsSinceEpoch, event.utf8, event.indice);
+        }
         history_.finish();
         if (beforeCommit)
             beforeCommit();

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "journal/JournalModel.h"
@@ -42,10 +43,20 @@ class JournalWriter {
                const std::vector<HistoryEvent>& newEvents = {},
                const std::function<void()>& beforeCommit = {});
 
+    // A row in the form it is stored in: UTF-8, the Indice as a whole number when it is one.
+    struct EncodedRow {
+        JournalRow source;  // the texts the bytes were made from
+        std::array<QByteArray, JournalModel::kColumns> utf8;
+        std::optional<qint64> indice;
+    };
+
   private:
     void storeNextSlot(int Num_evento);
     void forget();
 
+    // The encoded rows of the last write, slot by slot: a text the journal still shares with the
+    // copy kept here has not changed, so most of a rewrite converts nothing.
+    std::vector<EncodedRow> slots_;
     SQLite::Database& db_;
     History::Appender history_;
     std::unique_ptr<SQLite::Statement> insert_;

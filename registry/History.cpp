@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <QByteArray>
 #include <QStringList>
 #include <algorithm>
 
@@ -56,18 +57,13 @@ std::string journalTableOrder(SQLite::Database& db) {
     return " ORDER BY rowid";
 }
 
-QString storedMoment(qint64 msecsSinceEpoch) {
-    return QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch, Qt::UTC)
-        .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
-}
-
 bool createIfMissing(SQLite::Database& db) {
     if (!db.tableExists(kSettingsTable))
         db.exec(std::string("CREATE TABLE ") + kSettingsTable + " (Max_rows INTEGER NOT NULL)");
     if (db.tableExists(kTable))
         return false;
     QStringList columns{QStringLiteral("Id INTEGER PRIMARY KEY"),
-                        QStringLiteral("Recorded_at TEXT")};
+                        QStringLiteral("Recorded_at INTEGER")};
     for (const QString& column : Database::journalColumns()) {
         columns << QString::fromStdString(Database::quoted(column)) +
                        (column == QStringLiteral("Indice") ? " INTEGER" : " TEXT");
@@ -102,23 +98,16 @@ void Appender::copyJournalTable() {
     newestId_ = db_.getLastInsertRowid();
 }
 
-void Appender::append(qint64 msecsSinceEpoch, const std::array<QString, 8>& fields) {
+void Appender::append(qint64 msecsSinceEpoch, const std::array<QByteArray, 8>& utf8,
+                      std::optional<qint64> indice) {
     if (!statements_)
         statements_ = std::make_unique<Statements>(db_);
     SQLite::Statement& statement = statements_->append;
-    std::array<QByteArray, 9> utf8;  // alive until the row is stored
-    utf8[0] = storedMoment(msecsSinceEpoch).toUtf8();
-    statement.bindNoCopy(1, utf8[0].constData());
-    bool isNumber = false;
-    const qint64 indice = fields[0].toLongLong(&isNumber);
-    for (int c = 0; c < 8; ++c) {
-        if (c == 0 && isNumber) {
-            statement.bind(2, static_cast<int64_t>(indice));
-            continue;
-        }
-        utf8[c + 1] = fields[c].toUtf8();
-        statement.bindNoCopy(c + 2, utf8[c + 1].constData());
-    }
+    statement.bind(1, static_cast<int64_t>(msecsSinceEpoch));
+    for (int c = 0; c < 8; ++c)
+        statement.bindNoCopy(c + 2, utf8[c].constData());
+    if (indice)
+        statement.bind(2, static_cast<int64_t>(*indice));
     statement.exec();
     statement.reset();
     newestId_ = db_.getLastInsertRowid();
@@ -187,9 +176,9 @@ void read(SQLite::Database& db, const QDateTime& since, const QDateTime& until,
     }
     SQLite::Statement query(db, sql);
     if (since.isValid())
-        query.bind(":since", storedMoment(since.toMSecsSinceEpoch()).toStdString());
+        query.bind(":since", static_cast<int64_t>(since.toMSecsSinceEpoch()));
     if (until.isValid())
-        query.bind(":until", storedMoment(until.toMSecsSinceEpoch()).toStdString());
+        query.bind(":until", static_cast<int64_t>(until.toMSecsSinceEpoch()));
     Row row;
     qint64 position = 0;
     while (query.executeStep()) {
@@ -197,7 +186,7 @@ void read(SQLite::Database& db, const QDateTime& since, const QDateTime& until,
         const SQLite::Column id = query.getColumn(0);
         row.id = id.isNull() ? position : id.getInt64();
         const SQLite::Column moment = query.getColumn(1);
-        row.recordedAt = moment.isNull() ? QString() : QString::fromUtf8(moment.getText());
+        row.recordedAt = moment.isNull() ? std::nullopt : std::optional<qint64>(moment.getInt64());
         for (int c = 0; c < 8; ++c) {
             const SQLite::Column value = query.getColumn(c + 2);
             row.fields[c] = value.isNull() ? QString() : QString::fromUtf8(value.getText());

@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 // The event history: every journal row ever stored, append-only, in a table of its own in the
@@ -23,21 +24,18 @@ inline constexpr qint64 kDefaultMaxRows = 1'000'000;
 inline constexpr qint64 kMinMaxRows = 500;  // at least one lap of the ring
 inline constexpr qint64 kMaxMaxRows = 1'000'000'000;
 
-// Id, Recorded_at, then the journal's eight columns under their BD_Eventos names.
+// Id, Recorded_at (milliseconds since 1970-01-01 UTC), then the journal's eight columns under their BD_Eventos names.
 struct Row {
     qint64 id = 0;
-    // The moment of the append, UTC, "yyyy-MM-ddTHH:mm:ss.zzzZ"; empty for rows taken over from
-    // a journal table, whose only clock is the row's own date and time texts.
-    QString recordedAt;
+    // The moment of the append in milliseconds since 1970-01-01 UTC; none for rows taken over
+    // from a journal table, whose only clock is the row's own date and time texts.
+    std::optional<qint64> recordedAt;
     std::array<QString, 8> fields;
 };
 
 // How BD_Eventos is read in table order, for its load and its move into the history: " ORDER BY
 // rowid", or nothing for a table created WITHOUT ROWID, which is read in its own order.
 std::string journalTableOrder(SQLite::Database& db);
-
-// The stored form of a moment: sorts as text in the order of time.
-QString storedMoment(qint64 msecsSinceEpoch);
 
 // Creates the history table and its settings table when missing; true when the history table
 // was created. Run inside the caller's transaction.
@@ -54,8 +52,10 @@ class Appender {
     bool createIfMissing();
     // Copies every row of BD_Eventos, in table order, to the end of the history.
     void copyJournalTable();
-    // Appends one journal row recorded at the given moment.
-    void append(qint64 msecsSinceEpoch, const std::array<QString, 8>& fields);
+    // Appends one journal row recorded at the given moment; `utf8` holds its eight texts in
+    // UTF-8, the Indice as a whole number when it is one.
+    void append(qint64 msecsSinceEpoch, const std::array<QByteArray, 8>& utf8,
+                std::optional<qint64> indice);
     // After the appends: when the history holds more than its bound, drops the oldest rows,
     // down to the bound less a small margin, so that a full history drops rows once every so
     // many appends rather than at every write. Returns the number of rows dropped.

@@ -63,12 +63,11 @@ TEST_F(HistoryFixture, KeepsEveryAppendOnceInOrder) {
 
     EXPECT_EQ(history(), numbered("E", 1, 1205));
     EXPECT_EQ(stored().size(), 2);
-    // Each row carries the moment of its append, in UTC.
+    // Each row carries the moment of its append.
     QList<History::Row> rows;
     History::read(db(), {}, {}, [&](const History::Row& row) { rows << row; });
-    const QDateTime first = QDateTime::fromString(rows.first().recordedAt, Qt::ISODateWithMs);
-    EXPECT_TRUE(rows.first().recordedAt.endsWith('Z')) << rows.first().recordedAt.toStdString();
-    EXPECT_LE(qAbs(first.secsTo(QDateTime::currentDateTimeUtc())), 60);
+    ASSERT_TRUE(rows.first().recordedAt.has_value());
+    EXPECT_LE(qAbs(*rows.first().recordedAt - QDateTime::currentMSecsSinceEpoch()), 60'000);
     EXPECT_EQ(rows.last().fields[0], "2");
     EXPECT_EQ(rows.last().fields[6], "AB123");
 }
@@ -104,14 +103,10 @@ TEST(HistoryMove, TheJournalTableGoesIntoTheHistoryBeforeTheRingIsWritten) {
             History::createIfMissing(file.db());
             file.db().exec("INSERT INTO Event_history (Tipo_evento) VALUES ('Antes')");
         }
-        SQLite::Statement insert(file.db(),
-                                 "INSERT INTO BD_Eventos (Indice, Tipo_evento) VALUES (?, ?)");
-        for (int i = 1; i <= c.rows; ++i) {
-            insert.bind(1, i);
-            insert.bind(2, "T" + std::to_string(i));
-            insert.exec();
-            insert.reset();
-        }
+        file.db().exec(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+            std::to_string(c.rows) +
+            ") INSERT INTO BD_Eventos (Indice, Tipo_evento) SELECT i, 'T' || i FROM n");
         CarregaRegistros(file.db(), file.journal);
         file.journal.setNum_evento(1);
         file.journal.RegistraEvento("Programa", "Iniciado", noSerialText());
@@ -157,17 +152,17 @@ TEST_F(HistoryFixture, HoldsAtMostItsBoundDroppingTheOldest) {
 TEST_F(HistoryFixture, ReadsTheRowsRecordedWithinTheGivenMoments) {
     append(1, 3);
     thread.runTurn();
-    db().exec(
-        "UPDATE Event_history SET Recorded_at = CASE Tipo_evento "
-        "WHEN 'E1' THEN '2026-01-01T10:00:00.000Z' WHEN 'E2' THEN '2026-01-02T10:00:00.000Z' "
-        "ELSE '2026-01-03T10:00:00.000Z' END");
+    const QDateTime day2 = QDateTime::fromString("2026-01-02T10:00:00Z", Qt::ISODate);
+    SQLite::Statement moments(db(), "UPDATE Event_history SET Recorded_at = ? + 86400000 * "
+                                    "(CAST(substr(Tipo_evento, 2) AS INTEGER) - 2)");
+    moments.bind(1, static_cast<int64_t>(day2.toMSecsSinceEpoch()));
+    moments.exec();
     const auto between = [&](const QDateTime& since, const QDateTime& until) {
         QStringList names;
         History::read(db(), since, until,
                       [&](const History::Row& row) { names << row.fields[1]; });
         return names;
     };
-    const QDateTime day2 = QDateTime::fromString("2026-01-02T10:00:00Z", Qt::ISODate);
     EXPECT_EQ(between(day2, {}), QStringList({"E2", "E3"}));
     EXPECT_EQ(between({}, day2), QStringList({"E1", "E2"}));
     // Another offset names the same moment.
