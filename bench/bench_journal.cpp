@@ -60,8 +60,7 @@ BENCHMARK(BM_WriteCycle500)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_WriteCycle500FullHistory(benchmark::State& state) {
     Store& store = Store::instance();
     SQLite::Database& db = *store.opened.db;
-    if (db.execAndGet("SELECT count(*) FROM Event_history").getInt64() <
-        History::kDefaultMaxRows) {
+    if (db.execAndGet("SELECT count(*) FROM Event_history").getInt64() < History::kDefaultMaxRows) {
         db.exec(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
             "INSERT INTO Event_history (Recorded_at, Indice, Tipo_evento, \"Descrição\", "

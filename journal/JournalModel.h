@@ -96,7 +96,6 @@ class JournalModel : public QAbstractTableModel {
     // forgets the rows the history now holds, and asks for the selection of the next slot.
     void completeWrite(quint64 changes, quint64 storedThrough = 0);
 
-
   signals:
     void captionChanged(const QString& caption);
     // The grid row to select (-1: none). Emitted from the thread that changed the journal; a

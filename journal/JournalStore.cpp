@@ -36,9 +36,8 @@ QString missingColumn(SQLite::Database& db) {
 
 // More than the ring holds: only an older or hand-made file has such a table.
 bool holdsMoreThanTheRing(SQLite::Database& db) {
-    return db
-               .execAndGet("SELECT count(*) FROM (SELECT 1 FROM BD_Eventos LIMIT " +
-                           std::to_string(JournalModel::kSlots + 1) + ")")
+    return db.execAndGet("SELECT count(*) FROM (SELECT 1 FROM BD_Eventos LIMIT " +
+                         std::to_string(JournalModel::kSlots + 1) + ")")
                .getInt() > JournalModel::kSlots;
 }
 
@@ -145,9 +144,9 @@ void JournalWriter::write(const std::vector<JournalRow>& rows, int Num_evento,
         }
         db_.exec("DELETE FROM BD_Eventos");
         if (!insert_) {
-            insert_ = std::make_unique<SQLite::Statement>(
-                db_, "INSERT INTO BD_Eventos (" + columnList() +
-                         ") VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+            insert_ =
+                std::make_unique<SQLite::Statement>(db_, "INSERT INTO BD_Eventos (" + columnList() +
+                                                             ") VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
         }
         SQLite::Statement& statement = *insert_;
         slots_.resize(std::max(slots_.size(), rows.size()));

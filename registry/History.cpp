@@ -50,9 +50,10 @@ qint64 boundFrom(const SQLite::Column& stored) {
 std::string journalTableOrder(SQLite::Database& db) {
     SQLite::Statement query(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?");
     query.bind(1, "BD_Eventos");
-    if (query.executeStep() &&
-        QString::fromUtf8(query.getColumn(0).getText()).simplified().toUpper().contains(
-            QStringLiteral("WITHOUT ROWID")))
+    if (query.executeStep() && QString::fromUtf8(query.getColumn(0).getText())
+                                   .simplified()
+                                   .toUpper()
+                                   .contains(QStringLiteral("WITHOUT ROWID")))
         return {};
     return " ORDER BY rowid";
 }
@@ -140,21 +141,20 @@ void Appender::forget() {
 qint64 maxRows(SQLite::Database& db) {
     if (!db.tableExists(kSettingsTable))
         return kDefaultMaxRows;
-    SQLite::Statement query(db,
-                            std::string("SELECT Max_rows FROM ") + kSettingsTable + " LIMIT 1");
+    SQLite::Statement query(db, std::string("SELECT Max_rows FROM ") + kSettingsTable + " LIMIT 1");
     return query.executeStep() ? boundFrom(query.getColumn(0)) : kDefaultMaxRows;
 }
 
 qint64 setMaxRows(SQLite::Database& db, qint64 maxRows) {
     createIfMissing(db);
     db.exec(std::string("DELETE FROM ") + kSettingsTable);
-    SQLite::Statement store(db,
-                            std::string("INSERT INTO ") + kSettingsTable + " (Max_rows) VALUES (?)");
+    SQLite::Statement store(
+        db, std::string("INSERT INTO ") + kSettingsTable + " (Max_rows) VALUES (?)");
     store.bind(1, static_cast<int64_t>(maxRows));
     store.exec();
     // The operator's bound holds at once, exactly: no margin here.
-    const qint64 newest = db.execAndGet(std::string("SELECT coalesce(max(Id), 0) FROM ") + kTable)
-                              .getInt64();
+    const qint64 newest =
+        db.execAndGet(std::string("SELECT coalesce(max(Id), 0) FROM ") + kTable).getInt64();
     return dropUpTo(db, newest - maxRows);
 }
 

@@ -24,7 +24,8 @@ inline constexpr qint64 kDefaultMaxRows = 1'000'000;
 inline constexpr qint64 kMinMaxRows = 500;  // at least one lap of the ring
 inline constexpr qint64 kMaxMaxRows = 1'000'000'000;
 
-// Id, Recorded_at (milliseconds since 1970-01-01 UTC), then the journal's eight columns under their BD_Eventos names.
+// Id, Recorded_at (milliseconds since 1970-01-01 UTC), then the journal's eight columns under their
+// BD_Eventos names.
 struct Row {
     qint64 id = 0;
     // The moment of the append in milliseconds since 1970-01-01 UTC; none for rows taken over

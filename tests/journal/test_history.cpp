@@ -95,18 +95,17 @@ TEST(HistoryMove, TheJournalTableGoesIntoTheHistoryBeforeTheRingIsWritten) {
         bool historyBefore;  // the history exists (and holds one row) before the first write
         int moved;
     };
-    for (const Case c : {Case{10000, false, 10000}, Case{3, false, 3}, Case{501, true, 501},
-                         Case{500, true, 0}}) {
+    for (const Case c :
+         {Case{10000, false, 10000}, Case{3, false, 3}, Case{501, true, 501}, Case{500, true, 0}}) {
         SCOPED_TRACE(testing::Message() << c.rows << " rows, history " << c.historyBefore);
         JournalFixture file;
         if (c.historyBefore) {
             History::createIfMissing(file.db());
             file.db().exec("INSERT INTO Event_history (Tipo_evento) VALUES ('Antes')");
         }
-        file.db().exec(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-            std::to_string(c.rows) +
-            ") INSERT INTO BD_Eventos (Indice, Tipo_evento) SELECT i, 'T' || i FROM n");
+        file.db().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                       std::to_string(c.rows) +
+                       ") INSERT INTO BD_Eventos (Indice, Tipo_evento) SELECT i, 'T' || i FROM n");
         CarregaRegistros(file.db(), file.journal);
         file.journal.setNum_evento(1);
         file.journal.RegistraEvento("Programa", "Iniciado", noSerialText());
@@ -153,14 +152,14 @@ TEST_F(HistoryFixture, ReadsTheRowsRecordedWithinTheGivenMoments) {
     append(1, 3);
     thread.runTurn();
     const QDateTime day2 = QDateTime::fromString("2026-01-02T10:00:00Z", Qt::ISODate);
-    SQLite::Statement moments(db(), "UPDATE Event_history SET Recorded_at = ? + 86400000 * "
-                                    "(CAST(substr(Tipo_evento, 2) AS INTEGER) - 2)");
+    SQLite::Statement moments(db(),
+                              "UPDATE Event_history SET Recorded_at = ? + 86400000 * "
+                              "(CAST(substr(Tipo_evento, 2) AS INTEGER) - 2)");
     moments.bind(1, static_cast<int64_t>(day2.toMSecsSinceEpoch()));
     moments.exec();
     const auto between = [&](const QDateTime& since, const QDateTime& until) {
         QStringList names;
-        History::read(db(), since, until,
-                      [&](const History::Row& row) { names << row.fields[1]; });
+        History::read(db(), since, until, [&](const History::Row& row) { names << row.fields[1]; });
         return names;
     };
     EXPECT_EQ(between(day2, {}), QStringList({"E2", "E3"}));
@@ -193,9 +192,8 @@ TEST(HistoryCrash, KilledWritersLoseNothingStoredAndStoreNothingTwice) {
                     db->execAndGet("SELECT Ultimo_evento FROM Bd_Valores").getInt());
                 CarregaRegistros(*db, journal);
                 int next = 1;
-                History::read(*db, {}, {}, [&](const History::Row& row) {
-                    next = row.fields[2].toInt() + 1;
-                });
+                History::read(*db, {}, {},
+                              [&](const History::Row& row) { next = row.fields[2].toInt() + 1; });
                 TReadThread writer(std::move(db), journal);
                 for (int turn = 0;; ++turn) {
                     for (int k = 0; k <= turn % 60; ++k)
