@@ -3,6 +3,17 @@
 #include <QDir>
 #include <QFile>
 #include <functional>
+#include <random>
+#include <thread>
+
+// The interrupted and the failed exports run in a child process; they need fork and signals.
+#if defined(__unix__) || defined(__APPLE__)
+#define QUIV_HAS_FORK 1
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "journal/Export.h"
 #include "tests/journal/JournalFixture.h"
@@ -160,3 +171,72 @@ TEST_F(ExportFixture, FailuresNameThePathAndCreateNothing) {
     }
     EXPECT_FALSE(QDir(missing).exists());
 }
+
+#ifdef QUIV_HAS_FORK
+namespace {
+
+// Whatever the folder holds, by name.
+QStringList folderEntries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+}  // namespace
+
+// A panel killed in the middle of its exports leaves only whole exports under export names, and
+// the next export removes what the cut one left behind.
+TEST_F(ExportFixture, AnInterruptedExportLeavesNoPartialFile) {
+    journal.loadRows(fixedRows(500));
+    const QByteArray whole = exported("fim");
+    QFile::remove(folder + "/" + exportFileName(kWhen));
+    std::mt19937 random(20261213);
+    int cut = 0;
+    for (int round = 0; round < 40 && cut < 3; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i)
+                SalvaRegistros(journal, "fim", folder, kWhen.addSecs(60 * (i + 1000 * round)));
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 20000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
+        for (const QString& name : folderEntries(folder)) {
+            if (name.startsWith("Reg_"))
+                ASSERT_EQ(readAll(folder + "/" + name), whole) << name.toStdString();
+            else
+                ++cut;
+        }
+    }
+    EXPECT_GT(cut, 0) << "no export was cut short: the test proved nothing";
+    SalvaRegistros(journal, "fim", folder, kWhen.addDays(1));
+    for (const QString& name : folderEntries(folder))
+        EXPECT_TRUE(name.startsWith("Reg_")) << name.toStdString() << " was left behind";
+}
+
+// A disk that fills up during the export (here the file size limit) leaves no file at all, not
+// a 0-byte or a cut export, and the operator is told which file could not be written.
+TEST_F(ExportFixture, AFullDiskLeavesNoFile) {
+    journal.loadRows(fixedRows(500));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);  // the write fails instead of the process ending
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            SalvaRegistros(journal, "fim", folder, kWhen);
+        } catch (const OperatorError& e) {
+            _exit(e.message().contains(exportFileName(kWhen)) ? 0 : 3);
+        }
+        _exit(4);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: the message names no file, 4: no error";
+    EXPECT_EQ(folderEntries(folder), QStringList());
+}
+#endif  // QUIV_HAS_FORK
