@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QStringEncoder>
-#include <QTemporaryFile>
 
 #include "journal/NewName.h"
 
@@ -106,18 +106,30 @@ QString SalvaRegistros(const JournalModel& journal, const QString& footer, const
     }
     removeUnfinished(dir);
     // Written whole under a name of its own first: an export cut short leaves no partial file
-    // under an export's name, and one that fails (a full disk) leaves nothing at all. The
-    // temporary file is created exclusively, never through a link.
-    QTemporaryFile file(dir.filePath(QString(kUnfinishedPattern).replace('*', "XXXXXX")));
+    // under an export's name, and one that fails (a full disk) leaves nothing at all. NewOnly
+    // creates the file or fails: it never opens an existing file, nor follows a link.
     const auto failure = [&](const QString& reason) {
         return OperatorError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                                  .arg(QDir::toNativeSeparators(intended), reason));
     };
-    if (!file.open())
-        throw failure(file.errorString());
-    // Readable by others like any file the panel makes, not private as a temporary file is.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                        QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    QFile file;
+    for (int attempt = 0; !file.isOpen(); ++attempt) {
+        file.setFileName(dir.filePath(
+            QString(kUnfinishedPattern)
+                .replace('*', QString::number(QRandomGenerator::global()->generate(), 16))));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && attempt >= 10)
+            throw failure(file.errorString());
+    }
+    struct RemoveUnlessRenamed {
+        QFile& file;
+        bool renamed = false;
+        ~RemoveUnlessRenamed() {
+            if (!renamed) {
+                file.close();
+                file.remove();
+            }
+        }
+    } cleanup{file};
     for (const QByteArray& line : exportLines(journal, footer)) {
         if (file.write(line) != line.size())
             throw failure(file.errorString());
@@ -125,6 +137,8 @@ QString SalvaRegistros(const JournalModel& journal, const QString& footer, const
     if (!file.flush())
         throw failure(file.errorString());
     file.close();
+    if (file.error() != QFileDevice::NoError)
+        throw failure(file.errorString());
     // The first free name of the minute; a name taken meanwhile is skipped like one taken before.
     for (int copy = 1; copy <= kCopiesPerMinute; ++copy) {
         const QString path = dir.filePath(exportFileName(now, copy));
@@ -133,7 +147,7 @@ QString SalvaRegistros(const JournalModel& journal, const QString& footer, const
         QString error;
         switch (new_name::renameTo(file.fileName(), path, &error)) {
             case new_name::Result::Done:
-                file.setAutoRemove(false);
+                cleanup.renamed = true;
                 return path;
             case new_name::Result::Taken:
                 continue;

@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <functional>
-#include <random>
-#include <thread>
 
 // The interrupted and the failed exports run in a child process; they need fork and signals.
 #if defined(__unix__) || defined(__APPLE__)
@@ -183,37 +183,44 @@ QStringList folderEntries(const QString& folder) {
 
 }  // namespace
 
-// A panel killed in the middle of its exports leaves only whole exports under export names, and
-// the next export removes what the cut one left behind.
+// A panel killed in the middle of writing its export leaves no partial file under an export's
+// name, and the next export removes what the cut one left behind. The kill comes from the file
+// size limit: the process ends, as abruptly as by kill -9, when the file reaches that size, so
+// each round cuts the file at a chosen byte.
 TEST_F(ExportFixture, AnInterruptedExportLeavesNoPartialFile) {
     journal.loadRows(fixedRows(500));
     const QByteArray whole = exported("fim");
     QFile::remove(folder + "/" + exportFileName(kWhen));
-    std::mt19937 random(20261213);
-    int cut = 0;
-    for (int round = 0; round < 40 && cut < 3; ++round) {
+    for (int round = 1; round <= 10; ++round) {
+        const rlim_t cutAt = whole.size() * round / 11;
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (int i = 0;; ++i)
-                SalvaRegistros(journal, "fim", folder, kWhen.addSecs(60 * (i + 1000 * round)));
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            const rlimit limit{cutAt, cutAt};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                SalvaRegistros(journal, "fim", folder, kWhen);
+            } catch (...) {
+            }
+            _exit(1);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(2000 + random() % 20000));
-        kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
-        for (const QString& name : folderEntries(folder)) {
-            if (name.startsWith("Reg_"))
-                ASSERT_EQ(readAll(folder + "/" + name), whole) << name.toStdString();
-            else
-                ++cut;
-        }
+        ASSERT_TRUE(WIFSIGNALED(status)) << "not cut at byte " << cutAt;
+        const QStringList left = folderEntries(folder);
+        EXPECT_EQ(left.filter(QRegularExpression("^Reg_")), QStringList())
+            << "cut at byte " << cutAt;
+        EXPECT_EQ(left.size(), 1) << "the unfinished file";
+        EXPECT_EQ(QFileInfo(folder + "/" + left.value(0)).size(), static_cast<qint64>(cutAt));
+
+        // The next export is whole and takes the cut one's leftovers with it.
+        const QString path = SalvaRegistros(journal, "fim", folder, kWhen);
+        EXPECT_EQ(readAll(path), whole);
+        EXPECT_EQ(folderEntries(folder), QStringList({exportFileName(kWhen)}));
+        QFile::remove(path);
     }
-    EXPECT_GT(cut, 0) << "no export was cut short: the test proved nothing";
-    SalvaRegistros(journal, "fim", folder, kWhen.addDays(1));
-    for (const QString& name : folderEntries(folder))
-        EXPECT_TRUE(name.startsWith("Reg_")) << name.toStdString() << " was left behind";
 }
 
 // A disk that fills up during the export (here the file size limit) leaves no file at all, not
