@@ -123,7 +123,8 @@ QString JournalModel::cell(int row, int column) const {
     return rows_[row][column];
 }
 
-void JournalModel::loadRows(const std::vector<JournalRow>& rows) {
+void JournalModel::loadRows(const std::vector<JournalRow>& rows,
+                            const std::optional<JournalRow>& newest) {
     beginResetModel();
     {
         QMutexLocker lock(&mutex_);
@@ -132,6 +133,22 @@ void JournalModel::loadRows(const std::vector<JournalRow>& rows) {
                 rows_[i] = rows[i];
             else
                 rows_[i].fill(QString());
+        }
+        newestSlot_ = -1;
+        const int used = usedCountLocked();
+        const int historySlot = newest ? (*newest)[0].toInt() - 1 : -1;
+        if (historySlot >= 0 && historySlot < used && rows_[historySlot] == *newest) {
+            newestSlot_ = historySlot;
+        } else {
+            qint64 highest = 0;
+            for (int i = 0; i < used; ++i) {
+                bool isNumber = false;
+                const qint64 indice = rows_[i][0].toLongLong(&isNumber);
+                if (isNumber && (newestSlot_ < 0 || indice >= highest)) {
+                    highest = indice;
+                    newestSlot_ = i;
+                }
+            }
         }
         // The stored counter is usually set before the rows arrive; judge it against them now.
         numEvento_ = normalisedLocked(requestedStart_);
@@ -186,7 +203,7 @@ int JournalModel::usedCountLocked() const {
 
 int JournalModel::normalisedLocked(int value) const {
     if (value < 1 || value > kSlots)
-        value = 1;
+        value = newestSlot_ < 0 ? 1 : (newestSlot_ + 1) % kSlots + 1;
     const int firstFree = usedCountLocked() + 1;
     return value > firstFree ? firstFree : value;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 #include <deque>
+#include <optional>
 #include <vector>
 
 // One journal row: Indice, Evento, Estado, Data, Hora, IP, Ns, Obs.
@@ -69,8 +70,10 @@ class JournalModel : public QAbstractTableModel {
     void ApagaRegistros();
 
     int Num_evento() const;
-    // A value outside 1..500, or one past the first empty slot (which would leave a gap that no
-    // reader walks past), starts at the first free slot instead.
+    // The stored counter. A value outside 1..500 (a counter that could not be read is given as
+    // 0) continues right after the newest stored row, as after a crash; one past the first
+    // empty slot (which would leave a gap that no reader walks past) starts at the first free
+    // slot instead.
     void setNum_evento(int value);
 
     bool SemaforoVerde() const;
@@ -82,8 +85,12 @@ class JournalModel : public QAbstractTableModel {
     QString cell(int row, int column) const;
 
     // Replaces the whole grid with the given rows from row 0 (at most 500), as the start-up load
-    // does, and judges the value last given to setNum_evento against them.
-    void loadRows(const std::vector<JournalRow>& rows);
+    // does, and judges the value last given to setNum_evento against them. `newest`, when given,
+    // is the newest row the history holds: when the ring holds it at its slot, that is the
+    // newest stored row; otherwise the newest is the row with the highest Indice, the later one
+    // in the rows' order when several share it.
+    void loadRows(const std::vector<JournalRow>& rows,
+                  const std::optional<JournalRow>& newest = std::nullopt);
 
     // The used rows, from row 0 up to the first empty Indice.
     std::vector<JournalRow> usedRows() const;
@@ -111,6 +118,7 @@ class JournalModel : public QAbstractTableModel {
     std::array<JournalRow, kRows> rows_;
     int numEvento_ = 1;
     int requestedStart_ = 1;  // the last value given to setNum_evento, judged again at the load
+    int newestSlot_ = -1;     // of the newest loaded row; -1 without one
     bool semaforoVerde_ = false;
     quint64 changes_ = 0;
     std::deque<HistoryEvent> unstored_;  // appended, not yet in the history

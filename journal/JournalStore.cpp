@@ -66,6 +66,7 @@ const JournalWriter::EncodedRow& encode(JournalWriter::EncodedRow& kept, const J
 
 void CarregaRegistros(SQLite::Database& db, JournalModel& journal) {
     std::vector<JournalRow> rows;
+    std::optional<JournalRow> newest;
     try {
         // Named here in Portuguese: SQLite's "no such column" would reach the operator as it is.
         const QString missing = missingColumn(db);
@@ -91,12 +92,14 @@ void CarregaRegistros(SQLite::Database& db, JournalModel& journal) {
             }
             rows.push_back(std::move(row));
         }
+        if (const std::optional<History::Row> last = History::newest(db))
+            newest = last->fields;
     } catch (const SQLite::Exception& e) {
         throw Database::Error(
             QStringLiteral("Não foi possível ler o registro de eventos. ") +
             Database::errorFor(QString::fromStdString(db.getFilename()), e).message());
     }
-    journal.loadRows(rows);
+    journal.loadRows(rows, newest);
 }
 
 JournalWriter::JournalWriter(SQLite::Database& db) : db_(db), history_(db) {}

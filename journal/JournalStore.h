@@ -16,6 +16,8 @@
 // Loads the first 500 records in table order (rowid order; a table without rowid in its own
 // order) into the journal from row 0; NULL reads as empty
 // text, except a NULL Indice, which takes the row's slot number so the row still counts as used.
+// The history's newest row goes with them, so that a counter that cannot be read continues after
+// the newest stored row even in a full ring.
 // Throws Database::Error with a Portuguese message naming the file.
 void CarregaRegistros(SQLite::Database& db, JournalModel& journal);
 

@@ -158,6 +158,33 @@ qint64 setMaxRows(SQLite::Database& db, qint64 maxRows) {
     return dropUpTo(db, newest - maxRows);
 }
 
+namespace {
+
+Row rowFrom(SQLite::Statement& query, qint64 position) {
+    Row row;
+    const SQLite::Column id = query.getColumn(0);
+    row.id = id.isNull() ? position : id.getInt64();
+    const SQLite::Column moment = query.getColumn(1);
+    row.recordedAt = moment.isNull() ? std::nullopt : std::optional<qint64>(moment.getInt64());
+    for (int c = 0; c < 8; ++c) {
+        const SQLite::Column value = query.getColumn(c + 2);
+        row.fields[c] = value.isNull() ? QString() : QString::fromUtf8(value.getText());
+    }
+    return row;
+}
+
+}  // namespace
+
+std::optional<Row> newest(SQLite::Database& db) {
+    if (!db.tableExists(kTable))
+        return std::nullopt;
+    SQLite::Statement query(db, "SELECT Id, Recorded_at, " + journalColumnList() + " FROM " +
+                                    kTable + " ORDER BY Id DESC LIMIT 1");
+    if (!query.executeStep())
+        return std::nullopt;
+    return rowFrom(query, 1);
+}
+
 void read(SQLite::Database& db, const QDateTime& since, const QDateTime& until,
           const std::function<void(const Row&)>& each) {
     const std::string columns = journalColumnList();
@@ -179,20 +206,9 @@ void read(SQLite::Database& db, const QDateTime& since, const QDateTime& until,
         query.bind(":since", static_cast<int64_t>(since.toMSecsSinceEpoch()));
     if (until.isValid())
         query.bind(":until", static_cast<int64_t>(until.toMSecsSinceEpoch()));
-    Row row;
     qint64 position = 0;
-    while (query.executeStep()) {
-        ++position;
-        const SQLite::Column id = query.getColumn(0);
-        row.id = id.isNull() ? position : id.getInt64();
-        const SQLite::Column moment = query.getColumn(1);
-        row.recordedAt = moment.isNull() ? std::nullopt : std::optional<qint64>(moment.getInt64());
-        for (int c = 0; c < 8; ++c) {
-            const SQLite::Column value = query.getColumn(c + 2);
-            row.fields[c] = value.isNull() ? QString() : QString::fromUtf8(value.getText());
-        }
-        each(row);
-    }
+    while (query.executeStep())
+        each(rowFrom(query, ++position));
 }
 
 }  // namespace History

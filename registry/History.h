@@ -77,6 +77,9 @@ qint64 maxRows(SQLite::Database& db);
 // number of rows dropped. Run inside the caller's transaction.
 qint64 setMaxRows(SQLite::Database& db, qint64 maxRows);
 
+// The newest row, when the history exists and holds one.
+std::optional<Row> newest(SQLite::Database& db);
+
 // Rows oldest first; `since`/`until`, when valid, keep the rows recorded within them
 // (inclusive), which leaves out the rows without a moment. A database without the table reads
 // the journal table's rows instead: they are what the history begins with at the first write.
