@@ -94,9 +94,9 @@ bool Appender::createIfMissing() {
 
 void Appender::copyJournalTable() {
     const std::string columns = journalColumnList();
-    db_.exec(std::string("INSERT INTO ") + kTable + " (" + columns + ") SELECT " + columns +
-             " FROM BD_Eventos" + journalTableOrder(db_));
-    newestId_ = db_.getLastInsertRowid();
+    if (db_.exec(std::string("INSERT INTO ") + kTable + " (" + columns + ") SELECT " + columns +
+                 " FROM BD_Eventos" + journalTableOrder(db_)) > 0)
+        newestId_ = db_.getLastInsertRowid();
 }
 
 void Appender::append(qint64 msecsSinceEpoch, const std::array<QByteArray, 8>& utf8,
