@@ -54,11 +54,13 @@ QString momentText(qint64 msecsSinceEpoch) {
 }
 
 QJsonObject rowJson(const History::Row& row) {
-    static const char* const keys[] = {"index", "event", "state",  "date",
-                                       "time",  "host",  "serial", "note"};
+    // "time" is the moment, as in every JSON of the tools; the row's own date and time texts
+    // (the locale's, as the panel shows them) are "date_text" and "time_text".
+    static const char* const keys[] = {"index",     "event", "state",  "date_text",
+                                       "time_text", "host",  "serial", "note"};
     QJsonObject object{
         {QStringLiteral("id"), row.id},
-        {QStringLiteral("recorded_at"),
+        {QStringLiteral("time"),
          row.recordedAt ? QJsonValue(momentText(*row.recordedAt)) : QJsonValue(QJsonValue::Null)}};
     bool isNumber = false;
     const qint64 indice = row.fields[0].toLongLong(&isNumber);
@@ -112,10 +114,10 @@ int setHistoryLimit(const QStringList& args, QTextStream& out) {
     bool ok = false;
     const qint64 rows = values[0].toLongLong(&ok);
     if (!ok || rows < History::kMinMaxRows || rows > History::kMaxMaxRows) {
-        fail(QStringLiteral("Limite do histórico inválido: %1. Use um número inteiro de %2 a %3.")
-                 .arg(values[0])
-                 .arg(History::kMinMaxRows)
-                 .arg(History::kMaxMaxRows));
+        misuse(QStringLiteral("Limite do histórico inválido: %1. Use um número inteiro de %2 a %3.")
+                   .arg(values[0])
+                   .arg(History::kMinMaxRows)
+                   .arg(History::kMaxMaxRows));
     }
     auto opened = openExisting();
     SQLite::Transaction transaction(*opened.db, SQLite::TransactionBehavior::IMMEDIATE);

@@ -514,7 +514,7 @@ TEST_F(DbCommands, HistoryPrintsEveryRowOldestFirst) {
     const QJsonArray before = QJsonDocument::fromJson(ok({"history", "--json"}).toUtf8()).array();
     ASSERT_EQ(before.size(), 1);
     EXPECT_EQ(before[0].toObject()["event"].toString(), "Programa");
-    EXPECT_TRUE(before[0].toObject()["recorded_at"].isNull());
+    EXPECT_TRUE(before[0].toObject()["time"].isNull());
     {
         auto opened = Database::open(DataRoot::databaseFile());
         EXPECT_FALSE(opened.db->tableExists(History::kTable)) << "a read created the table";
@@ -533,11 +533,11 @@ TEST_F(DbCommands, HistoryPrintsEveryRowOldestFirst) {
     const QJsonArray rows = QJsonDocument::fromJson(ok({"history", "--json"}).toUtf8()).array();
     ASSERT_EQ(rows.size(), 2);
     const QJsonObject row = rows[1].toObject();
-    EXPECT_EQ(row.keys(), QStringList({"date", "event", "host", "id", "index", "note",
-                                       "recorded_at", "serial", "state", "time"}));
+    EXPECT_EQ(row.keys(), QStringList({"date_text", "event", "host", "id", "index", "note",
+                                       "serial", "state", "time", "time_text"}));
     EXPECT_EQ(row["index"].toInteger(), 8);
     EXPECT_EQ(row["host"].toString(), "127.0.0.1");
-    const QString moment = row["recorded_at"].toString();
+    const QString moment = row["time"].toString();
     EXPECT_TRUE(QRegularExpression("^2026-12-1\\dT\\d\\d:\\d\\d:\\d\\d\\.123[+-]\\d\\d:\\d\\d$")
                     .match(moment)
                     .hasMatch())
@@ -579,6 +579,6 @@ TEST_F(DbCommands, SetHistoryLimitKeepsTheNewestRows) {
     auto opened = Database::open(DataRoot::databaseFile());
     EXPECT_EQ(History::maxRows(*opened.db), 600);
     for (const char* bad : {"499", "1000000001", "mil", "-5"})
-        EXPECT_TRUE(fails({"set-history-limit", bad}).contains(bad)) << bad;
+        EXPECT_TRUE(fails({"set-history-limit", bad}, 2).contains(bad)) << bad;
     EXPECT_EQ(History::maxRows(*opened.db), 600);
 }
