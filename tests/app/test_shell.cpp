@@ -647,12 +647,16 @@ TEST_F(Shell, AnUltimoEventoThatIsNotANumberIsTold) {
 // A counter that cannot be read must not send the start row over stored row 1 of a journal that
 // is not full: the start continues after the newest stored row, as after a crash.
 TEST_F(Shell, AnUnreadableCounterContinuesAfterTheNewestStoredRow) {
-    for (const QVariant& counter : {QVariant("zz"), QVariant("2147483648"), QVariant()}) {
-        SCOPED_TRACE(counter.toString().toStdString());
+    for (const char* counter : {"UPDATE Bd_Valores SET Ultimo_evento = 'zz'",
+                                "UPDATE Bd_Valores SET Ultimo_evento = 2147483648",
+                                "UPDATE Bd_Valores SET Ultimo_evento = NULL",
+                                "ALTER TABLE Bd_Valores DROP COLUMN Ultimo_evento"}) {
+        SCOPED_TRACE(counter);
         TempDataRoot fresh;
-        presetSettings({{"Ultimo_evento", counter}}, {"UM"});
+        presetSettings({}, {"UM"});
         {
             auto opened = Database::open(DataRoot::databaseFile());
+            opened.db->exec(counter);
             opened.db->exec(
                 "INSERT INTO BD_Eventos (Indice, Tipo_evento) VALUES (1, 'Primeiro'), "
                 "(2, 'Segundo'), (3, 'Terceiro')");
