@@ -58,9 +58,17 @@ std::string journalTableOrder(SQLite::Database& db) {
     return " ORDER BY rowid";
 }
 
-bool createIfMissing(SQLite::Database& db) {
+namespace {
+
+void createSettingsIfMissing(SQLite::Database& db) {
     if (!db.tableExists(kSettingsTable))
         db.exec(std::string("CREATE TABLE ") + kSettingsTable + " (Max_rows INTEGER NOT NULL)");
+}
+
+}  // namespace
+
+bool createIfMissing(SQLite::Database& db) {
+    createSettingsIfMissing(db);
     if (db.tableExists(kTable))
         return false;
     QStringList columns{QStringLiteral("Id INTEGER PRIMARY KEY"),
@@ -146,12 +154,16 @@ qint64 maxRows(SQLite::Database& db) {
 }
 
 qint64 setMaxRows(SQLite::Database& db, qint64 maxRows) {
-    createIfMissing(db);
+    // Only the bound: the history itself is made by the panel's first write, which then also
+    // takes over what an older journal table holds.
+    createSettingsIfMissing(db);
     db.exec(std::string("DELETE FROM ") + kSettingsTable);
     SQLite::Statement store(
         db, std::string("INSERT INTO ") + kSettingsTable + " (Max_rows) VALUES (?)");
     store.bind(1, static_cast<int64_t>(maxRows));
     store.exec();
+    if (!db.tableExists(kTable))
+        return 0;
     // The operator's bound holds at once, exactly: no margin here.
     const qint64 newest =
         db.execAndGet(std::string("SELECT coalesce(max(Id), 0) FROM ") + kTable).getInt64();

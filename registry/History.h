@@ -73,8 +73,9 @@ class Appender {
 
 // The bound: the settings table's value, or the default.
 qint64 maxRows(SQLite::Database& db);
-// Stores a bound (kMinMaxRows..kMaxMaxRows) and drops the oldest rows beyond it. Returns the
-// number of rows dropped. Run inside the caller's transaction.
+// Stores a bound (kMinMaxRows..kMaxMaxRows) and drops the oldest rows beyond it; the history
+// itself is not created here. Returns the number of rows dropped. Run inside the caller's
+// transaction.
 qint64 setMaxRows(SQLite::Database& db, qint64 maxRows);
 
 // The newest row, when the history exists and holds one.

@@ -563,6 +563,14 @@ TEST_F(DbCommands, HistoryPrintsEveryRowOldestFirst) {
 
 TEST_F(DbCommands, SetHistoryLimitKeepsTheNewestRows) {
     ok({"init"});
+    // A bound set before the panel's first write leaves the history to that write, which then
+    // moves the journal table's rows into it as it does for any older file.
+    ok({"set-history-limit", "700"});
+    {
+        auto opened = Database::open(DataRoot::databaseFile());
+        EXPECT_FALSE(opened.db->tableExists(History::kTable));
+        EXPECT_EQ(History::maxRows(*opened.db), 700);
+    }
     {
         auto opened = Database::open(DataRoot::databaseFile());
         History::createIfMissing(*opened.db);
@@ -571,7 +579,7 @@ TEST_F(DbCommands, SetHistoryLimitKeepsTheNewestRows) {
             "INSERT INTO Event_history (Indice, Tipo_evento) SELECT i, 'E' || i FROM n");
     }
     const QString said = ok({"set-history-limit", "600"});
-    EXPECT_TRUE(said.contains("600 linhas (antes 1000000)")) << said.toStdString();
+    EXPECT_TRUE(said.contains("600 linhas (antes 700)")) << said.toStdString();
     EXPECT_TRUE(said.contains("200 linhas mais antigas")) << said.toStdString();
     const QStringList lines = ok({"history"}).split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 600);
