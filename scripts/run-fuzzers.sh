@@ -31,7 +31,7 @@ for target in "${targets[@]}"; do
     log=$build/fuzz-logs/$target.log
     mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
     status=0
-    ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} \
+    UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} \
         nice -n 10 "$program" -max_total_time="$seconds" -max_len="$(max_len "$target")" \
         -print_final_stats=1 -artifact_prefix="$artifacts/" \
         "$corpus" "$root/fuzz/corpus/$target" >"$log" 2>&1 || status=$?
@@ -40,7 +40,7 @@ for target in "${targets[@]}"; do
         echo "$target: falhou (saída $status); entrada em $artifacts/, registro em $log" >&2
         exit 1
     fi
-    done_line=$(grep -E '^#[0-9]+ +DONE' "$log" | tail -n 1)
+    done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1 || true)
     execs=$(sed -nE 's/^stat::number_of_executed_units: *([0-9]+).*/\1/p' "$log")
     cov=$(sed -nE 's/.* cov: ([0-9]+).*/\1/p' <<<"$done_line")
     ft=$(sed -nE 's/.* ft: ([0-9]+).*/\1/p' <<<"$done_line")
