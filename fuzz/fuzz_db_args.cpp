@@ -3,8 +3,8 @@
 // why in Portuguese; whatever a command accepts leaves a database the panel can load (at most 20
 // sites, each with a name, an IPv4 host or name, a port 1..65535 and a five-character serial,
 // names told apart, channel names and pulse times within the editor's limits).
-// The first byte chooses whether the database exists (odd: no database, for init); the rest
-// is the command line, arguments separated by NUL bytes.
+// The first byte chooses the database: two sites, none at all (for init), or the 20 sites that
+// are the most there may be; the rest is the command line, arguments separated by NUL bytes.
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
@@ -32,8 +32,11 @@ QTemporaryDir& workFolder() {
     return folder;
 }
 
-QString templateFile() {
-    return workFolder().filePath(QStringLiteral("Bd.modelo"));
+enum class Start { TwoSites, NoDatabase, Full };
+
+QString templateFile(Start start) {
+    return workFolder().filePath(start == Start::Full ? QStringLiteral("Bd.cheio")
+                                                      : QStringLiteral("Bd.modelo"));
 }
 
 int run(const QStringList& args, QString* outText = nullptr, QString* errText = nullptr) {
@@ -155,7 +158,17 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         QString err;
         expect(run(args, nullptr, &err) == 0, "the fuzz data root is made", err);
     }
-    expect(QFile::copy(DataRoot::databaseFile(), templateFile()), "the database's copy");
+    expect(QFile::copy(DataRoot::databaseFile(), templateFile(Start::TwoSites)),
+           "the database's copy");
+    for (int n = 3; n <= 20; ++n) {
+        QString err;
+        expect(run({"add-site", QStringLiteral("Local %1").arg(n), "10.0.0.1", "5000",
+                    QString::number(n)},
+                   nullptr, &err) == 0,
+               "the full data root is made", err);
+    }
+    expect(QFile::copy(DataRoot::databaseFile(), templateFile(Start::Full)),
+           "the full database's copy");
     return 0;
 }
 
@@ -163,8 +176,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     removeDatabase();
-    if (data[0] % 2 == 0)
-        expect(QFile::copy(templateFile(), DataRoot::databaseFile()), "database restored");
+    const Start start = Start(data[0] % 3);
+    if (start != Start::NoDatabase)
+        expect(QFile::copy(templateFile(start), DataRoot::databaseFile()), "database restored");
     const QString before = dump();
 
     QString error;

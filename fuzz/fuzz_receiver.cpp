@@ -95,8 +95,8 @@ class Run {
                 case 5:
                     stack_.manager.TimeOutTimer();
                     break;
-                case 6:
-                    closeDevice();
+                case 6:  // the device closes its side, or resets the connection
+                    closeDevice(next() % 2 == 1);
                     connect();
                     break;
                 case 7:  // the operator clicks the site: a drop when connected, else a connect
@@ -170,10 +170,13 @@ class Run {
     }
 
     // The device closes its side: the link ends within a few ticks, journalled once.
-    void closeDevice() {
+    void closeDevice(bool reset = false) {
         if (!peer_)
             return;
-        peer_->disconnectFromHost();
+        if (reset)
+            peer_->abort();
+        else
+            peer_->disconnectFromHost();
         for (int tick = 0; tick < kTicksToNoticeClose && stack_.client.isConnected(); ++tick) {
             stack_.receiver.Timer1Timer();
             settle();
