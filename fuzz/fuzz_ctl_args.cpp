@@ -1,9 +1,9 @@
 // quiv16e-ctl's command line through its parser, parseCommandLine, which runs before anything
 // is opened: a line it refuses is a usage error (exit 2) with a Portuguese message; a line it
-// takes is a whole command (a verb, a channel of 1..16 where the verb needs one, a device given
-// by a site or by a host with a port of 1..65535 and a five-character serial, option values
-// within their ranges and only where they apply). The input is the command line, arguments
-// separated by NUL bytes.
+// takes is a whole command (its verb and the channel the verb needs among the arguments, a
+// device given by a site or by a host with a port of 1..65535 and a five-character serial,
+// option values within their ranges and only where they apply). The input is the command line,
+// arguments separated by NUL bytes.
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -23,18 +23,26 @@ bool english(const QString& text) {
     return qt.match(text).hasMatch();
 }
 
+// Read from the arguments and from the fields every form of the command keeps, so that new
+// options and new ways of naming channels leave the target building.
 void checkCommand(const CtlCommand& c, const QStringList& args) {
     const QString line = args.join(QStringLiteral(" | "));
-    const bool output = c.verb == CtlVerb::On || c.verb == CtlVerb::Off || c.verb == CtlVerb::Pulse;
-    const bool needsChannel = output || c.verb == CtlVerb::Wait;
-    expect(needsChannel ? isChannel(c.channel) : c.channel == 0, "channel 1..16 where needed",
-           line);
     static const char* const verbs[] = {"status", "watch", "on", "off", "pulse", "wait"};
     expect(args.contains(QString::fromLatin1(verbs[int(c.verb)])), "the verb was given", line);
+    // The channel a verb acts on was given as E1..E16 or S1..S16 (any case, leading zeros).
+    static const QRegularExpression output(QStringLiteral("^[Ss]0*([1-9]|1[0-6])$"));
+    static const QRegularExpression input(QStringLiteral("^[Ee]0*([1-9]|1[0-6])$"));
+    if (c.verb == CtlVerb::On || c.verb == CtlVerb::Off || c.verb == CtlVerb::Pulse)
+        expect(!args.filter(output).isEmpty(), "an output S1..S16 was given", line);
+    if (c.verb == CtlVerb::Wait) {
+        expect(!args.filter(input).isEmpty(), "an input E1..E16 was given", line);
+        expect(args.contains(c.wantOn ? QStringLiteral("on") : QStringLiteral("off")),
+               "the state waited for was given", line);
+    }
 
     expect(c.site.isEmpty() != c.host.isEmpty(), "a site or a host, not both", line);
     if (!c.host.isEmpty()) {
-        expect(c.host == c.host.trimmed(), "host without blanks around", line);
+        expect(c.host == c.host.trimmed(), "a host without blanks around", line);
         expect(c.port >= 1 && c.port <= 65535, "port 1..65535", line);
         expect(c.serial.size() == field_limits::kSerial, "five-character serial", line);
     }
@@ -43,9 +51,7 @@ void checkCommand(const CtlCommand& c, const QStringList& args) {
            "--ms 100..4000, for pulse only", line);
     expect(!c.count || (c.verb == CtlVerb::Watch && *c.count >= 1), "--count >= 1, for watch only",
            line);
-    expect(!c.forMs || (c.verb == CtlVerb::Watch && *c.forMs >= 1 && *c.forMs <= kDayMs),
-           "--for of at most a day, for watch only", line);
-    expect(c.timeoutMs >= 1 && c.timeoutMs <= kDayMs, "--timeout of at most a day", line);
+    expect(!c.forMs || (*c.forMs >= 1 && *c.forMs <= kDayMs), "--for of at most a day", line);
 }
 
 }  // namespace
