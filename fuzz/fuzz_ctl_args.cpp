@@ -29,9 +29,10 @@ void checkCommand(const CtlCommand& c, const QStringList& args) {
     const QString line = args.join(QStringLiteral(" | "));
     static const char* const verbs[] = {"status", "watch", "on", "off", "pulse", "wait"};
     expect(args.contains(QString::fromLatin1(verbs[int(c.verb)])), "the verb was given", line);
-    // The channel a verb acts on was given as E1..E16 or S1..S16 (any case, leading zeros).
-    static const QRegularExpression output(QStringLiteral("^[Ss]0*([1-9]|1[0-6])$"));
-    static const QRegularExpression input(QStringLiteral("^[Ee]0*([1-9]|1[0-6])$"));
+    // The channel a verb acts on was given as E1..E16 or S1..S16 (any case, leading zeros; blanks
+    // after it are taken, as a number's are).
+    static const QRegularExpression output(QStringLiteral("^[Ss]0*([1-9]|1[0-6])\\s*$"));
+    static const QRegularExpression input(QStringLiteral("^[Ee]0*([1-9]|1[0-6])\\s*$"));
     if (c.verb == CtlVerb::On || c.verb == CtlVerb::Off || c.verb == CtlVerb::Pulse)
         expect(!args.filter(output).isEmpty(), "an output S1..S16 was given", line);
     if (c.verb == CtlVerb::Wait) {
