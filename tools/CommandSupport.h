@@ -20,6 +20,8 @@ void checkAddressLengths(const QString& ip, const QString& port);
 // The database of the data root. Refused, with a message, when the file is missing or empty:
 // only init makes a database.
 Database::Opened openExisting();
+// The same checks, then the file opened for reading only: nothing is created or written.
+std::unique_ptr<SQLite::Database> openExistingReadOnly();
 
 struct NamedSite {
     SiteRow row;
@@ -33,5 +35,8 @@ NamedSite resolveSite(SiteStore& store, const QString& reference);
 int setColumns(const QStringList& args, QTextStream& out);
 int editSite(const QStringList& args, QTextStream& out);
 int showSite(const QStringList& args, QTextStream& out);
+// The event history (HistoryCommands.cpp).
+int history(const QStringList& args, QTextStream& out);
+int setHistoryLimit(const QStringList& args, QTextStream& out);
 
 }  // namespace db_tool
