@@ -37,7 +37,7 @@ Result renameTo(const QString& from, const QString& to, QString* error) {
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
     int code = 0;
-#if defined(__linux__) && defined(RENAME_NOREPLACE)
+#if defined(Q_OS_LINUX) && defined(RENAME_NOREPLACE)
     if (renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
         0)
         return Result::Done;

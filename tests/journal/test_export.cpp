@@ -7,7 +7,7 @@
 #include <functional>
 
 // The interrupted and the failed exports run in a child process; they need fork and signals.
-#if defined(__unix__) || defined(__APPLE__)
+#ifdef Q_OS_UNIX
 #define QUIV_HAS_FORK 1
 #include <signal.h>
 #include <sys/resource.h>

@@ -7,7 +7,7 @@
 #include <thread>
 
 // The kill test kills a writer process; it needs fork and signals.
-#if defined(__unix__) || defined(__APPLE__)
+#ifdef Q_OS_UNIX
 #define QUIV_HAS_FORK 1
 #include <signal.h>
 #include <sys/wait.h>
