@@ -65,6 +65,9 @@ check_version_info "$setup"
 wrestool -l --type=14 "$dist/quiv16e.exe" 2>/dev/null | grep -q . || fail "quiv16e.exe sem ícone"
 info "ícone em quiv16e.exe"
 
+# A display of our own from the start: the prefix is made ready with it, as on a new Windows
+# installation, before anything runs in it.
+start_display "$work" || fail "o Xvfb não abriu"
 fresh_prefix "$work/wine" || fail "o prefixo do Wine não foi criado"
 drive_c=$WINEPREFIX/drive_c
 installed=$drive_c/Program\ Files/QUIV16E
@@ -97,8 +100,7 @@ info "instalados $(wc -l <"$work/packed.txt") arquivos em C:\\Program Files\\QUI
 [[ -f "$root/Bd" ]] || fail "quiv16e-db.exe não guardou o banco em C:\\KOR_QUIV16E"
 info "quiv16e-db.exe guardou o banco em C:\\KOR_QUIV16E\\Bd"
 
-# The installed panel, started from another folder than its own, on a display of our own.
-start_display "$work" || fail "o Xvfb não abriu"
+# The installed panel, started from another folder than its own.
 (cd "$drive_c/users" && exec env -u KOR_QUIV16E_DIR QT_QPA_PLATFORM=windows \
     timeout 300 "$wine" "C:\\Program Files\\QUIV16E\\quiv16e.exe") >"$work/panel.log" 2>&1 &
 pids+=($!)
