@@ -136,6 +136,8 @@ QString SalvaRegistros(const JournalModel& journal, const QString& footer, const
     }
     if (!file.flush())
         throw failure(file.errorString());
+    if (!new_name::syncToDisk(file))
+        throw failure(QStringLiteral("o sistema não confirmou a gravação no disco."));
     file.close();
     if (file.error() != QFileDevice::NoError)
         throw failure(file.errorString());
