@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QStringEncoder>
 
+#include "registry/Failures.h"
+
 QByteArray ansiBytes(const QString& text) {
 #ifdef Q_OS_WIN
     QStringEncoder encoder(QStringConverter::System);
@@ -83,12 +85,11 @@ bool nameTaken(const QString& path) {
 QString SalvaRegistros(const JournalModel& journal, const QString& footer, const QString& folder,
                        const QDateTime& now) {
     const QDir dir(folder);
-    if (!dir.exists()) {
+    if (!QFileInfo(folder).isDir()) {
         throw OperatorError(
-            QStringLiteral("Não foi possível salvar o registro de eventos em %1: a pasta %2 não "
-                           "existe.")
+            QStringLiteral("Não foi possível salvar o registro de eventos em %1: %2.")
                 .arg(QDir::toNativeSeparators(dir.filePath(exportFileName(now))),
-                     QDir::toNativeSeparators(folder)));
+                     failures::folderProblem(folder)));
     }
     // NewOnly creates the file or fails: it never opens an existing file, nor follows a link.
     QFile file;
@@ -99,13 +100,15 @@ QString SalvaRegistros(const JournalModel& journal, const QString& footer, const
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             break;
         if (!nameTaken(path) || copy >= kCopiesPerMinute) {
-            throw OperatorError(QStringLiteral("Não foi possível criar o arquivo %1: %2")
-                                    .arg(QDir::toNativeSeparators(path), file.errorString()));
+            throw OperatorError(
+                QStringLiteral("Não foi possível criar o arquivo %1: %2.")
+                    .arg(QDir::toNativeSeparators(path), failures::fileProblem(path, file)));
         }
     }
     const auto writeError = [&] {
-        return OperatorError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                                 .arg(QDir::toNativeSeparators(path), file.errorString()));
+        return OperatorError(
+            QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
+                .arg(QDir::toNativeSeparators(path), failures::fileProblem(path, file)));
     };
     for (const QByteArray& line : exportLines(journal, footer)) {
         if (file.write(line) != line.size())
