@@ -169,7 +169,9 @@ QString addMissingSettingsColumns(SQLite::Database& db, const QString& file,
             set.exec();
         }
         added << name;
-        values << QString::fromUtf8(column.shown).arg(column.value.toString());
+        const QString shown = QString::fromUtf8(column.shown);
+        values << (shown.contains(QLatin1String("%1")) ? shown.arg(column.value.toString())
+                                                        : shown);
     }
     transaction.commit();
     if (added.isEmpty())
