@@ -171,7 +171,7 @@ QString addMissingSettingsColumns(SQLite::Database& db, const QString& file,
         added << name;
         const QString shown = QString::fromUtf8(column.shown);
         values << (shown.contains(QLatin1String("%1")) ? shown.arg(column.value.toString())
-                                                        : shown);
+                                                       : shown);
     }
     transaction.commit();
     if (added.isEmpty())

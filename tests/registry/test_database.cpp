@@ -127,13 +127,15 @@ TEST(Database, WhatIsNoDatabaseIsRefusedAndLeftAsItIs) {
         const char* name;
         QByteArray content;  // of the file `Bd`, unless it is a folder
         bool folder;
-        const char* message;  // %1 the file's path
+        const char* message;   // %1 the file's path
         bool refusedReadOnly;  // by openReadOnly as well (it reads no byte before a query)
     };
     const Case cases[] = {
         {"not SQLite", QByteArray(4096, 'x'), false, "O arquivo %1 não é um banco de dados SQLite.",
          false},
-        {"empty", {}, false,
+        {"empty",
+         {},
+         false,
          "O banco de dados %1 está vazio (0 bytes) e pode estar danificado; nada foi alterado.",
          true},
         {"a folder", {}, true, "O banco de dados %1 é uma pasta, não um arquivo.", true},

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QString>
+#include <QTemporaryFile>
 
 #ifdef __linux__
 #include <fcntl.h>
