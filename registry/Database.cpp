@@ -7,7 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QVariant>
 
 #include "registry/Channels.h"
@@ -93,13 +94,17 @@ void makeFolder(const QString& folder) {
 // start would rightly refuse as a damaged database. Returns false when another program put a
 // database in its place meanwhile; that one is then used.
 bool createAside(const QString& file, const QString& prefix, const QString& senha) {
-    QTemporaryFile aside(file + QStringLiteral(".novo-XXXXXX"));
-    if (!aside.open()) {
-        throw Error(QStringLiteral("Não foi possível criar o banco de dados %1: %2.")
-                        .arg(QDir::toNativeSeparators(file), failures::fileProblem(file, aside)));
-    }
-    const QString temporary = aside.fileName();
-    aside.close();
+    // SQLite makes the file, with the permissions it gives every database it creates.
+    QString temporary;
+    do {
+        temporary = QStringLiteral("%1.novo-%2")
+                        .arg(file)
+                        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    } while (QFileInfo::exists(temporary));
+    const auto removeTemporary = qScopeGuard([&temporary] {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(temporary + QLatin1String(suffix));
+    });
     try {
         auto db = connectOrThrow(temporary);
         createMissingTables(*db, prefix, senha);
