@@ -200,15 +200,8 @@ QString addMissingSettingsColumns(SQLite::Database& db, const QString& file,
 
 std::unique_ptr<SQLite::Database> openReadOnly(const QString& file) {
     // SQLite would report a missing file only as "unable to open"; name it plainly.
-    const QFileInfo info(file);
-    if (info.isDir()) {
-        throw Error(QStringLiteral("O banco de dados %1 é uma pasta, não um arquivo.")
-                        .arg(QDir::toNativeSeparators(file)));
-    }
-    if (!info.isFile()) {
-        throw Error(
-            QStringLiteral("O banco de dados %1 não existe.").arg(QDir::toNativeSeparators(file)));
-    }
+    if (const QString problem = failures::databasePlaceProblem(file); !problem.isEmpty())
+        throw Error(problem);
     refuseEmptyFile(file);
     try {
         return std::make_unique<SQLite::Database>(file.toStdString(), SQLite::OPEN_READONLY,

@@ -103,6 +103,15 @@ QString fileProblem(const QString& path, const QFileDevice& file) {
     return errorKind(file);
 }
 
+QString databasePlaceProblem(const QString& file) {
+    const QFileInfo info(file);
+    if (info.isDir())
+        return QStringLiteral("O banco de dados %1 é uma pasta, não um arquivo.").arg(native(file));
+    if (!info.exists())
+        return QStringLiteral("O banco de dados %1 não existe.").arg(native(file));
+    return {};
+}
+
 QString databaseProblem(const QString& name, const SQLite::Exception& e, bool opening,
                         const QString& table) {
     const QString file = native(name);
@@ -131,7 +140,7 @@ QString databaseProblem(const QString& name, const SQLite::Exception& e, bool op
             return QStringLiteral("O sistema não permite o acesso ao banco de dados %1.").arg(file);
         case SQLITE_CANTOPEN: {
             if (QFileInfo(name).isDir())
-                return QStringLiteral("O banco de dados %1 é uma pasta, não um arquivo.").arg(file);
+                return databasePlaceProblem(name);
             // A database in WAL mode needs to make its companion files beside it.
             const QString problem = folderProblem(folder);
             return problem.isEmpty()

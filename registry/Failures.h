@@ -26,6 +26,10 @@ QString makeFolderProblem(const QString& folder);
 // `file` reports. A clause to follow a colon; never empty.
 QString fileProblem(const QString& path, const QFileDevice& file);
 
+// What stands at the database file's place when it is not a file: "O banco de dados ... não
+// existe." or "... é uma pasta, não um arquivo."; empty when a file is there.
+QString databasePlaceProblem(const QString& file);
+
 // The operator's sentence for an SQLite failure on the database file `file`: locked, read-only,
 // not a database, damaged, disk full (also an input/output error on a nearly full disk, which is
 // how SQLite reports a -shm or WAL file that cannot grow), a file that cannot be opened (a folder
