@@ -93,7 +93,8 @@ auto guarded(SQLite::Database* db, Work&& work) {
     try {
         return work(*db);
     } catch (const SQLite::Exception& e) {
-        throw Database::errorFor(QString::fromStdString(db->getFilename()), e);
+        throw Database::errorFor(QString::fromStdString(db->getFilename()), e, false,
+                                 QStringLiteral("Bd_Valores"));
     }
 }
 

@@ -18,9 +18,10 @@ void checkLength(const QString& value, int max, const QString& message);
 void checkAddressLengths(const QString& ip, const QString& port);
 
 // The database of the data root. Refused, with a message, when the file is missing or empty:
-// only init makes a database.
+// only init makes a database. Settings-row columns it had to add are told on standard error.
 Database::Opened openExisting();
-// The same checks, then the file opened for reading only: nothing is created or written.
+// The same for the commands that only read: nothing is created or changed, not even a missing
+// table.
 std::unique_ptr<SQLite::Database> openExistingReadOnly();
 
 struct NamedSite {

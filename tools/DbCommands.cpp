@@ -39,36 +39,35 @@ void checkLength(const QString& value, int max, const QString& message) {
         fail(message.arg(max));
 }
 
-// Every command but init works on a database that exists: a typing error in the data root must
-// not leave a fresh empty database behind, and an empty file is more likely a damaged database
-// than a new one, so it is not made anew either.
 namespace {
 
-void checkExisting(const QString& file) {
-    const QFileInfo info(file);
-    if (!info.exists()) {
+// Where a command's warnings go: the standard error of the command being run.
+QTextStream* warnings = nullptr;
+
+void refuseMissingFile(const QString& file) {
+    if (!QFileInfo(file).exists() && !QFileInfo(file).isSymLink()) {
         fail(QStringLiteral("O banco de dados %1 não existe. Crie-o com: quiv16e-db init")
-                 .arg(nativePath(file)));
-    }
-    if (info.isFile() && info.size() == 0) {
-        fail(QStringLiteral("O banco de dados %1 está vazio (0 bytes) e pode estar danificado; "
-                            "nada foi alterado. Restaure uma cópia ou, para começar do zero, "
-                            "apague-o e use: quiv16e-db init")
                  .arg(nativePath(file)));
     }
 }
 
 }  // namespace
 
+// Every command but init works on a database that exists: a typing error in the data root must
+// not leave a fresh empty database behind, and an empty file is more likely a damaged database
+// than a new one, so it is not made anew either (Database::open refuses it).
 Database::Opened openExisting() {
     const QString file = DataRoot::databaseFile();
-    checkExisting(file);
-    return Database::open(file);
+    refuseMissingFile(file);
+    Database::Opened opened = Database::open(file);
+    if (!opened.notice.isEmpty() && warnings)
+        *warnings << "Aviso: " << opened.notice << '\n';
+    return opened;
 }
 
 std::unique_ptr<SQLite::Database> openExistingReadOnly() {
     const QString file = DataRoot::databaseFile();
-    checkExisting(file);
+    refuseMissingFile(file);
     return Database::openReadOnly(file);
 }
 
@@ -251,10 +250,17 @@ int deleteSite(const QStringList& arguments, QTextStream& out) {
     // goes to the next site registered, and the panel would then write into that site. Held
     // until the deletion is done, so no panel starts in the middle of it.
     PanelLock lock(DataRoot::path());
-    if (lock.take() == PanelLock::State::Busy) {
-        fail(QStringLiteral("O painel está aberto com a pasta de dados %1. Feche-o antes de "
-                            "apagar um local.")
-                 .arg(nativePath(DataRoot::path())));
+    switch (lock.take()) {
+        case PanelLock::State::Busy:
+            fail(QStringLiteral("O painel está aberto com a pasta de dados %1. Feche-o antes de "
+                                "apagar um local.")
+                     .arg(nativePath(DataRoot::path())));
+        case PanelLock::State::Elsewhere:
+        case PanelLock::State::Obstructed:
+            fail(lock.refusal());
+        case PanelLock::State::Held:
+        case PanelLock::State::Failed:
+            break;
     }
     auto opened = openExisting();
     SiteStore store(*opened.db);
@@ -270,8 +276,8 @@ int deleteSite(const QStringList& arguments, QTextStream& out) {
 int list(const QStringList& args, QTextStream& out) {
     CommandParser parser(QStringLiteral("list"), {flag("json")});
     parser.parse(args, 0, QStringLiteral("list [--json]"));
-    auto opened = openExisting();
-    const QList<SiteRow> sites = SiteStore(*opened.db).sites();
+    const auto db = openExistingReadOnly();
+    const QList<SiteRow> sites = SiteStore(*db).sites();
     if (parser.isSet("json")) {
         out << site_report::listJson(sites);
         return 0;
@@ -342,6 +348,7 @@ QString usageText() {
 
 int runCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     int status = command_line::kFailed;
+    warnings = &err;
     try {
         if (args.isEmpty())
             misuse(QStringLiteral("Falta o comando. Use: quiv16e-db --help"));
@@ -389,6 +396,7 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     } catch (const std::exception& e) {
         err << "Erro: " << QString::fromUtf8(e.what()) << '\n';
     }
+    warnings = nullptr;
     out.flush();
     err.flush();
     return status;

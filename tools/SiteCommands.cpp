@@ -107,8 +107,8 @@ int editSite(const QStringList& args, QTextStream& out) {
 int showSite(const QStringList& args, QTextStream& out) {
     CommandParser parser(QStringLiteral("show-site"), {flag("json")});
     const QStringList values = parser.parse(args, 1, QStringLiteral("show-site LOCAL [--json]"));
-    auto opened = openExisting();
-    SiteStore store(*opened.db);
+    const auto db = openExistingReadOnly();
+    SiteStore store(*db);
     const NamedSite site = resolveSite(store, values[0]);
     out << (parser.isSet("json") ? site_report::siteJson(site.row, site.position)
                                  : site_report::siteText(site.row, site.position));

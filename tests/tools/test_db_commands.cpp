@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -8,6 +9,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <functional>
 
 #include "registry/DataRoot.h"
 #include "registry/Database.h"
@@ -181,6 +183,18 @@ TEST_F(DbCommands, SetPasswordChecksLengthAndStores) {
     EXPECT_EQ(settings().text("Senha"), "1234");
     ok({"set-password", "Nova Senha 1"});
     EXPECT_EQ(settings().text("Senha"), "Nova Senha 1");
+    // A settings row without its Senha column would lock the operator out: the column is added,
+    // said once on standard error, and the password stored.
+    {
+        auto opened = Database::open(DataRoot::databaseFile());
+        opened.db->exec("ALTER TABLE Bd_Valores DROP COLUMN Senha");
+    }
+    const Result added = run({"set-password", "outra"});
+    EXPECT_EQ(added.status, 0);
+    EXPECT_TRUE(added.err.startsWith("Aviso: ")) << added.err.toStdString();
+    EXPECT_TRUE(added.err.contains("Senha")) << added.err.toStdString();
+    EXPECT_EQ(settings().text("Senha"), "outra");
+    ok({"set-password", "mais uma"});
 }
 
 TEST_F(DbCommands, MissingOrWrongArgumentsAreRefused) {
@@ -365,6 +379,36 @@ TEST_F(DbCommands, DeleteSiteIsRefusedWhileAPanelHoldsTheRoot) {
         ok({"set-channel", "A", "E1", "portão"});
         EXPECT_EQ(list(), "A\th1\t1\t00001\n");
     }
+    // A lock made on another machine cannot be checked from here, and a folder in the lock
+    // file's place keeps no panel out: both refused, saying whose lock it is or what is there.
+    const QString lockFile = root.file("quiv16e.lock");
+    struct Refusal {
+        const char* name;
+        std::function<void()> make;
+        QStringList named;
+    };
+    const Refusal refusals[] = {
+        {"another machine",
+         [&] {
+             QFile file(lockFile);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("4242\nquiv16e\nPORTARIA-PC\n0123abcd\n");
+         },
+         {"PORTARIA-PC", "4242", QDir::toNativeSeparators(lockFile), "apague o arquivo"}},
+        {"a folder",
+         [&] { ASSERT_TRUE(QDir().mkpath(lockFile)); },
+         {"há uma pasta", QDir::toNativeSeparators(lockFile)}},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        r.make();
+        const QString message = fails({"delete-site", "A"});
+        for (const QString& part : r.named)
+            EXPECT_TRUE(message.contains(part)) << message.toStdString();
+        EXPECT_EQ(list(), "A\th1\t1\t00001\n");
+        QFile::remove(lockFile);
+        QDir().rmdir(lockFile);
+    }
     ok({"delete-site", "A"});
     EXPECT_EQ(list(), "");
 }
@@ -391,6 +435,60 @@ TEST_F(DbCommands, CommandsOtherThanInitNeedAnExistingDatabase) {
     for (const QStringList& args : commands)
         EXPECT_TRUE(fails(args).contains("está vazio (0 bytes)")) << args.join(' ').toStdString();
     EXPECT_EQ(QFileInfo(DataRoot::databaseFile()).size(), 0);
+
+    ASSERT_TRUE(QFile::remove(DataRoot::databaseFile()));
+    ASSERT_TRUE(QDir().mkpath(DataRoot::databaseFile()));
+    for (const QStringList& args : commands) {
+        EXPECT_TRUE(fails(args).contains("é uma pasta, não um arquivo"))
+            << args.join(' ').toStdString();
+    }
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"Bd"});
+}
+
+// The commands that only read never write, not even what an opening for writing would add (a
+// missing table, a missing settings column): what they cannot read is refused in Portuguese.
+TEST_F(DbCommands, ReadingCommandsNeverWrite) {
+    struct Case {
+        const char* sql;    // run on a database holding the site "A"
+        const char* error;  // empty: the command succeeds
+    };
+    const Case cases[] = {
+        {"DROP TABLE Bd_Valores", "não tem a tabela Bd_Valores"},
+        {"ALTER TABLE Bd_Valores DROP COLUMN Senha", ""},
+    };
+    const QStringList commands[] = {
+        {"list"}, {"list", "--json"}, {"show-site", "A"}, {"show-site", "A", "--json"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        TempDataRoot caseRoot;
+        ok({"init", "--password", "pw"});
+        ok({"add-site", "A", "h", "1", "1"});
+        QStringList schema;
+        {
+            auto opened = Database::open(DataRoot::databaseFile());
+            opened.db->exec(c.sql);
+            schema << QString::fromUtf8(
+                opened.db->execAndGet("SELECT group_concat(sql, ';') FROM sqlite_master")
+                    .getText());
+        }
+        QFile file(DataRoot::databaseFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        for (const QStringList& args : commands) {
+            if (*c.error)
+                EXPECT_TRUE(fails(args).contains(c.error)) << args.join(' ').toStdString();
+            else
+                ok(args);
+        }
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        SQLite::Database db(DataRoot::databaseFile().toStdString(), SQLite::OPEN_READONLY);
+        EXPECT_EQ(QString::fromUtf8(
+                      db.execAndGet("SELECT group_concat(sql, ';') FROM sqlite_master").getText()),
+                  schema.first());
+    }
 }
 
 TEST_F(DbCommands, ArgumentsThatAreNotUtf8AreRefused) {
