@@ -1,7 +1,5 @@
 #include <SQLiteCpp/Transaction.h>
 
-#include <QRegularExpression>
-
 #include "registry/Channels.h"
 #include "tools/Arguments.h"
 #include "tools/CommandSupport.h"
