@@ -13,8 +13,11 @@ namespace {
 // every try, so that a device that is really busy sees a handful of attempts, not dozens.
 constexpr int kFirstSettlePauseMs = 20;
 
-// More than the socket holds (64 KiB, about 1870 frames): every frame that had arrived.
-constexpr int kMostFramesTakenAtOnce = 4096;
+// How long one answer may go on taking in the frames that arrived behind it. A flooding device
+// leaves megabytes queued in the network buffers, far more than the socket holds at once; they
+// are all older than what it says now. Bounded, so that a flood without end still lets the
+// command go on.
+constexpr int kLongestCatchUpMs = 500;
 
 }  // namespace
 
@@ -84,8 +87,8 @@ std::optional<FrameVerdict> CtlDevice::ask(const RequestFrame& request, int ms) 
     if (reply.outcome == FrameExchange::Outcome::LinkLost)
         linkLost();
     std::optional<FrameVerdict> verdict = take(reply);
-    // Bounded: a device that floods still lets the command go on.
-    for (int n = 0; n < kMostFramesTakenAtOnce && exchange_->frameWaiting(); ++n) {
+    const QDeadlineTimer catchUp(kLongestCatchUpMs);
+    while (!catchUp.hasExpired() && exchange_->frameWaiting()) {
         if (const std::optional<FrameVerdict> later = take(exchange_->next(0)))
             verdict = later;
     }
