@@ -2,7 +2,6 @@
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QRegularExpression>
 #include <cmath>
 
 #include "link/DeviceClient.h"
@@ -10,6 +9,7 @@
 #include "registry/Database.h"
 #include "registry/SiteNames.h"
 #include "registry/SiteStore.h"
+#include "ui/CommandLine.h"
 
 namespace {
 
