@@ -47,7 +47,8 @@ class Aplicacao {
     // Opens the site table's connection and the journal writer's connection to the database
     // file. Throws Database::Error.
     void openDatabase();
-    // Reads the settings row into Senha, Local and the journal's next slot, and returns it. An
+    // Reads the settings row into Senha, Local and the journal's next slot, and the reconnection
+    // option, and returns the row. An
     // Ultimo_evento that is not a whole number starts the journal at slot 1, and the operator
     // is told so. Throws Database::Error.
     SiteRow readSettings();

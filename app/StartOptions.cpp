@@ -10,7 +10,7 @@
 
 namespace start_options {
 
-std::optional<int> handle(int argc, char** argv) {
+std::optional<int> handle(int argc, char** argv, Choices& choices) {
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
@@ -22,6 +22,11 @@ std::optional<int> handle(int argc, char** argv) {
     const QCommandLineOption version = command_line::versionOption();
     parser.addOption(help);
     parser.addOption(version);
+    const QCommandLineOption readOnly(
+        QStringLiteral("read-only"),
+        QStringLiteral("Painel somente leitura: acompanha as entradas e os alertas, mas não aciona "
+                       "saídas, não abre a configuração e não apaga o registro de eventos."));
+    parser.addOption(readOnly);
     // Qt's own options are not known here; the application object takes them later.
     parser.parse(args);
     QTextStream out(stdout);
@@ -38,6 +43,7 @@ std::optional<int> handle(int argc, char** argv) {
         out << command_line::versionLine(QStringLiteral("quiv16e")) << '\n';
         return command_line::kSuccess;
     }
+    choices.readOnly = parser.isSet(readOnly);
     return std::nullopt;
 }
 

@@ -6,10 +6,15 @@
 // The panel's own command line and the first contact with the display, before any window.
 namespace start_options {
 
+// What the command line asks of the panel that starts.
+struct Choices {
+    bool readOnly = false;  // --read-only: watch and alert, change nothing
+};
+
 // --help and --version print to standard output and end the program without a window; the
-// result is then the exit status. Nothing when the panel is to start. Options that Qt itself
-// takes (-platform, -style, ...) are left to the application object.
-std::optional<int> handle(int argc, char** argv);
+// result is then the exit status. Nothing when the panel is to start, with `choices` filled.
+// Options that Qt itself takes (-platform, -style, ...) are left to the application object.
+std::optional<int> handle(int argc, char** argv, Choices& choices);
 
 // Without a display Qt prints several lines and aborts while the application object is made.
 // From guard() until release(), that failure ends the program with one line on standard error

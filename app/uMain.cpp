@@ -23,6 +23,7 @@
 #include "registry/ui/SiteList.h"
 #include "ui/Centring.h"
 #include "ui/Dialogs.h"
+#include "ui/ReadOnly.h"
 
 namespace {
 
@@ -45,6 +46,17 @@ TKOR_Mobile::TKOR_Mobile(Aplicacao& aplicacao, QWidget* parent) : QWidget(parent
     // The header images are drawn in code, so the layout leaves the pictures empty.
     Image2->setPixmap(Artwork::eventLog(41));
     Image1->setPixmap(Artwork::exitArrow(40));
+    // Beside the event-log image, clear of the exit image at the narrowest width.
+    readOnlyMark_ = new QLabel(read_only::mark(), Rectangle1);
+    readOnlyMark_->setObjectName(QStringLiteral("readOnlyMark"));
+    readOnlyMark_->setStyleSheet(
+        QStringLiteral("color: white; font-family: Verdana; font-size: 10px; font-weight: bold;"));
+    readOnlyMark_->setAlignment(Qt::AlignCenter);
+    readOnlyMark_->setGeometry(279, 8, 74, 41);
+    readOnlyMark_->setToolTip(QStringLiteral(
+        "Painel somente leitura: acompanha as entradas e os alertas, sem acionar saídas nem "
+        "abrir a configuração."));
+    readOnlyMark_->hide();
 
     // The journal writer's indicator changes colour on every turn of the writer: by palette, as
     // a style sheet would polish the label again each time.
@@ -103,6 +115,14 @@ void TKOR_Mobile::connectSignals() {
     // F1 and F2 act on every key release in this window, whatever has the focus: an edit field
     // keeps its key releases to itself, so they are watched before any widget gets them.
     QCoreApplication::instance()->installEventFilter(this);
+}
+
+void TKOR_Mobile::setReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
+    commands_->setReadOnly(readOnly);
+    config_->setReadOnly(readOnly);
+    app_.registros().setReadOnly(readOnly);
+    readOnlyMark_->setVisible(readOnly);
 }
 
 void TKOR_Mobile::resizeEvent(QResizeEvent* event) {
@@ -168,6 +188,7 @@ void TKOR_Mobile::openDatabaseAndFillSiteList() {
     PodeSair = false;
 
     const SiteRow settings = app_.readSettings();
+    link_->manager.setReconnect(app_.settings().reconnect);
 
     ComboBox2->clear();
     ComboBox2->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});

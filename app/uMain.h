@@ -56,6 +56,10 @@ class TKOR_Mobile : public QWidget, public Ui::TKOR_Mobile {
     void ListBoxHeader1Click();
     // A click on an I/O panel item: an output sends a command, an input acknowledges its alert.
     void panelItemClick(ItemKind kind, int canal);
+    // A panel that watches and changes nothing: output clicks, CONFIGURAR and the journal's
+    // "Apagar" are refused with a notice, and the header band says so. Set before it is shown.
+    void setReadOnly(bool readOnly);
+    bool readOnly() const { return readOnly_; }
     // Window width including the frame, as the width rule counts it.
     int currentWidth() const;
 
@@ -93,4 +97,6 @@ class TKOR_Mobile : public QWidget, public Ui::TKOR_Mobile {
     std::unique_ptr<DeviceLink> link_;
     std::unique_ptr<OutputCommands> commands_;
     bool shownOnce_ = false;
+    bool readOnly_ = false;
+    QLabel* readOnlyMark_;  // in the header band, shown while read-only
 };

@@ -33,5 +33,8 @@ NamedSite resolveSite(SiteStore& store, const QString& reference);
 int setColumns(const QStringList& args, QTextStream& out);
 int editSite(const QStringList& args, QTextStream& out);
 int showSite(const QStringList& args, QTextStream& out);
+// The options of the data root and the settings row (SettingsCommands.cpp).
+int setReconnect(const QStringList& args, QTextStream& out);
+int showSettings(const QStringList& args, QTextStream& out);
 
 }  // namespace db_tool

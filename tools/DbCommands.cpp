@@ -307,6 +307,14 @@ QString usageText() {
                "        um local por linha: nome, host, porta e série, separados por tabulação.\n"
                "  show-site LOCAL [--json]\n"
                "        host, porta, série e o nome e as opções de cada canal do local.\n"
+               "  set-reconnect on|off\n"
+               "        liga ou desliga a reconexão automática: um enlace que cai sozinho\n"
+               "        (dispositivo mudo, fechado, falha de leitura ou escrita) é tentado de\n"
+               "        novo, primeiro após 2 s e depois com pausas crescentes até 30 s.\n"
+               "        Desligada por padrão; vale a partir da próxima abertura do painel.\n"
+               "  show-settings [--json]\n"
+               "        as configurações: prefixo, se há senha, colunas, comandos enviados,\n"
+               "        próxima linha do registro de eventos e a reconexão automática.\n"
                "  --help, --version\n"
                "        mostra este texto ou a versão.\n"
                "\n"
@@ -350,6 +358,10 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
             status = list(rest, out);
         } else if (command == "show-site") {
             status = showSite(rest, out);
+        } else if (command == "set-reconnect") {
+            status = setReconnect(rest, out);
+        } else if (command == "show-settings") {
+            status = showSettings(rest, out);
         } else {
             misuse(QStringLiteral("Comando desconhecido: %1. Use: quiv16e-db --help").arg(command));
         }

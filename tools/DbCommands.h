@@ -17,6 +17,8 @@
 //   delete-site LOCAL                            never the settings row
 //   list [--json]                                one site per line: name, host, port, serial
 //   show-site LOCAL [--json]                     a site and all its channels
+//   set-reconnect on|off                         reconnection after a link ends by itself
+//   show-settings [--json]                       the settings row and the data root's options
 //   --help, --version
 //
 // LOCAL is a site's exact name, refused when several sites carry it, or "#N", the N-th site of

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QRegularExpression>
+#include <QTabBar>
 #include <QTest>
 
 #include "app/Aplicacao.h"
 #include "app/Form_Fechando.h"
 #include "app/uMain.h"
 #include "journal/ReadThread.h"
+#include "journal/ui/Form_senha_apagar.h"
 #include "journal/ui/Registros.h"
 #include "registry/DataRoot.h"
+#include "registry/PanelOptions.h"
 #include "registry/ui/DigitarSenha.h"
 #include "sim/DeviceSimulator.h"
 #include "tests/support/DialogsRecorder.h"
@@ -208,6 +212,122 @@ TEST_F(WindowLink, ConnectingIsDrawnBeforeTheConnect) {
     log.label->removeEventFilter(&log);
     EXPECT_TRUE(connected());
     EXPECT_TRUE(log.painted.contains("Conectando ...")) << log.painted.join('|').toStdString();
+}
+
+// --- Read-only panel -------------------------------------------------------------------------
+
+// A panel started with --read-only watches a site as any panel does, but an output click sends
+// nothing, CONFIGURAR opens neither the password prompt nor the editor, and the journal's
+// "Apagar" clears nothing; the header band says why.
+TEST_F(WindowLink, ReadOnlyPanelWatchesAndChangesNothing) {
+    QWidget* mark = window().Rectangle1->findChild<QWidget*>("readOnlyMark");
+    ASSERT_TRUE(mark);
+    EXPECT_FALSE(mark->isVisible());
+    window().setReadOnly(true);
+    EXPECT_TRUE(mark->isVisible());
+
+    clickSite();
+    ASSERT_TRUE(connected());
+    sim.setInput(2, true);
+    window().link().receiver.TimerPedeSaidasTimer();
+    receiveFrame();  // "S"
+    receiveFrame();  // "E": input 2 on
+    EXPECT_EQ(window().ListBoxComandoSaidas->item(ItemKind::Entrada, 2)->textColour().rgba(),
+              PanelItem::kOnColour);
+
+    // No frame goes out: the simulator would switch the relay and answer with a status frame.
+    QStringList received;
+    QObject::connect(&sim, &DeviceSimulator::traced, [&](const QString& line) {
+        if (line.startsWith("<-"))
+            received << line;
+    });
+    dialogs.shown.clear();
+    clickItem(ItemKind::Saida, 1);
+    QTest::qWait(50);
+    EXPECT_FALSE(sim.output(1));
+    EXPECT_TRUE(received.filter(QRegularExpression("QUIVKOR0301[234]")).isEmpty())
+        << received.join('|').toStdString();
+    EXPECT_TRUE(window().ListBoxComandoSaidas->isEnabled());
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{"Painel somente leitura: as saídas não podem ser acionadas."});
+    EXPECT_EQ(bt2t(), 0);
+
+    // CONFIGURAR: sent back at once, no prompt, the link left up.
+    dialogs.shown.clear();
+    QTabBar* bar = window().TabControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(kConfigurarTab).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window().TabControl1->currentIndex(), kControlarTab);
+    EXPECT_FALSE(app->digitarSenha().isVisible());
+    EXPECT_FALSE(window().config().configuring());
+    EXPECT_TRUE(connected());
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{"Painel somente leitura: a configuração não pode ser aberta."});
+
+    // "Apagar": no prompt, nothing cleared.
+    dialogs.shown.clear();
+    const int rows = int(app->journal().usedRows().size());
+    window().Image2Click();
+    QTest::mouseClick(app->registros().Button1, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(app->senhaApaga().isVisible());
+    EXPECT_EQ(int(app->journal().usedRows().size()), rows);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{"Painel somente leitura: o registro de eventos não pode ser apagado."});
+    app->registros().close();
+
+    EXPECT_EQ(journal(), (QStringList{"Programa/Iniciado", "Conexão/Conectado", "Entrada/E2-ON"}));
+}
+
+// --- Reconnection ----------------------------------------------------------------------------
+
+// Reconnection switched on in the data root before the panel starts.
+class WindowReconnect : public WindowLink {
+  protected:
+    void SetUp() override {
+        {
+            auto opened = Database::open(DataRoot::databaseFile());
+            panel_options::setReconnect(*opened.db, true);
+        }
+        WindowLink::SetUp();
+    }
+    void deviceCloses() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sim.hasClient(); }, 1000));
+        sim.setFault(DeviceSimulator::Fault::Close, true);
+        window().link().receiver.SemaforoTimer1 = false;
+        window().link().receiver.TimerPedeSaidasTimer();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !connected(); }, 1000));
+        sim.setFault(DeviceSimulator::Fault::Close, false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sim.hasClient(); }, 1000));
+    }
+};
+
+TEST_F(WindowReconnect, TheSiteIsTriedAgainAndTheExitEndsTheRetrying) {
+    ConnectionManager& manager = window().link().manager;
+    clickSite();
+    ASSERT_TRUE(connected());
+    deviceCloses();
+    EXPECT_TRUE(manager.reconnecting());
+    EXPECT_EQ(window().LabelIp->text(), "RECONECTANDO a SEDE em 2 s");
+    manager.ReconectaTimer();
+    manager.ReconectaTimer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connected(); }, 2000));
+    EXPECT_EQ(window().LabelIp->text(), "CONECTADO a SEDE");
+
+    // Lost again, then the exit is confirmed while a try is awaited: no try runs after it.
+    deviceCloses();
+    ASSERT_TRUE(manager.reconnecting());
+    dialogs.answers = {dialogs::Answer::Yes};
+    window().Image1Click();
+    EXPECT_FALSE(manager.reconnecting());
+    EXPECT_FALSE(manager.retryTimer().isActive());
+    for (int tick = 0; tick < ConnectionManager::kMaxRetrySeconds; ++tick)
+        manager.ReconectaTimer();
+    QTest::qWait(50);
+    EXPECT_FALSE(connected() || window().link().client.connecting());
+    EXPECT_EQ(journal().mid(1),
+              (QStringList{"Conexão/Conectado", "Conexão/Desconectado", "Conexão/Reconectando",
+                           "Conexão/Conectado", "Conexão/Desconectado", "Conexão/Reconectando"}));
 }
 
 }  // namespace
