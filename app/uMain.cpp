@@ -49,10 +49,12 @@ TKOR_Mobile::TKOR_Mobile(Aplicacao& aplicacao, QWidget* parent) : QWidget(parent
     // Beside the event-log image, clear of the exit image at the narrowest width.
     readOnlyMark_ = new QLabel(read_only::mark(), Rectangle1);
     readOnlyMark_->setObjectName(QStringLiteral("readOnlyMark"));
+    // A framed badge, so it reads as a state of the window rather than as one more button.
     readOnlyMark_->setStyleSheet(
-        QStringLiteral("color: white; font-family: Verdana; font-size: 10px; font-weight: bold;"));
+        QStringLiteral("color: white; font-family: Verdana; font-size: 10px; font-weight: bold; "
+                       "border: 1px solid white; border-radius: 4px;"));
     readOnlyMark_->setAlignment(Qt::AlignCenter);
-    readOnlyMark_->setGeometry(279, 8, 74, 41);
+    readOnlyMark_->setGeometry(281, 11, 70, 34);
     readOnlyMark_->setToolTip(QStringLiteral(
         "Painel somente leitura: acompanha as entradas e os alertas, sem acionar saídas nem "
         "abrir a configuração."));
