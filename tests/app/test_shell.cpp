@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include <SQLiteCpp/Statement.h>
 
@@ -259,6 +261,24 @@ TEST(StartOptions, TheApplicationIconCarriesEverySize) {
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
         EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
         EXPECT_EQ(icon.pixmap(size).size(), QSize(size, size)) << size;
+    }
+}
+
+// --read-only reaches the panel that starts; Qt's own options beside it are left to Qt.
+TEST(StartOptions, ReadOnlyIsTakenFromTheCommandLine) {
+    const std::pair<std::vector<std::string>, bool> cases[] = {
+        {{"quiv16e"}, false},
+        {{"quiv16e", "--read-only"}, true},
+        {{"quiv16e", "-platform", "offscreen", "--read-only"}, true},
+    };
+    for (const auto& [words, readOnly] : cases) {
+        std::vector<std::string> copy = words;
+        std::vector<char*> argv;
+        for (std::string& word : copy)
+            argv.push_back(word.data());
+        start_options::Choices choices;
+        EXPECT_FALSE(start_options::handle(int(argv.size()), argv.data(), choices));
+        EXPECT_EQ(choices.readOnly, readOnly) << words.back();
     }
 }
 
