@@ -129,12 +129,19 @@ void ConnectionManager::linkLost(const QString& status) {
 }
 
 void ConnectionManager::retryAfterLoss() {
-    if (!reconnect_ || wrongDevice_)
+    if (!reconnect_ || wrongDevice_) {
+        outage_ = false;
         return;
+    }
     if (!retrying_) {
         retrying_ = true;
-        retryPause_ = kFirstRetrySeconds;
-        journal_.RegistraEvento(kConnectionEvent, QStringLiteral("Reconectando"), kNoSerial);
+        if (outage_) {
+            retryPause_ = std::min(retryPause_ * 2, kMaxRetrySeconds);
+        } else {
+            outage_ = true;
+            retryPause_ = kFirstRetrySeconds;
+            journal_.RegistraEvento(kConnectionEvent, QStringLiteral("Reconectando"), kNoSerial);
+        }
     }
     secondsToRetry_ = retryPause_;
     TimerReconecta.start();
@@ -168,6 +175,7 @@ void ConnectionManager::IdTCPClient1ConnectFailed() {
 
 void ConnectionManager::stopRetrying() {
     TimerReconecta.stop();
+    outage_ = false;
     if (!retrying_)
         return;
     retrying_ = false;

@@ -23,7 +23,8 @@ class LinkView;
 // after pauses that double up to kMaxRetrySeconds, until it is up or the operator acts (a site
 // click, the header click, dropLink()). The status line counts down to the next try; the journal
 // gets one "Conexão"/"Reconectando" row when the retrying starts, and "Conectado" when a try
-// succeeds. A device that refuses the serial number or is of another model is another device at
+// succeeds; a link that ends before its first complete frame belongs to the same outage. A
+// device that refuses the serial number or is of another model is another device at
 // that address: its link is not retried. A try does not hold up the panel: the client connects
 // in the background.
 class ConnectionManager : public QObject {
@@ -71,8 +72,12 @@ class ConnectionManager : public QObject {
     // The reconnection's countdown tick, every second while a try is awaited.
     void ReconectaTimer();
 
-    // A complete status frame came: the watchdog starts counting again.
-    void resetWatchdog() { ContTimeout = 0; }
+    // A complete status frame came: the watchdog starts counting again, and an outage the
+    // retrying was for is over.
+    void resetWatchdog() {
+        ContTimeout = 0;
+        outage_ = false;
+    }
 
     // Watchdog ticks since the last complete status frame or since the link came up.
     int ContTimeout = 0;
@@ -104,6 +109,10 @@ class ConnectionManager : public QObject {
     bool reconnect_ = false;
     bool wrongDevice_ = false;
     bool retrying_ = false;
+    // Since the retrying started, no link has brought a complete frame: a device that takes the
+    // connect and closes it at once (busy with another client) is still the same outage, with
+    // a growing pause and no further "Reconectando" row.
+    bool outage_ = false;
     bool operatorEnding_ = false;  // inside dropLink()
     bool losing_ = false;          // inside linkLost(), which reports the end itself
     int retryPause_ = 0;

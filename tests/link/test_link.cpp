@@ -1,6 +1,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <functional>
 
 #include "tests/link/LinkFixture.h"
@@ -311,6 +312,35 @@ TEST_F(Reconnection, PauseDoublesUpToItsBound) {
     EXPECT_EQ(view.status, "RECONECTANDO a Sede em 30 s");
     EXPECT_EQ(rows(kConnectionEvent, "Reconectando"), 1);
     EXPECT_EQ(rows(kConnectionEvent, "Desconectado"), 1);
+}
+
+// A device busy with another client takes each try's connect and closes it at once. That is
+// still the outage the retrying started for: the pause keeps growing and no further
+// "Reconectando" row comes, so such a device cannot fill the journal every two seconds. A link
+// that brought a frame ends the outage: the next loss starts over at 2 s with its own row.
+TEST_F(Reconnection, LinksThatCloseBeforeAFrameBelongToTheSameOutage) {
+    connectSite();
+    lose(Loss::Close);
+    QTcpSocket other;  // the simulator serves one client and turns the next away
+    other.connectToHost(QHostAddress::LocalHost, sim.port());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.hasClient(); }, 1000));
+    for (const int pause : {4, 8}) {
+        runTry();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !client.isConnected(); }, 1000));
+        EXPECT_TRUE(manager.reconnecting());
+        EXPECT_EQ(manager.retryPause(), pause);
+    }
+    other.abort();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sim.hasClient(); }, 1000));
+    runTry();
+    ASSERT_TRUE(client.isConnected());
+    requestAndReceive();
+    EXPECT_EQ(rows(kConnectionEvent, "Reconectando"), 1);
+    EXPECT_EQ(rows(kConnectionEvent, "Conectado"), 4);
+
+    lose(Loss::Close);
+    EXPECT_EQ(manager.retryPause(), ConnectionManager::kFirstRetrySeconds);
+    EXPECT_EQ(rows(kConnectionEvent, "Reconectando"), 2);
 }
 
 // Off, or ended by the operator, or another device at the address: the link stays down.
