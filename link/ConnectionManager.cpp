@@ -19,10 +19,9 @@ ConnectionManager::ConnectionManager(DeviceClient& client, CurrentSite& site, Jo
     : QObject(parent), client_(client), site_(site), journal_(journal), view_(view) {
     TimeOut.setInterval(timings.watchdogMs);
     connect(&TimeOut, &QTimer::timeout, this, &ConnectionManager::TimeOutTimer);
-    TimerReconecta.setInterval(timings.retryTickMs);
-    connect(&TimerReconecta, &QTimer::timeout, this, &ConnectionManager::ReconectaTimer);
-    connect(&client_, &DeviceClient::connectFailed, this,
-            &ConnectionManager::IdTCPClient1ConnectFailed);
+    retryTimer_.setInterval(timings.retryTickMs);
+    connect(&retryTimer_, &QTimer::timeout, this, &ConnectionManager::retryTick);
+    connect(&client_, &DeviceClient::connectFailed, this, &ConnectionManager::tryFailed);
     connect(&client_, &DeviceClient::connected, this, &ConnectionManager::IdTCPClient1Connected);
     connect(&client_, &DeviceClient::disconnected, this,
             &ConnectionManager::IdTCPClient1Disconnected);
@@ -75,7 +74,7 @@ void ConnectionManager::dropLink() {
 
 void ConnectionManager::IdTCPClient1Connected() {
     // A try that succeeded ends the retrying; the connect is journalled as any other.
-    TimerReconecta.stop();
+    retryTimer_.stop();
     retrying_ = false;
     wrongDevice_ = false;
     view_.setStatusText(QStringLiteral("CONECTADO a ") + site_.Local_Selecionado);
@@ -144,13 +143,13 @@ void ConnectionManager::retryAfterLoss() {
         }
     }
     secondsToRetry_ = retryPause_;
-    TimerReconecta.start();
+    retryTimer_.start();
     showRetryStatus();
 }
 
-void ConnectionManager::ReconectaTimer() {
+void ConnectionManager::retryTick() {
     if (!retrying_) {
-        TimerReconecta.stop();
+        retryTimer_.stop();
         return;
     }
     if (client_.connecting() || client_.isConnected())
@@ -159,22 +158,22 @@ void ConnectionManager::ReconectaTimer() {
         showRetryStatus();
         return;
     }
-    TimerReconecta.stop();
+    retryTimer_.stop();
     view_.setStatusText(QStringLiteral("RECONECTANDO a %1 ...").arg(site_.Local_Selecionado));
     client_.beginConnect();
 }
 
-void ConnectionManager::IdTCPClient1ConnectFailed() {
+void ConnectionManager::tryFailed() {
     if (!retrying_)
         return;
     retryPause_ = std::min(retryPause_ * 2, kMaxRetrySeconds);
     secondsToRetry_ = retryPause_;
-    TimerReconecta.start();
+    retryTimer_.start();
     showRetryStatus();
 }
 
 void ConnectionManager::stopRetrying() {
-    TimerReconecta.stop();
+    retryTimer_.stop();
     outage_ = false;
     if (!retrying_)
         return;

@@ -70,7 +70,7 @@ class ConnectionManager : public QObject {
     int retryPause() const { return retryPause_; }
     int secondsToRetry() const { return secondsToRetry_; }
     // The reconnection's countdown tick, every second while a try is awaited.
-    void ReconectaTimer();
+    void retryTick();
 
     // A complete status frame came: the watchdog starts counting again, and an outage the
     // retrying was for is over.
@@ -84,7 +84,7 @@ class ConnectionManager : public QObject {
 
     // The watchdog's timer, for tests to look at; they call the tick handler instead of waiting.
     const QTimer& watchdogTimer() const { return TimeOut; }
-    const QTimer& retryTimer() const { return TimerReconecta; }
+    const QTimer& retryTimer() const { return retryTimer_; }
 
   signals:
     // A link came up; it has gone, or is lost. The connection's other ticks run in between.
@@ -94,7 +94,7 @@ class ConnectionManager : public QObject {
   private:
     void IdTCPClient1Connected();
     void IdTCPClient1Disconnected();
-    void IdTCPClient1ConnectFailed();
+    void tryFailed();
     // A link ended by itself: reconnection starts when it is on and the device was the site's.
     void retryAfterLoss();
     void stopRetrying();
@@ -105,7 +105,7 @@ class ConnectionManager : public QObject {
     JournalModel& journal_;
     LinkView& view_;
     QTimer TimeOut;
-    QTimer TimerReconecta;
+    QTimer retryTimer_;
     bool reconnect_ = false;
     bool wrongDevice_ = false;
     bool retrying_ = false;

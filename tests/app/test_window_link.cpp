@@ -309,8 +309,8 @@ TEST_F(WindowReconnect, TheSiteIsTriedAgainAndTheExitEndsTheRetrying) {
     deviceCloses();
     EXPECT_TRUE(manager.reconnecting());
     EXPECT_EQ(window().LabelIp->text(), "RECONECTANDO a SEDE em 2 s");
-    manager.ReconectaTimer();
-    manager.ReconectaTimer();
+    manager.retryTick();
+    manager.retryTick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return connected(); }, 2000));
     EXPECT_EQ(window().LabelIp->text(), "CONECTADO a SEDE");
 
@@ -322,7 +322,7 @@ TEST_F(WindowReconnect, TheSiteIsTriedAgainAndTheExitEndsTheRetrying) {
     EXPECT_FALSE(manager.reconnecting());
     EXPECT_FALSE(manager.retryTimer().isActive());
     for (int tick = 0; tick < ConnectionManager::kMaxRetrySeconds; ++tick)
-        manager.ReconectaTimer();
+        manager.retryTick();
     QTest::qWait(50);
     EXPECT_FALSE(connected() || window().link().client.connecting());
     EXPECT_EQ(journal().mid(1),

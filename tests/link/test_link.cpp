@@ -244,7 +244,7 @@ class Reconnection : public LinkFixture {
     void runTry() {
         const int ticks = manager.secondsToRetry();
         for (int i = 0; i < ticks; ++i)
-            manager.ReconectaTimer();
+            manager.retryTick();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !client.connecting(); }, 2000));
     }
 
@@ -269,7 +269,7 @@ TEST_F(Reconnection, LinkThatEndsByItselfIsTriedAgainWithOneRowPerOutage) {
         EXPECT_EQ(view.status, "RECONECTANDO a Sede em 2 s");
         EXPECT_FALSE(view.live) << "the stale-state cue stays while the link is down";
         EXPECT_TRUE(view.panelEnabled);
-        manager.ReconectaTimer();
+        manager.retryTick();
         EXPECT_EQ(view.status, "RECONECTANDO a Sede em 1 s");
 
         // The device is away for three tries: one row for the whole outage, none per try.
@@ -390,7 +390,7 @@ TEST_F(Reconnection, NotTriedWhenOffAfterTheOperatorOrForAnotherDevice) {
         EXPECT_FALSE(manager.reconnecting());
         EXPECT_FALSE(manager.retryTimer().isActive());
         EXPECT_FALSE(view.status.startsWith("RECONECTANDO")) << view.status.toStdString();
-        manager.ReconectaTimer();
+        manager.retryTick();
         EXPECT_FALSE(client.connecting() || client.isConnected());
         EXPECT_EQ(rows(kConnectionEvent, "Reconectando"), 0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !sim.hasClient(); }, 1000));
@@ -410,7 +410,7 @@ TEST_F(Reconnection, OperatorStopsTheRetrying) {
     connectSite();
     lose(Loss::Close);
     for (int i = 0; i < manager.retryPause(); ++i)
-        manager.ReconectaTimer();
+        manager.retryTick();
     ASSERT_TRUE(client.connecting());
     manager.dropLink();  // the exit: the try under way is given up
     EXPECT_FALSE(client.connecting());
