@@ -313,6 +313,9 @@ TEST_F(WindowReconnect, TheSiteIsTriedAgainAndTheExitEndsTheRetrying) {
     manager.retryTick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return connected(); }, 2000));
     EXPECT_EQ(window().LabelIp->text(), "CONECTADO a SEDE");
+    // The device is heard again: the outage is over.
+    window().link().receiver.TimerPedeSaidasTimer();
+    receiveFrame();
 
     // Lost again, then the exit is confirmed while a try is awaited: no try runs after it.
     deviceCloses();
