@@ -58,6 +58,26 @@ QPixmap eventLog(int size) {
     return pixmap;
 }
 
+QPixmap soundOff(int size) {
+    QPixmap pixmap = blank(size);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal u = size / 16.0;
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    // The speaker: a box and its cone.
+    p.drawPolygon(
+        QPolygonF({QPointF(2 * u, 6 * u), QPointF(5 * u, 6 * u), QPointF(9 * u, 2.5 * u),
+                   QPointF(9 * u, 13.5 * u), QPointF(5 * u, 10 * u), QPointF(2 * u, 10 * u)}));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::white, 1.1 * u, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(QRectF(7 * u, 5 * u, 6 * u, 6 * u), -50 * 16, 100 * 16);
+    // Struck through, in the warning colour that reads on the steel-blue band.
+    p.setPen(QPen(QColor(0xE0, 0x30, 0x30), 1.6 * u, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(1.5 * u, 14.5 * u), QPointF(14.5 * u, 1.5 * u));
+    return pixmap;
+}
+
 QPixmap logo(int size) {
     QPixmap pixmap = blank(size);
     QPainter p(&pixmap);

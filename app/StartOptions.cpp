@@ -10,14 +10,52 @@
 
 namespace start_options {
 
+namespace {
+
+// Qt's own options, which the application object takes later: the panel must know them so as
+// not to refuse them. Those after the first line take a value.
+const char* const kQtFlags[] = {"reverse", "widgetcount", "testability",
+                                "nograb",  "dograb",      "sync"};
+const char* const kQtValueOptions[] = {"platform",
+                                       "platformpluginpath",
+                                       "platformtheme",
+                                       "plugin",
+                                       "qwindowgeometry",
+                                       "geometry",
+                                       "qwindowtitle",
+                                       "title",
+                                       "qwindowicon",
+                                       "icon",
+                                       "session",
+                                       "style",
+                                       "stylesheet",
+                                       "display",
+                                       "name",
+                                       "visual",
+                                       "qmljsdebugger"};
+
+// The -platform the command line names, for the message when no display can be reached.
+QString platformArgument;
+
+}  // namespace
+
 std::optional<int> handle(int argc, char** argv, Choices& choices) {
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return handle(args, out, err, choices);
+}
+
+std::optional<int> handle(const QStringList& args, QTextStream& out, QTextStream& err,
+                          Choices& choices) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Painel de controle dos módulos de E/S QUIV-16E.\n"
         "Os dados ficam em $HOME/KOR_QUIV16E (a variável KOR_QUIV16E_DIR troca a pasta)."));
+    // Qt's options are written with one dash (-platform xcb), as Qt documents them.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help = command_line::helpOption();
     const QCommandLineOption version = command_line::versionOption();
     parser.addOption(help);
@@ -27,16 +65,36 @@ std::optional<int> handle(int argc, char** argv, Choices& choices) {
         QStringLiteral("Painel somente leitura: acompanha as entradas e os alertas, mas não aciona "
                        "saídas, não abre a configuração e não apaga o registro de eventos."));
     parser.addOption(readOnly);
-    // Qt's own options are not known here; the application object takes them later.
-    parser.parse(args);
-    QTextStream out(stdout);
+    for (const char* name : kQtFlags) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : kQtValueOptions) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("valor"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    // There is no application object yet to name the program.
+    const auto usage = [&parser] {
+        return command_line::helpText(parser).replace(QStringLiteral("<executable_name>"),
+                                                      QStringLiteral("quiv16e"));
+    };
+    if (!parser.parse(args) || !parser.positionalArguments().isEmpty()) {
+        const QString problem =
+            parser.positionalArguments().isEmpty()
+                ? command_line::parserError(parser.errorText())
+                : QStringLiteral("Argumento inesperado: %1.").arg(parser.positionalArguments()[0]);
+        err << "quiv16e: " << problem << "\n\n" << usage();
+        err.flush();
+        return command_line::kUsageError;
+    }
     if (parser.isSet(help)) {
-        // There is no application object yet to name the program.
-        out << command_line::helpText(parser).replace(QStringLiteral("<executable_name>"),
-                                                      QStringLiteral("quiv16e"))
+        out << usage()
             << "\nCódigos de saída:\n"
                "  0  o painel foi fechado normalmente\n"
-               "  1  não há tela gráfica disponível\n";
+               "  1  não há tela gráfica disponível\n"
+               "  2  erro de uso (opção ou argumento desconhecido)\n";
         return command_line::kSuccess;
     }
     if (parser.isSet(version)) {
@@ -44,7 +102,38 @@ std::optional<int> handle(int argc, char** argv, Choices& choices) {
         return command_line::kSuccess;
     }
     choices.readOnly = parser.isSet(readOnly);
+    platformArgument = parser.value(QStringLiteral("platform"));
     return std::nullopt;
+}
+
+QString noDisplayMessage(const QString& platform, const QString& qtQpaPlatform,
+                         const QString& display, const QString& waylandDisplay,
+                         const QStringList& qtSaid) {
+    const auto named = [](const QString& name, const QString& value) {
+        return value.isEmpty() ? QStringLiteral("%1 não definida").arg(name)
+                               : QStringLiteral("%1=\"%2\"").arg(name, value);
+    };
+    QStringList tried;
+    if (!platform.isEmpty())
+        tried << QStringLiteral("-platform \"%1\"").arg(platform);
+    else if (!qtQpaPlatform.isEmpty())
+        tried << named(QStringLiteral("QT_QPA_PLATFORM"), qtQpaPlatform);
+    tried << named(QStringLiteral("DISPLAY"), display)
+          << named(QStringLiteral("WAYLAND_DISPLAY"), waylandDisplay);
+    QStringList said;
+    for (QString text : qtSaid) {
+        // Qt's report runs over several lines; the first says what failed.
+        text = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+        if (!text.isEmpty() && !said.contains(text))
+            said << text;
+    }
+    QString message = QStringLiteral(
+                          "quiv16e: nenhuma tela gráfica disponível; o painel precisa de uma "
+                          "sessão gráfica (tentado: %1).")
+                          .arg(tried.join(QStringLiteral(", ")));
+    if (!said.isEmpty())
+        message += QStringLiteral(" O Qt informou: %1").arg(said.join(QStringLiteral("; ")));
+    return message;
 }
 
 namespace {
@@ -64,10 +153,16 @@ QList<HeldMessage>* held = nullptr;
 
 void guardedHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (type == QtFatalMsg) {
-        std::fputs(
-            "quiv16e: nenhuma tela gráfica disponível; o painel precisa de uma sessão "
-            "gráfica.\n",
-            stderr);
+        QStringList said;
+        for (const HeldMessage& m : *held) {
+            if (m.type != QtDebugMsg && m.type != QtInfoMsg)
+                said << m.text;
+        }
+        said << message;
+        const QString line = noDisplayMessage(
+            platformArgument, qEnvironmentVariable("QT_QPA_PLATFORM"),
+            qEnvironmentVariable("DISPLAY"), qEnvironmentVariable("WAYLAND_DISPLAY"), said);
+        std::fputs((line + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
         std::fflush(stderr);
         std::_Exit(command_line::kFailed);
     }

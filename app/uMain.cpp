@@ -5,8 +5,12 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QSessionManager>
 #include <QTabBar>
 #include <QThread>
+#include <QWindow>
+#include <cstdio>
+#include <utility>
 
 #include "app/Aplicacao.h"
 #include "app/Artwork.h"
@@ -29,6 +33,10 @@ namespace {
 
 const QString kSiteListTitle = link_texts::siteListTitle();
 const QString kPanelTitle = IoPanel::title();
+const QString kNoSoundText = QStringLiteral(
+    "Nenhum dispositivo de som pôde ser aberto: os alertas sonoros das entradas não serão "
+    "ouvidos.");
+constexpr int kSoundOffMarkSize = 32;
 
 }  // namespace
 
@@ -46,15 +54,21 @@ TKOR_Mobile::TKOR_Mobile(Aplicacao& aplicacao, QWidget* parent) : QWidget(parent
     // The header images are drawn in code, so the layout leaves the pictures empty.
     Image2->setPixmap(Artwork::eventLog(41));
     Image1->setPixmap(Artwork::exitArrow(40));
-    // Beside the event-log image, clear of the exit image at the narrowest width.
+    SoundOffMark = new QLabel(Rectangle1);
+    SoundOffMark->setObjectName(QStringLiteral("SoundOffMark"));
+    SoundOffMark->setPixmap(Artwork::soundOff(kSoundOffMarkSize));
+    SoundOffMark->setToolTip(kNoSoundText);
+    SoundOffMark->setVisible(false);
+    // Between the logo and the column selector: the right end of the band holds the sound mark
+    // and the exit image, and at the narrowest width has no room left.
     readOnlyMark_ = new QLabel(read_only::mark(), Rectangle1);
     readOnlyMark_->setObjectName(QStringLiteral("readOnlyMark"));
     // A framed badge, so it reads as a state of the window rather than as one more button.
     readOnlyMark_->setStyleSheet(
-        QStringLiteral("color: white; font-family: Verdana; font-size: 10px; font-weight: bold; "
+        QStringLiteral("color: white; font-family: Verdana; font-size: 9px; font-weight: bold; "
                        "border: 1px solid white; border-radius: 4px;"));
     readOnlyMark_->setAlignment(Qt::AlignCenter);
-    readOnlyMark_->setGeometry(281, 11, 70, 34);
+    readOnlyMark_->setGeometry(86, 12, 58, 32);
     readOnlyMark_->setToolTip(QStringLiteral(
         "Painel somente leitura: acompanha as entradas e os alertas, sem acionar saídas nem "
         "abrir a configuração."));
@@ -117,6 +131,22 @@ void TKOR_Mobile::connectSignals() {
     // F1 and F2 act on every key release in this window, whatever has the focus: an edit field
     // keeps its key releases to itself, so they are watched before any widget gets them.
     QCoreApplication::instance()->installEventFilter(this);
+#if QT_CONFIG(sessionmanager)
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &TKOR_Mobile::sessionEnding);
+#endif
+}
+
+// A window manager frames the window only after it is shown: the width rule and the centring of
+// the start counted no frame then, so the window came out too wide by the frame and off-centre by
+// the title bar. Once the frame is known they are applied again, once.
+void TKOR_Mobile::fitFramedWindow() {
+    if (!frameAtStart_ || framedFitted_)
+        return;
+    if (frameGeometry().size() - size() == *frameAtStart_)
+        return;
+    framedFitted_ = true;
+    app_.settings().Largura_form = screen_->applyWidthRule(*this, ComboBox2->currentIndex());
+    centreOnDesktop();
 }
 
 void TKOR_Mobile::setReadOnly(bool readOnly) {
@@ -132,23 +162,72 @@ void TKOR_Mobile::resizeEvent(QResizeEvent* event) {
     // The exit image keeps to the right edge of the header, 5 px in, as the window narrows; the
     // layout file places it for the full width only.
     Image1->setGeometry(Rectangle1->width() - 5 - 54, 5, 54, Rectangle1->height() - 5);
+    SoundOffMark->setGeometry(Image1->x() - 6 - kSoundOffMarkSize,
+                              (Rectangle1->height() - kSoundOffMarkSize) / 2, kSoundOffMarkSize,
+                              kSoundOffMarkSize);
 }
 
+namespace {
+
+// What the operator does with the mouse and the keyboard.
+bool isInput(const QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 bool TKOR_Mobile::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyRelease && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == this) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_F1 || key == Qt::Key_F2) {
-            FormKeyUp(key);
+    // The frame is known by the time the window is first on screen.
+    if (event->type() == QEvent::Expose && watched == windowHandle())
+        fitFramedWindow();
+    const bool inWindow =
+        watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this;
+    if (inWindow && PodeSair && isInput(event)) {
+        // From the confirmed exit on, nothing the operator does here may connect, send a
+        // command or change a setting while the journal is written and exported. Left unhandled,
+        // so the window system's own close keys still reach it.
+        event->ignore();
+        return true;
+    }
+    if (event->type() == QEvent::KeyRelease && inWindow) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F1 || key->key() == Qt::Key_F2) {
+            // A held key repeats its release: the toggle would end in any state at all.
+            if (!key->isAutoRepeat())
+                FormKeyUp(key->key());
             return true;  // taken here, so it is not handled again on its way up to the window
         }
     }
     if (watched == EditRetorno && event->type() == QEvent::MouseButtonRelease) {
         EditRetornoClick();
     }
-    if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonRelease) {
-        // After the list has taken the click, so the selection is the clicked site.
-        QMetaObject::invokeMethod(this, &TKOR_Mobile::ListBox1MouseUp, Qt::QueuedConnection);
+    if (watched == ListBox1->viewport()) {
+        // A double click is one click: the release that ends it is not a second one, which
+        // would connect and at once disconnect.
+        if (event->type() == QEvent::MouseButtonDblClick)
+            doubleClickOnList_ = true;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            if (std::exchange(doubleClickOnList_, false))
+                return false;
+            // After the list has taken the click, so the selection is the clicked site.
+            QMetaObject::invokeMethod(this, &TKOR_Mobile::ListBox1MouseUp, Qt::QueuedConnection);
+        }
     }
     if ((watched == ListBoxHeader1 || watched == LabelIp) &&
         event->type() == QEvent::MouseButtonRelease) {
@@ -172,6 +251,7 @@ void TKOR_Mobile::FormShow() {
     dialogs::guarded([this] { openDatabaseAndFillSiteList(); });
     startJournal();
     centreOnDesktop();
+    frameAtStart_ = frameGeometry().size() - size();
     // After the window is on screen, not before it.
     QMetaObject::invokeMethod(this, &TKOR_Mobile::tellLedProblem, Qt::QueuedConnection);
     QMetaObject::invokeMethod(this, &TKOR_Mobile::tellSoundProblem, Qt::QueuedConnection);
@@ -237,13 +317,14 @@ void TKOR_Mobile::tellLedProblem() {
         ShowMsg(problem);
 }
 
-// An alerting input would otherwise stay silent without the operator ever knowing.
+// An alerting input would otherwise stay silent without the operator ever knowing. Told without
+// a box, which would cover the panel at every start on a machine without sound: a mark that stays
+// in the header band, and one line for whoever started the panel from a terminal.
 void TKOR_Mobile::tellSoundProblem() {
-    if (!(soundAvailable ? *soundAvailable : systemTone_.open())) {
-        ShowMsg(
-            QStringLiteral("Nenhum dispositivo de som pôde ser aberto: os alertas sonoros das "
-                           "entradas não serão ouvidos."));
-    }
+    const bool available = soundAvailable ? *soundAvailable : systemTone_.open();
+    SoundOffMark->setVisible(!available);
+    if (!available)
+        std::fprintf(stderr, "quiv16e: %s\n", kNoSoundText.toLocal8Bit().constData());
 }
 
 int TKOR_Mobile::currentWidth() const {
@@ -328,9 +409,21 @@ void TKOR_Mobile::Image1Click() {
 }
 
 void TKOR_Mobile::Timer2Timer() {
-    // One tick is enough: the close below always goes through, so a second tick, which a
-    // message box would otherwise let in, has nothing left to do.
+    awaitLastWrite();
+    if (closingPause.count() > 0)
+        QThread::msleep(closingPause.count());
+    close();
+}
+
+// Every close of a confirmed exit comes here, the shutdown tick's and any other (the window
+// frame, Alt+F4, the end of the session): the settings row and the export must agree with the
+// journal table, so none of them goes before the writer's last write.
+void TKOR_Mobile::awaitLastWrite() {
+    // Once: the close that follows a tick, or a box shown here, has nothing left to wait for.
     Timer2.stop();
+    if (lastWriteAwaited_)
+        return;
+    lastWriteAwaited_ = true;
     const bool written = !app_.writer() || app_.writer()->waitForWrite(writeWaitLimit);
     if (app_.fechando().isVisible())
         app_.fechando().close();
@@ -339,9 +432,6 @@ void TKOR_Mobile::Timer2Timer() {
             QStringLiteral("As últimas alterações do registro de eventos não puderam ser "
                            "gravadas no banco de dados. O programa será fechado assim mesmo."));
     }
-    if (closingPause.count() > 0)
-        QThread::msleep(closingPause.count());
-    close();
 }
 
 bool TKOR_Mobile::FormCloseQuery() {
@@ -371,10 +461,24 @@ void TKOR_Mobile::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // A close that arrives while a box of the close below is up: that close ends the program.
+    if (closing_) {
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    awaitLastWrite();
     FormClose();
     event->accept();
     // The other windows are hidden, not closed; the program ends with this one.
     QCoreApplication::quit();
+}
+
+void TKOR_Mobile::sessionEnding() {
+    // Before the exit is confirmed the session's end is not this window's to answer; after it,
+    // the session must not end the program before the journal, settings and export agree.
+    if (PodeSair)
+        close();
 }
 
 // The end of the program after a reset: no question, no wait for the journal writer (its
@@ -383,6 +487,8 @@ void TKOR_Mobile::endProgram() {
     // A live link ends through its disconnection handling, which also stops the link's timers.
     link_->manager.dropLink();
     PodeSair = true;
+    // Journal persistence is stopped: nothing to wait for.
+    lastWriteAwaited_ = true;
     app_.journal().setSemaforoVerde(false);
     if (app_.registros().isVisible())
         app_.registros().close();

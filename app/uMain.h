@@ -30,6 +30,8 @@ class TKOR_Mobile : public QWidget, public Ui::TKOR_Mobile {
     ~TKOR_Mobile() override;
 
     ConfigEditor* Editor;  // the CONFIGURAR tab's controls
+    // In the header band while no sound device could be opened; its tooltip says why.
+    QLabel* SoundOffMark;
 
     QTimer Timer2;
 
@@ -54,6 +56,8 @@ class TKOR_Mobile : public QWidget, public Ui::TKOR_Mobile {
     // selected site is loaded for the configuration rules, on CONTROLAR the link connects to it.
     void ListBox1MouseUp();
     void ListBoxHeader1Click();
+    // The session ends (logout, shutdown): after a confirmed exit, the exit's own close.
+    void sessionEnding();
     // A click on an I/O panel item: an output sends a command, an input acknowledges its alert.
     void panelItemClick(ItemKind kind, int canal);
     // A panel that watches and changes nothing: output clicks, CONFIGURAR and the journal's
@@ -82,8 +86,11 @@ class TKOR_Mobile : public QWidget, public Ui::TKOR_Mobile {
     void tellLedProblem();
     void tellSoundProblem();
     void centreOnDesktop();
+    void fitFramedWindow();
     bool FormCloseQuery();
     void FormClose();
+    // The bounded wait for the journal writer's last write, once per program.
+    void awaitLastWrite();
     // The end of the program that the configuration tab's reset asks for.
     void endProgram();
 
@@ -97,6 +104,13 @@ class TKOR_Mobile : public QWidget, public Ui::TKOR_Mobile {
     std::unique_ptr<DeviceLink> link_;
     std::unique_ptr<OutputCommands> commands_;
     bool shownOnce_ = false;
+    // The frame as the start measured it, and whether the start was fitted to a later one.
+    std::optional<QSize> frameAtStart_;
+    bool framedFitted_ = false;
+    bool lastWriteAwaited_ = false;
+    bool closing_ = false;
+    // The site list saw a double click whose release is still to come.
+    bool doubleClickOnList_ = false;
     bool readOnly_ = false;
     QLabel* readOnlyMark_;  // in the header band, shown while read-only
 };

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "ui/Dialogs.h"
+#include "ui/KeyPressRule.h"
 
 namespace dialogs {
 namespace {
@@ -14,12 +15,14 @@ const QString kTitle = QStringLiteral("QUIV-16E");
 class MessageBoxPresenter : public Presenter {
   public:
     void information(const QString& text) override {
-        QMessageBox::information(QApplication::activeWindow(), kTitle, text);
+        QMessageBox box(QMessageBox::Information, kTitle, text, QMessageBox::Ok,
+                        QApplication::activeWindow());
+        show(box);
     }
     void plain(const QString& text) override {
         QMessageBox box(QMessageBox::NoIcon, kTitle, text, QMessageBox::Ok,
                         QApplication::activeWindow());
-        box.exec();
+        show(box);
     }
     Answer question(const QString& text) override {
         QMessageBox box(QMessageBox::Information, kTitle, text, QMessageBox::Yes | QMessageBox::No,
@@ -28,7 +31,14 @@ class MessageBoxPresenter : public Presenter {
         box.button(QMessageBox::Yes)->setText(QStringLiteral("Sim"));
         box.button(QMessageBox::No)->setText(QStringLiteral("Não"));
         box.setDefaultButton(QMessageBox::No);
-        return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+        return show(box) == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    }
+
+  private:
+    // A key held or pressed before the box came up does not answer it.
+    static int show(QMessageBox& box) {
+        new KeyPressRule(box);
+        return box.exec();
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 
+#include "ui/KeyPressRule.h"
 #include "ui/PasswordEntry.h"
 
 namespace {
@@ -38,6 +39,9 @@ void PasswordDialog::clearEntries() {
 }
 
 void PasswordDialog::showEvent(QShowEvent* event) {
+    // Made at the first showing, when the prompt's own filters are in place, so it acts first.
+    if (!keyRule_)
+        keyRule_ = new KeyPressRule(*this);
     clearEntries();
     QDialog::showEvent(event);
 }

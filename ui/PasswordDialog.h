@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QList>
 
+class KeyPressRule;
 class PasswordEntry;
 class QKeyEvent;
 
@@ -44,4 +45,6 @@ class PasswordDialog : public QDialog {
   private:
     QList<PasswordEntry*> entries_;
     PasswordEntry* confirmEntry_ = nullptr;
+    // A key counts only in the widget of the prompt that saw its press.
+    KeyPressRule* keyRule_ = nullptr;
 };

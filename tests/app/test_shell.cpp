@@ -12,8 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <initializer_list>
-#include <string>
-#include <vector>
+#include <optional>
 
 #include <SQLiteCpp/Statement.h>
 
@@ -264,21 +263,101 @@ TEST(StartOptions, TheApplicationIconCarriesEverySize) {
     }
 }
 
+// Every program of the panel ends a wrong command line with its usage on standard error and
+// status 2; Qt's own options (one dash, as Qt documents them) still reach the application.
+TEST(StartOptions, AnUnknownOptionIsAUsageError) {
+    struct Case {
+        QStringList args;
+        std::optional<int> status;
+        const char* named;  // what the error names, when there is one
+    };
+    const Case cases[] = {
+        {{"--bogus"}, 2, "--bogus"},
+        {{"-x"}, 2, "-x"},
+        {{"sobra"}, 2, "sobra"},
+        {{"--help"}, 0, nullptr},
+        {{"--version"}, 0, nullptr},
+        {{}, std::nullopt, nullptr},
+        {{"-platform", "offscreen"}, std::nullopt, nullptr},
+        {{"--platform=offscreen", "-reverse"}, std::nullopt, nullptr},
+        {{"-style=fusion", "-qwindowgeometry", "416x720+0+0"}, std::nullopt, nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString line = c.args.join(' ');
+        SCOPED_TRACE(line.toStdString());
+        QString outText;
+        QString errText;
+        QTextStream out(&outText);
+        QTextStream err(&errText);
+        start_options::Choices choices;
+        EXPECT_EQ(start_options::handle(QStringList{"quiv16e"} + c.args, out, err, choices),
+                  c.status);
+        out.flush();
+        err.flush();
+        if (c.status == 2) {
+            EXPECT_TRUE(outText.isEmpty());
+            EXPECT_TRUE(errText.contains(c.named)) << errText.toStdString();
+            // The usage, as --help shows it.
+            EXPECT_TRUE(errText.contains("Uso: ")) << errText.toStdString();
+            EXPECT_TRUE(errText.contains("--help")) << errText.toStdString();
+        } else {
+            EXPECT_TRUE(errText.isEmpty()) << errText.toStdString();
+        }
+    }
+}
+
 // --read-only reaches the panel that starts; Qt's own options beside it are left to Qt.
 TEST(StartOptions, ReadOnlyIsTakenFromTheCommandLine) {
-    const std::pair<std::vector<std::string>, bool> cases[] = {
-        {{"quiv16e"}, false},
-        {{"quiv16e", "--read-only"}, true},
-        {{"quiv16e", "-platform", "offscreen", "--read-only"}, true},
+    const std::pair<QStringList, bool> cases[] = {
+        {{}, false},
+        {{"--read-only"}, true},
+        {{"-platform", "offscreen", "--read-only"}, true},
     };
-    for (const auto& [words, readOnly] : cases) {
-        std::vector<std::string> copy = words;
-        std::vector<char*> argv;
-        for (std::string& word : copy)
-            argv.push_back(word.data());
+    for (const auto& [args, readOnly] : cases) {
+        QString text;
+        QTextStream out(&text);
         start_options::Choices choices;
-        EXPECT_FALSE(start_options::handle(int(argv.size()), argv.data(), choices));
-        EXPECT_EQ(choices.readOnly, readOnly) << words.back();
+        EXPECT_FALSE(start_options::handle(QStringList{"quiv16e"} + args, out, out, choices));
+        EXPECT_EQ(choices.readOnly, readOnly) << args.join(' ').toStdString();
+    }
+}
+
+// Without a display the one line says what was tried and what Qt answered, not only that it
+// failed.
+TEST(StartOptions, TheNoDisplayLineNamesWhatWasTriedAndWhatQtSaid) {
+    struct Case {
+        QString platform, qtQpaPlatform, display, wayland;
+        QStringList said;
+        QStringList expected;
+    };
+    const QString failed =
+        "This application failed to start because no Qt platform plugin "
+        "could be initialized.\n\nAvailable platform plugins are: xcb.";
+    const Case cases[] = {
+        {"",
+         "",
+         ":987",
+         "",
+         {"could not connect to display :987", failed},
+         {"DISPLAY=\":987\"", "WAYLAND_DISPLAY não definida", "could not connect to display :987",
+          "no Qt platform plugin could be initialized."}},
+        {"xcb", "wayland", "", "", {failed}, {"-platform \"xcb\"", "DISPLAY não definida"}},
+        {"",
+         "wayland",
+         "",
+         "wayland-0",
+         {failed},
+         {"QT_QPA_PLATFORM=\"wayland\"", "WAYLAND_DISPLAY=\"wayland-0\""}},
+    };
+    for (const Case& c : cases) {
+        const QString line = start_options::noDisplayMessage(c.platform, c.qtQpaPlatform, c.display,
+                                                             c.wayland, c.said);
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_TRUE(line.startsWith("quiv16e: nenhuma tela gráfica disponível"));
+        EXPECT_FALSE(line.contains('\n'));
+        EXPECT_FALSE(line.contains("Available platform plugins"));
+        for (const QString& part : c.expected)
+            EXPECT_TRUE(line.contains(part)) << part.toStdString();
     }
 }
 
@@ -542,6 +621,34 @@ TEST_F(Shell, F1AndF2ActWhileAnEditFieldHasTheFocus) {
     EXPECT_EQ(frame.left(), area.x() + (area.width() - frame.width()) / 2);
 }
 
+// A held F1 or F2 repeats its release while it is down; only the last one, which Qt does not
+// mark as repeated, acts: the last-frame line ends toggled once, the window is centred once.
+TEST_F(Shell, AHeldF1OrF2ActsOnceOnItsLastRelease) {
+    start();
+    const QRect area = window().screen()->geometry();
+    const auto centred = [&] {
+        const QRect frame = window().frameGeometry();
+        return frame.left() == area.x() + (area.width() - frame.width()) / 2;
+    };
+    for (Qt::Key key : {Qt::Key_F1, Qt::Key_F2}) {
+        SCOPED_TRACE(key);
+        window().move(area.topLeft());
+        const bool lineShown = window().EditRetorno->isVisible();
+        QTest::keyPress(&window(), key);
+        for (int repeat = 0; repeat < 5; ++repeat) {
+            QKeyEvent released(QEvent::KeyRelease, key, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(&window(), &released);
+            QKeyEvent pressed(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(&window(), &pressed);
+            EXPECT_EQ(window().EditRetorno->isVisible(), lineShown);
+            EXPECT_FALSE(centred());
+        }
+        QTest::keyRelease(&window(), key);
+        EXPECT_EQ(window().EditRetorno->isVisible(), key == Qt::Key_F1 ? !lineShown : lineShown);
+        EXPECT_EQ(centred(), key == Qt::Key_F2);
+    }
+}
+
 // Ultimo_evento that is not a number still starts the journal at slot 1, and the operator is
 // told, as for any settings-row value that does not convert.
 TEST_F(Shell, AnUltimoEventoThatIsNotANumberIsTold) {
@@ -555,19 +662,32 @@ TEST_F(Shell, AnUltimoEventoThatIsNotANumberIsTold) {
     EXPECT_EQ(window().ListBox1->count(), 1);
 }
 
-// Without a sound device an alerting input would be silent unknown to the operator: told once,
-// after the window is shown; the tones keep their timing (SystemTone waits them out).
-TEST_F(Shell, NoSoundDeviceIsToldOnceAfterTheWindowIsShown) {
-    sound = false;
-    start();
-    EXPECT_TRUE(dialogs.shown.isEmpty());
-    QCoreApplication::processEvents();
-    ASSERT_EQ(dialogs.texts().size(), 1);
-    EXPECT_TRUE(dialogs.texts()[0].contains("som")) << dialogs.texts()[0].toStdString();
-    window().hide();
-    window().show();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(dialogs.texts().size(), 1);
+// Without a sound device an alerting input would be silent unknown to the operator: a mark in
+// the header band says so, after the window is shown, without a box that would cover the panel
+// at every start; the tones keep their timing (SystemTone waits them out).
+TEST_F(Shell, NoSoundDeviceIsMarkedInTheHeaderWithoutABox) {
+    for (bool available : {false, true}) {
+        SCOPED_TRACE(available);
+        sound = available;
+        start();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join('|').toStdString();
+        const QLabel* mark = window().SoundOffMark;
+        EXPECT_EQ(mark->isVisible(), !available);
+        EXPECT_EQ(mark->parentWidget(), window().Rectangle1);
+        EXPECT_TRUE(mark->toolTip().contains("alertas sonoros")) << mark->toolTip().toStdString();
+        EXPECT_TRUE(mark->toolTip().contains("não serão ouvidos"));
+        // Whole in the band beside the exit image, covering nothing, at the narrowest width.
+        EXPECT_EQ(window().currentWidth(), 416);
+        expectReadableLayout(*window().Rectangle1);
+        EXPECT_LT(mark->geometry().right(), window().Image1->x());
+        EXPECT_GT(mark->x(), window().Image2->geometry().right());
+        window().hide();
+        window().show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(dialogs.shown.isEmpty());
+        app.reset();
+    }
 }
 
 // Missing LED files are told once, in one box, and only after the main window is shown.

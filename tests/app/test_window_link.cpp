@@ -1,17 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTcpServer>
 #include <QTest>
+#include <QThread>
+#include <functional>
 
 #include "app/Aplicacao.h"
 #include "app/Form_Fechando.h"
 #include "app/uMain.h"
+#include "journal/JournalStore.h"
 #include "journal/ReadThread.h"
 #include "journal/ui/Form_senha_apagar.h"
 #include "journal/ui/Registros.h"
 #include "registry/DataRoot.h"
+#include "registry/Database.h"
 #include "registry/PanelOptions.h"
 #include "registry/ui/DigitarSenha.h"
 #include "sim/DeviceSimulator.h"
@@ -34,6 +40,10 @@ class WindowLink : public ::testing::Test {
             store.updateSettings({{QStringLiteral("BT4n"), QStringLiteral("2")}});
             store.appendSite({"SEDE", "127.0.0.1", QString::number(sim.port()), "KOR:00001"});
         }
+        startPanel();
+    }
+    void startPanel() {
+        app.reset();
         app = std::make_unique<Aplicacao>(/*startsWriter=*/false, kHeldTimings);
         window().closingPause = std::chrono::milliseconds(0);
         window().writeWaitLimit = std::chrono::milliseconds(50);
@@ -69,6 +79,32 @@ class WindowLink : public ::testing::Test {
         return found;
     }
     int bt2t() { return app->sites().readSettings().integer(QStringLiteral("BT2t")); }
+
+    // The journal writer runs on its own, each write taking a while, as on a busy disk.
+    void runSlowWriter() {
+        window().writeWaitLimit = std::chrono::milliseconds(5000);
+        app->writer()->setWriteHook([] { QThread::msleep(150); });
+        app->writer()->startLoop();
+    }
+    // What the journal table holds now, read back as the next start would.
+    std::vector<JournalRow> storedJournal() {
+        auto opened = Database::open(DataRoot::databaseFile());
+        JournalModel stored;
+        CarregaRegistros(*opened.db, stored);
+        return stored.usedRows();
+    }
+    int storedUltimoEvento() {
+        auto opened = Database::open(DataRoot::databaseFile());
+        return SiteStore(*opened.db).readSettings().integer(QStringLiteral("Ultimo_evento"));
+    }
+    QByteArray newestExport() {
+        const QStringList exports =
+            QDir(DataRoot::exportFolder()).entryList({"Reg_*.txt"}, QDir::Files, QDir::Time);
+        if (exports.isEmpty())
+            return {};
+        QFile file(DataRoot::exportFolder() + "/" + exports.first());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     DeviceSimulator sim;
     TempDataRoot root;
@@ -212,6 +248,116 @@ TEST_F(WindowLink, ConnectingIsDrawnBeforeTheConnect) {
     log.label->removeEventFilter(&log);
     EXPECT_TRUE(connected());
     EXPECT_TRUE(log.painted.contains("Conectando ...")) << log.painted.join('|').toStdString();
+}
+
+// Once the exit is confirmed, whatever closes the window ends the program through one path: the
+// journal writer's last write first, then the settings row and the export. A close from the
+// window frame or the session used to store and export at once, and the writer stopped without
+// the final "Desconectado" row, which the export and the counter then had and the table had not.
+TEST_F(WindowLink, EveryCloseOfAConfirmedExitKeepsTableCounterAndExportInStep) {
+    const std::pair<const char*, std::function<void(TKOR_Mobile&)>> routes[] = {
+        {"shutdown tick", [](TKOR_Mobile& w) { w.Timer2Timer(); }},
+        {"window frame or Alt+F4", [](TKOR_Mobile& w) { w.close(); }},
+        {"end of the session", [](TKOR_Mobile& w) { w.sessionEnding(); }},
+    };
+    for (const auto& [name, closeWindow] : routes) {
+        SCOPED_TRACE(name);
+        startPanel();
+        runSlowWriter();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sim.hasClient(); }, 1000));
+        clickSite();
+        ASSERT_TRUE(connected());
+        dialogs.answers = {dialogs::Answer::Yes};
+        window().Image1Click();
+        closeWindow(window());
+        EXPECT_FALSE(window().isVisible());
+        EXPECT_FALSE(window().Timer2.isActive());
+
+        const std::vector<JournalRow> shown = app->journal().usedRows();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back()[1] + "/" + shown.back()[2], "Conexão/Desconectado");
+        EXPECT_EQ(storedJournal(), shown);
+        EXPECT_EQ(storedUltimoEvento(), app->journal().Num_evento());
+        const QString exported = QString::fromLatin1(newestExport());
+        EXPECT_EQ(exported.count("Desconectado"),
+                  int(std::count_if(shown.begin(), shown.end(), [](const JournalRow& row) {
+                      return row[2] == "Desconectado";
+                  })));
+        EXPECT_EQ(dialogs.texts(), QStringList{"Deseja fechar este aplicativo?"});
+        dialogs.shown.clear();
+    }
+}
+
+// From the confirmed "Sim" on, the window takes no click and no key: a site clicked during
+// "Encerrando..." used to connect again, and an output could still be switched.
+TEST_F(WindowLink, AConfirmedExitTakesNoMoreInput) {
+    clickSite();
+    ASSERT_TRUE(connected());
+    window().TabControl1->setFocus();
+    dialogs.answers = {dialogs::Answer::Yes};
+    window().Image1Click();
+    ASSERT_FALSE(connected());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sim.hasClient(); }, 1000));
+    const QStringList journalled = journal();
+    dialogs.shown.clear();
+
+    clickSite();
+    clickItem(ItemKind::Saida, 1);
+    QTest::mouseClick(window().LabelIp, Qt::LeftButton);
+    QTest::mouseClick(window().Image1, Qt::LeftButton);
+    QTest::mouseClick(window().Image2, Qt::LeftButton);
+    QTabBar* tabs = window().TabControl1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(kConfigurarTab).center());
+    QTest::keyClick(window().TabControl1, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(window().ListBox1, Qt::Key_Down);
+    QTest::keyClick(&window(), Qt::Key_F1);
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(connected());
+    EXPECT_FALSE(sim.output(1));
+    EXPECT_EQ(journal(), journalled);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_EQ(window().TabControl1->currentIndex(), kControlarTab);
+    EXPECT_FALSE(app->registros().isVisible());
+    EXPECT_FALSE(app->digitarSenha().isVisible());
+    EXPECT_FALSE(window().EditRetorno->isVisible());
+    EXPECT_TRUE(app->fechando().isVisible());  // the notice stays until the close
+
+    app->writer()->runTurn();
+    window().Timer2Timer();
+    EXPECT_FALSE(window().isVisible());
+}
+
+// A double click on a site is one click: the second release used to connect and at once
+// disconnect a reachable site, and on an unreachable one it overwrote the failure message.
+TEST_F(WindowLink, ADoubleClickOnASiteIsOneClick) {
+    const auto doubleClickSite = [this] {
+        QListWidget* list = window().ListBox1;
+        const QPoint at =
+            list->viewport()->mapTo(&window(), list->visualItemRect(list->item(0)).center());
+        QTest::mouseDClick(window().windowHandle(), Qt::LeftButton, {}, at);
+        QCoreApplication::sendPostedEvents();
+    };
+    doubleClickSite();
+    EXPECT_TRUE(connected());
+    EXPECT_EQ(journal().mid(1), QStringList{"Conexão/Conectado"});
+    QTest::mouseClick(window().LabelIp, Qt::LeftButton);
+    ASSERT_FALSE(connected());
+
+    // A site whose device refuses: a loopback port that was just free. Listed first.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    {
+        auto opened = Database::open(DataRoot::databaseFile());
+        SiteStore(*opened.db)
+            .appendSite({"LONGE", "127.0.0.1", QString::number(port), "KOR:00002"});
+    }
+    startPanel();
+    doubleClickSite();
+    EXPECT_FALSE(connected());
+    EXPECT_EQ(window().LabelIp->text(), "Falha de conexão com este local");
 }
 
 // --- Read-only panel -------------------------------------------------------------------------

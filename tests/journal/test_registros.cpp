@@ -30,7 +30,7 @@ struct RegistrosFixture : ::testing::Test {
 }  // namespace
 
 TEST(Form_Senha_Apaga, OkOrEnterComparesTheWholeTextAndCloses) {
-    enum class Action { Ok, Return, KeypadEnter, Escape, Letter, HeldEnter };
+    enum class Action { Ok, Return, KeypadEnter, Escape, Letter, HeldEnter, EnterFromABox };
     struct Case {
         const char* name;
         QString typed;
@@ -49,6 +49,8 @@ TEST(Form_Senha_Apaga, OkOrEnterComparesTheWholeTextAndCloses) {
         {"a letter does nothing", "Abc123", Action::Letter, false, false},
         // A release that Qt marks as repeated, with Enter still held, does not count.
         {"Enter still held", "Abc123", Action::HeldEnter, false, false},
+        // The press closed a box over the prompt; only the release reaches the entry.
+        {"Enter whose press closed a box", "Abc123", Action::EnterFromABox, false, false},
     };
     for (const Case& c : cases) {
         TForm_Senha_Apaga prompt;
@@ -77,6 +79,9 @@ TEST(Form_Senha_Apaga, OkOrEnterComparesTheWholeTextAndCloses) {
                 QApplication::sendEvent(prompt.Edit1, &repeated);
                 break;
             }
+            case Action::EnterFromABox:
+                QTest::keyRelease(prompt.Edit1, Qt::Key_Return);
+                break;
         }
         EXPECT_EQ(!prompt.isVisible(), c.closes) << c.name;
         EXPECT_EQ(prompt.matched, c.confere) << c.name;
