@@ -68,6 +68,7 @@ TKOR_Mobile::TKOR_Mobile(Aplicacao& aplicacao, QWidget* parent) : QWidget(parent
         QStringLiteral("color: white; font-family: Verdana; font-size: 9px; font-weight: bold; "
                        "border: 1px solid white; border-radius: 4px;"));
     readOnlyMark_->setAlignment(Qt::AlignCenter);
+    readOnlyMark_->setWordWrap(true);
     readOnlyMark_->setGeometry(86, 12, 58, 32);
     readOnlyMark_->setToolTip(QStringLiteral(
         "Painel somente leitura: acompanha as entradas e os alertas, sem acionar saídas nem "

@@ -7,9 +7,9 @@
 // for every window that refuses one.
 namespace read_only {
 
-// The header band's mark.
+// The header band's mark, wrapped on two lines there.
 inline QString mark() {
-    return QStringLiteral("SOMENTE\nLEITURA");
+    return QStringLiteral("SOMENTE LEITURA");
 }
 inline QString outputRefused() {
     return QStringLiteral("Painel somente leitura: as saídas não podem ser acionadas.");

@@ -22,6 +22,7 @@
 #include "registry/ui/DigitarSenha.h"
 #include "sim/DeviceSimulator.h"
 #include "tests/support/DialogsRecorder.h"
+#include "tests/support/LayoutChecks.h"
 #include "tests/support/LinkStack.h"
 #include "tests/support/TempDataRoot.h"
 
@@ -371,6 +372,14 @@ TEST_F(WindowLink, ReadOnlyPanelWatchesAndChangesNothing) {
     EXPECT_FALSE(mark->isVisible());
     window().setReadOnly(true);
     EXPECT_TRUE(mark->isVisible());
+    // Whole in the band at the narrowest width, beside the no-sound mark, each word on its line.
+    window().ComboBox2->setCurrentIndex(0);
+    window().ComboBox2Change();
+    window().SoundOffMark->show();
+    expectReadableLayout(*window().Rectangle1);
+    for (const QString& word : mark->property("text").toString().split(' '))
+        EXPECT_LE(QFontMetrics(mark->font()).horizontalAdvance(word), mark->contentsRect().width());
+    window().SoundOffMark->hide();
 
     clickSite();
     ASSERT_TRUE(connected());
