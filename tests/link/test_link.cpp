@@ -417,6 +417,28 @@ TEST_F(Reconnection, OperatorStopsTheRetrying) {
     QTest::qWait(50);
     EXPECT_FALSE(client.isConnected());
     EXPECT_EQ(rows(kConnectionEvent, "Conectado"), 2);
+
+    // A site click while a try is under way: the try is given up and the click connects, once.
+    connectSite();
+    lose(Loss::Close);
+    for (int i = 0; i < manager.retryPause(); ++i)
+        manager.retryTick();
+    ASSERT_TRUE(client.connecting());
+    connectSite();
+    EXPECT_FALSE(manager.reconnecting());
+    QTest::qWait(50);
+    EXPECT_EQ(view.status, "CONECTADO a Sede");
+    EXPECT_EQ(rows(kConnectionEvent, "Conectado"), 4);
+}
+
+// A site given by its name is looked up again for each try, without holding up the panel.
+TEST_F(Reconnection, SiteGivenByNameIsLookedUpForEachTry) {
+    connectSite();
+    lose(Loss::Close);
+    client.setHost(QStringLiteral("localhost"));
+    runTry();
+    EXPECT_TRUE(client.isConnected()) << view.status.toStdString();
+    EXPECT_EQ(view.status, "CONECTADO a Sede");
 }
 
 // --- Status receiver -------------------------------------------------------------------------
