@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps deps-test configure build programs run test bench bench-panel-cpu package package-test soak format clean windows windows-test windows-panel
+.PHONY: all deps deps-test configure build programs run test bench bench-panel-cpu package package-test soak fuzz format clean windows windows-test windows-panel
 
 all: build
 
@@ -44,6 +44,20 @@ run: programs
 soak: build
 	@scripts/install-deps.sh scripts/soak-packages.txt
 	python3 scripts/soak.py --build $(BUILD_DIR) $(if $(KILLS),--kills $(KILLS))
+
+# Not part of `test`: each libFuzzer target of fuzz/ for FUZZ_SECONDS (default 60), one after
+# the other, built with clang, ASan and UBSan into a folder of its own (FUZZ_DIR). FUZZ_TARGETS
+# picks some of them (fuzz_frames fuzz_receiver fuzz_db_args fuzz_ctl_args).
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
+fuzz:
+	@scripts/install-deps.sh scripts/packages.txt scripts/fuzz-packages.txt
+	@if [ ! -f $(FUZZ_DIR)/CMakeCache.txt ]; then \
+		cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+			-DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=OFF -DQUIV_FUZZ=ON; fi
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target quiv_fuzzers
+	scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 bench: build
 	@for b in $(BUILD_DIR)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done

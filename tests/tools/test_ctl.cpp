@@ -314,6 +314,8 @@ TEST_F(Ctl, ExitCodes) {
          "Opção desconhecida: --verbose."},
         {"option without its value", direct({"pulse", "S1", "--ms"}), kExitUsage,
          "Falta o valor da opção --ms."},
+        {"a value given to a flag", direct({"status", "--json=sim"}), kExitUsage,
+         "A opção --json não leva valor."},
         {"an option of another command", direct({"status", "--count", "2"}), kExitUsage,
          "A opção --count não se aplica"},
         {"site and host together", site({"--host", "x", "status"}), kExitUsage,

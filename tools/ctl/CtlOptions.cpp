@@ -2,12 +2,12 @@
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QRegularExpression>
 #include <cmath>
 
 #include "registry/DataRoot.h"
 #include "registry/Database.h"
 #include "registry/SiteStore.h"
+#include "ui/CommandLine.h"
 
 namespace {
 
@@ -100,10 +100,7 @@ ParsedCommandLine parseCommandLine(const QStringList& args) {
         // Qt's own texts are English; the operator reads Portuguese.
         if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty())
             usage(QStringLiteral("Opção desconhecida: --%1.").arg(unknown.first()));
-        static const QRegularExpression missing(QStringLiteral("^Missing value after '(.*)'"));
-        if (const QRegularExpressionMatch m = missing.match(parser.errorText()); m.hasMatch())
-            usage(QStringLiteral("Falta o valor da opção %1.").arg(m.captured(1)));
-        usage(parser.errorText());
+        usage(command_line::parserError(parser.errorText()));
     }
     c.json = parser.isSet(json);
     if (parser.isSet(help)) {
