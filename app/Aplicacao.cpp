@@ -49,11 +49,20 @@ SiteRow Aplicacao::readSettings() {
     const QString stored = settings.text(QStringLiteral("Ultimo_evento"));
     bool numeric = false;
     const int ultimo = stored.trimmed().toInt(&numeric);
-    journal_.setNum_evento(numeric ? ultimo : 1);
+    // An unreadable counter is given as 0: the journal continues after its newest stored row.
+    journal_.setNum_evento(numeric ? ultimo : 0);
     if (!numeric) {
-        ShowMsg(QStringLiteral("O valor \"%1\" da coluna Ultimo_evento não é um número inteiro. "
-                               "O registro de eventos continua na linha 1.")
-                    .arg(stored));
+        const QString problem =
+            stored.isEmpty() ? QStringLiteral(
+                                   "A coluna Ultimo_evento da linha de configurações está vazia ou "
+                                   "não existe.")
+                             : QStringLiteral(
+                                   "O valor \"%1\" da coluna Ultimo_evento não é um número "
+                                   "inteiro.")
+                                   .arg(stored);
+        ShowMsg(problem +
+                QStringLiteral(" O registro de eventos continua depois do evento mais recente "
+                               "gravado."));
     }
     return settings;
 }

@@ -48,9 +48,9 @@ class Aplicacao {
     // file. Throws Database::Error.
     void openDatabase();
     // Reads the settings row into Senha, Local and the journal's next slot, and the reconnection
-    // option, and returns the row. An
-    // Ultimo_evento that is not a whole number starts the journal at slot 1, and the operator
-    // is told so. Throws Database::Error.
+    // option, and returns the row. An Ultimo_evento that is not a whole number (or is missing)
+    // continues the journal after its newest stored row, and the operator is told so. Throws
+    // Database::Error.
     SiteRow readSettings();
     // Restores the journal from its table. When it cannot be loaded the operator is told once
     // that this run's events will not be stored, and false is returned: the journal writer is

@@ -5,6 +5,7 @@
 #include "journal/JournalModel.h"
 #include "journal/ReadThread.h"
 #include "registry/Database.h"
+#include "registry/History.h"
 #include "tests/support/TempDataRoot.h"
 
 namespace {
@@ -52,6 +53,46 @@ void BM_WriteCycle500(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WriteCycle500)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same turn with the history at its bound of a million rows, after `range(0)` appends since
+// the last turn (1; 25, about what a chattering device journals in a second; 500, a whole ring):
+// rewrite, counter, history append and, once every so many turns, the drop of its oldest rows.
+void BM_WriteCycle500FullHistory(benchmark::State& state) {
+    Store& store = Store::instance();
+    SQLite::Database& db = *store.opened.db;
+    if (db.execAndGet("SELECT count(*) FROM Event_history").getInt64() < History::kDefaultMaxRows) {
+        db.exec(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
+            "INSERT INTO Event_history (Recorded_at, Indice, Tipo_evento, \"Descrição\", "
+            "Data_evento, Hora_evento, Ip_causador, Ns_causador, Acao) "
+            "SELECT 1796971622123 + i, i % 500 + 1, 'Entrada', 'E1-ON', '13/12/2026', "
+            "'06:47:02', '127.0.0.20', 'AB123', '' FROM n");
+        // The fill's pages go to the file now, not into the first turns' figures.
+        db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        for (int i = 0; i < 1000; ++i) {  // past the first drop of the oldest rows
+            store.journal.RegistraEvento(QStringLiteral("Entrada"), QStringLiteral("E1-ON"),
+                                         QStringLiteral("AB123"));
+        }
+        store.thread.runTurn();
+    }
+    const int appends = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < appends; ++i)
+            store.journal.RegistraEvento(QStringLiteral("Entrada"), QStringLiteral("E1-ON"),
+                                         QStringLiteral("AB123"));
+        state.ResumeTiming();
+        store.thread.runTurn();
+    }
+    state.counters["history_rows"] =
+        static_cast<double>(db.execAndGet("SELECT count(*) FROM Event_history").getInt64());
+}
+BENCHMARK(BM_WriteCycle500FullHistory)
+    ->Arg(1)
+    ->Arg(25)
+    ->Arg(500)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The floor: the same 500 rows, already in UTF-8, into the emptied table with one prepared
 // statement in one transaction on the same file.

@@ -42,7 +42,7 @@ QString timeText(const QTime& time) {
 }
 
 Stamp stamp(const QDateTime& when) {
-    return {dateText(when.date()), timeText(when.time())};
+    return {dateText(when.date()), timeText(when.time()), when.toMSecsSinceEpoch()};
 }
 
 Stamp now() {
@@ -51,14 +51,17 @@ Stamp now() {
         Stamp texts;
     };
     thread_local Cache cache;
-    const auto second = std::chrono::duration_cast<std::chrono::seconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+    const auto msecs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+    const auto second = msecs / 1000 - (msecs % 1000 < 0 ? 1 : 0);
     if (second != cache.second) {
         cache.texts = stamp(QDateTime::fromSecsSinceEpoch(second));
         cache.second = second;
     }
-    return cache.texts;
+    Stamp reading = cache.texts;
+    reading.msecsSinceEpoch = msecs;
+    return reading;
 }
 
 }  // namespace Clock

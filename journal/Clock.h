@@ -8,8 +8,9 @@
 namespace Clock {
 
 struct Stamp {
-    QString date;  // "Data" column
-    QString time;  // "Hora" column
+    QString date;                // "Data" column
+    QString time;                // "Hora" column
+    qint64 msecsSinceEpoch = 0;  // the reading itself, for the history's moment
 };
 
 QString dateText(const QDate& date);

@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QStringEncoder>
+
+#include "journal/NewName.h"
 
 QByteArray ansiBytes(const QString& text) {
 #ifdef Q_OS_WIN
@@ -73,9 +76,20 @@ namespace {
 // More exports than this in one minute means something else is filling the folder.
 constexpr int kCopiesPerMinute = 1000;
 
+// An export is written under a name of this form and renamed when complete; one still carrying
+// it was cut short (a crash, a power cut) and is removed by the next export.
+const QString kUnfinishedPattern = QStringLiteral(".Reg_writing_*.tmp");
+
 bool nameTaken(const QString& path) {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
+}
+
+void removeUnfinished(const QDir& dir) {
+    const QFileInfoList unfinished =
+        dir.entryInfoList({kUnfinishedPattern}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& file : unfinished)
+        QFile::remove(file.filePath());
 }
 
 }  // namespace
@@ -83,35 +97,67 @@ bool nameTaken(const QString& path) {
 QString SalvaRegistros(const JournalModel& journal, const QString& footer, const QString& folder,
                        const QDateTime& now) {
     const QDir dir(folder);
+    const QString intended = dir.filePath(exportFileName(now));
     if (!dir.exists()) {
         throw OperatorError(
             QStringLiteral("Não foi possível salvar o registro de eventos em %1: a pasta %2 não "
                            "existe.")
-                .arg(QDir::toNativeSeparators(dir.filePath(exportFileName(now))),
-                     QDir::toNativeSeparators(folder)));
+                .arg(QDir::toNativeSeparators(intended), QDir::toNativeSeparators(folder)));
     }
-    // NewOnly creates the file or fails: it never opens an existing file, nor follows a link.
-    QFile file;
-    QString path;
-    for (int copy = 1;; ++copy) {
-        path = dir.filePath(exportFileName(now, copy));
-        file.setFileName(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            break;
-        if (!nameTaken(path) || copy >= kCopiesPerMinute) {
-            throw OperatorError(QStringLiteral("Não foi possível criar o arquivo %1: %2")
-                                    .arg(QDir::toNativeSeparators(path), file.errorString()));
-        }
-    }
-    const auto writeError = [&] {
+    removeUnfinished(dir);
+    // Written whole under a name of its own first: an export cut short leaves no partial file
+    // under an export's name, and one that fails (a full disk) leaves nothing at all. NewOnly
+    // creates the file or fails: it never opens an existing file, nor follows a link.
+    const auto failure = [&](const QString& reason) {
         return OperatorError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                                 .arg(QDir::toNativeSeparators(path), file.errorString()));
+                                 .arg(QDir::toNativeSeparators(intended), reason));
     };
+    QFile file;
+    for (int attempt = 0; !file.isOpen(); ++attempt) {
+        file.setFileName(dir.filePath(
+            QString(kUnfinishedPattern)
+                .replace('*', QString::number(QRandomGenerator::global()->generate(), 16))));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && attempt >= 10)
+            throw failure(file.errorString());
+    }
+    struct RemoveUnlessRenamed {
+        QFile& file;
+        bool renamed = false;
+        ~RemoveUnlessRenamed() {
+            if (!renamed) {
+                file.close();
+                file.remove();
+            }
+        }
+    } cleanup{file};
     for (const QByteArray& line : exportLines(journal, footer)) {
         if (file.write(line) != line.size())
-            throw writeError();
+            throw failure(file.errorString());
     }
     if (!file.flush())
-        throw writeError();
-    return path;
+        throw failure(file.errorString());
+    if (!new_name::syncToDisk(file))
+        throw failure(QStringLiteral("o sistema não confirmou a gravação no disco."));
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        throw failure(file.errorString());
+    // The first free name of the minute; a name taken meanwhile is skipped like one taken before.
+    for (int copy = 1; copy <= kCopiesPerMinute; ++copy) {
+        const QString path = dir.filePath(exportFileName(now, copy));
+        if (nameTaken(path))
+            continue;
+        QString error;
+        switch (new_name::renameTo(file.fileName(), path, &error)) {
+            case new_name::Result::Done:
+                cleanup.renamed = true;
+                return path;
+            case new_name::Result::Taken:
+                continue;
+            case new_name::Result::Failed:
+                throw failure(error);
+        }
+    }
+    throw failure(QStringLiteral("já há %1 exportações neste minuto na pasta %2.")
+                      .arg(kCopiesPerMinute)
+                      .arg(QDir::toNativeSeparators(folder)));
 }

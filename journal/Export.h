@@ -15,11 +15,13 @@ QString exportFileName(const QDateTime& now, int copy = 1);
 // code page (Windows-1252 outside Windows), CR LF lines: header, separator, each used row and a
 // separator, the footer, and a last separator without a line end. An earlier export is never
 // replaced: when the name is taken (by a file, a folder or a link, even a dangling one) the next
-// free "-2", "-3", ... name is used, and the file is created exclusively, so nothing is ever
-// written through a link planted in the folder. The folder is never created. Returns the path
-// written. Throws OperatorError naming the path when the folder is missing or the file cannot
-// be written; lines
-// written before a failure stay in the file.
+// free "-2", "-3", ... name is used. The file is written whole under a temporary name in the
+// folder (created exclusively, so nothing is ever written through a link planted there) and
+// only then renamed to its export name, exclusively too: a crash during the export leaves no
+// partial file under an export's name, and a failed write (a full disk) leaves no file at all.
+// Temporary files of an export cut short are removed by the next. The folder is never created.
+// Returns the path written. Throws OperatorError naming the path when the folder is missing or
+// the file cannot be written.
 QString SalvaRegistros(const JournalModel& journal, const QString& footer, const QString& folder,
                        const QDateTime& now);
 

@@ -60,6 +60,9 @@ void JournalModel::RegistraEvento(const QString& Evento, const QString& Estado, 
         JournalRow& row = rows_[written - 1];
         row = {
             QString::number(written), Evento, Estado, clock.date, clock.time, host, Ns, QString()};
+        if (unstored_.size() >= kMaxUnstored)
+            unstored_.pop_front();
+        unstored_.push_back({++sequence_, clock.msecsSinceEpoch, row});
         next = written + 1 > kRows - 1 ? 1 : written + 1;
         numEvento_ = next;
         semaforoVerde_ = true;
@@ -120,7 +123,8 @@ QString JournalModel::cell(int row, int column) const {
     return rows_[row][column];
 }
 
-void JournalModel::loadRows(const std::vector<JournalRow>& rows) {
+void JournalModel::loadRows(const std::vector<JournalRow>& rows,
+                            const std::optional<JournalRow>& newest) {
     beginResetModel();
     {
         QMutexLocker lock(&mutex_);
@@ -129,6 +133,22 @@ void JournalModel::loadRows(const std::vector<JournalRow>& rows) {
                 rows_[i] = rows[i];
             else
                 rows_[i].fill(QString());
+        }
+        newestSlot_ = -1;
+        const int used = usedCountLocked();
+        const int historySlot = newest ? (*newest)[0].toInt() - 1 : -1;
+        if (historySlot >= 0 && historySlot < used && rows_[historySlot] == *newest) {
+            newestSlot_ = historySlot;
+        } else {
+            qint64 highest = 0;
+            for (int i = 0; i < used; ++i) {
+                bool isNumber = false;
+                const qint64 indice = rows_[i][0].toLongLong(&isNumber);
+                if (isNumber && (newestSlot_ < 0 || indice >= highest)) {
+                    highest = indice;
+                    newestSlot_ = i;
+                }
+            }
         }
         // The stored counter is usually set before the rows arrive; judge it against them now.
         numEvento_ = normalisedLocked(requestedStart_);
@@ -146,8 +166,10 @@ JournalSnapshot JournalModel::snapshot() const {
     JournalSnapshot snap;
     // The idle turns of the writer only look at the flag: no copy of the rows, and the lock the
     // grid and the appends share is held for a moment.
-    if (semaforoVerde_)
+    if (semaforoVerde_) {
         snap.rows.assign(rows_.begin(), rows_.begin() + usedCountLocked());
+        snap.newEvents.assign(unstored_.begin(), unstored_.end());
+    }
     snap.Num_evento = numEvento_;
     snap.SemaforoVerde = semaforoVerde_;
     snap.changes = changes_;
@@ -159,10 +181,12 @@ quint64 JournalModel::changeCount() const {
     return changes_;
 }
 
-void JournalModel::completeWrite(quint64 changes) {
+void JournalModel::completeWrite(quint64 changes, quint64 storedThrough) {
     int next;
     {
         QMutexLocker lock(&mutex_);
+        while (!unstored_.empty() && unstored_.front().sequence <= storedThrough)
+            unstored_.pop_front();
         if (changes_ == changes)
             semaforoVerde_ = false;
         next = numEvento_;
@@ -179,7 +203,7 @@ int JournalModel::usedCountLocked() const {
 
 int JournalModel::normalisedLocked(int value) const {
     if (value < 1 || value > kSlots)
-        value = 1;
+        value = newestSlot_ < 0 ? 1 : (newestSlot_ + 1) % kSlots + 1;
     const int firstFree = usedCountLocked() + 1;
     return value > firstFree ? firstFree : value;
 }

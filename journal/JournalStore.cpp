@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QStringList>
+#include <algorithm>
 
 #include "registry/Database.h"
 
@@ -15,17 +16,6 @@ std::string columnList() {
     for (const QString& column : Database::journalColumns())
         quoted << QString::fromStdString(Database::quoted(column));
     return quoted.join(", ").toStdString();
-}
-
-// A table created WITHOUT ROWID has no rowid to order by; its rows are read in the table's own
-// order instead.
-bool hasRowid(SQLite::Database& db) {
-    SQLite::Statement query(db, "SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?");
-    query.bind(1, "BD_Eventos");
-    if (!query.executeStep())
-        return true;
-    const QString sql = QString::fromUtf8(query.getColumn(0).getText()).simplified().toUpper();
-    return !sql.contains(QStringLiteral("WITHOUT ROWID"));
 }
 
 // The first of the journal's columns that the table lacks, matched as SQLite matches column
@@ -44,24 +34,39 @@ QString missingColumn(SQLite::Database& db) {
     return {};
 }
 
-// The counter lives in the settings row, the first row of Bd_Valores in table order. Written
-// with the rows it belongs to, it never lags the stored journal.
-void storeNextSlot(SQLite::Database& db, int Num_evento) {
-    SQLite::Statement column(
-        db, "SELECT 1 FROM pragma_table_info('Bd_Valores') WHERE name = 'Ultimo_evento'");
-    if (!column.executeStep())
-        return;
-    SQLite::Statement update(db,
-                             "UPDATE Bd_Valores SET Ultimo_evento = ? "
-                             "WHERE rowid = (SELECT min(rowid) FROM Bd_Valores)");
-    update.bind(1, Num_evento);
-    update.exec();
+// More than the ring holds: only an older or hand-made file has such a table.
+bool holdsMoreThanTheRing(SQLite::Database& db) {
+    return db.execAndGet("SELECT count(*) FROM (SELECT 1 FROM BD_Eventos LIMIT " +
+                         std::to_string(JournalModel::kSlots + 1) + ")")
+               .getInt() > JournalModel::kSlots;
+}
+
+// Two texts that share their characters are the same text: the kept copy holds them, so they
+// cannot have been freed and reused in between.
+bool sameText(const QString& a, const QString& b) {
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
+const JournalWriter::EncodedRow& encode(JournalWriter::EncodedRow& kept, const JournalRow& row) {
+    for (int c = 0; c < JournalModel::kColumns; ++c) {
+        if (sameText(kept.source[c], row[c]))
+            continue;
+        kept.source[c] = row[c];
+        kept.utf8[c] = row[c].toUtf8();
+        if (c == 0) {
+            bool isNumber = false;
+            const qint64 indice = row[0].toLongLong(&isNumber);
+            kept.indice = isNumber ? std::optional<qint64>(indice) : std::nullopt;
+        }
+    }
+    return kept;
 }
 
 }  // namespace
 
 void CarregaRegistros(SQLite::Database& db, JournalModel& journal) {
     std::vector<JournalRow> rows;
+    std::optional<JournalRow> newest;
     try {
         // Named here in Portuguese: SQLite's "no such column" would reach the operator as it is.
         const QString missing = missingColumn(db);
@@ -72,7 +77,7 @@ void CarregaRegistros(SQLite::Database& db, JournalModel& journal) {
                     .arg(QDir::toNativeSeparators(QString::fromStdString(db.getFilename())),
                          missing));
         }
-        const std::string order = hasRowid(db) ? " ORDER BY rowid" : "";
+        const std::string order = History::journalTableOrder(db);
         SQLite::Statement query(db, "SELECT " + columnList() + " FROM BD_Eventos" + order +
                                         " LIMIT " + std::to_string(JournalModel::kSlots));
         while (query.executeStep()) {
@@ -87,36 +92,94 @@ void CarregaRegistros(SQLite::Database& db, JournalModel& journal) {
             }
             rows.push_back(std::move(row));
         }
+        if (const std::optional<History::Row> last = History::newest(db))
+            newest = last->fields;
     } catch (const SQLite::Exception& e) {
         throw Database::Error(
             QStringLiteral("Não foi possível ler o registro de eventos. ") +
             Database::errorFor(QString::fromStdString(db.getFilename()), e).message());
     }
-    journal.loadRows(rows);
+    journal.loadRows(rows, newest);
+}
+
+JournalWriter::JournalWriter(SQLite::Database& db) : db_(db), history_(db) {}
+
+JournalWriter::~JournalWriter() = default;
+
+// The counter lives in the settings row, the first row of Bd_Valores in table order. Written
+// with the rows it belongs to, it never lags the stored journal.
+void JournalWriter::storeNextSlot(int Num_evento) {
+    if (!counterChecked_) {
+        SQLite::Statement column(
+            db_, "SELECT 1 FROM pragma_table_info('Bd_Valores') WHERE name = 'Ultimo_evento'");
+        if (column.executeStep()) {
+            counter_ = std::make_unique<SQLite::Statement>(
+                db_,
+                "UPDATE Bd_Valores SET Ultimo_evento = ? "
+                "WHERE rowid = (SELECT min(rowid) FROM Bd_Valores)");
+        }
+        counterChecked_ = true;
+    }
+    if (!counter_)
+        return;
+    counter_->bind(1, Num_evento);
+    counter_->exec();
+    counter_->reset();
+}
+
+// After a failure the schema may have changed under us: prepare and check again next time.
+void JournalWriter::forget() {
+    insert_.reset();
+    counter_.reset();
+    counterChecked_ = false;
+    history_.forget();
+}
+
+void JournalWriter::write(const std::vector<JournalRow>& rows, int Num_evento,
+                          const std::vector<HistoryEvent>& newEvents,
+                          const std::function<void()>& beforeCommit) {
+    SQLite::Transaction transaction(db_, SQLite::TransactionBehavior::IMMEDIATE);
+    try {
+        if (!historyChecked_) {
+            const bool created = history_.createIfMissing();
+            if (created || holdsMoreThanTheRing(db_))
+                history_.copyJournalTable();
+        }
+        db_.exec("DELETE FROM BD_Eventos");
+        if (!insert_) {
+            insert_ =
+                std::make_unique<SQLite::Statement>(db_, "INSERT INTO BD_Eventos (" + columnList() +
+                                                             ") VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        }
+        SQLite::Statement& statement = *insert_;
+        slots_.resize(std::max(slots_.size(), rows.size()));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const EncodedRow& row = encode(slots_[i], rows[i]);
+            for (int c = 0; c < JournalModel::kColumns; ++c)
+                statement.bindNoCopy(c + 1, row.utf8[c].constData());
+            if (row.indice)
+                statement.bind(1, static_cast<int64_t>(*row.indice));
+            statement.exec();
+            statement.reset();
+        }
+        storeNextSlot(Num_evento);
+        EncodedRow event;
+        for (const HistoryEvent& appended : newEvents) {
+            encode(event, appended.row);
+            history_.append(appended.msecsSinceEpoch, event.utf8, event.indice);
+        }
+        history_.finish();
+        if (beforeCommit)
+            beforeCommit();
+        transaction.commit();
+    } catch (...) {
+        forget();
+        throw;  // the transaction's destructor rolls back
+    }
+    historyChecked_ = true;
 }
 
 void writeJournalTable(SQLite::Database& db, const std::vector<JournalRow>& rows, int Num_evento,
                        const std::function<void()>& beforeCommit) {
-    static const std::string insert =
-        "INSERT INTO BD_Eventos (" + columnList() + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
-    db.exec("DELETE FROM BD_Eventos");
-    SQLite::Statement statement(db, insert);
-    std::array<QByteArray, JournalModel::kColumns> utf8;  // alive until the row is stored
-    for (const JournalRow& row : rows) {
-        bool isNumber = false;
-        const qint64 indice = row[0].toLongLong(&isNumber);
-        for (int c = isNumber ? 1 : 0; c < JournalModel::kColumns; ++c) {
-            utf8[c] = row[c].toUtf8();
-            statement.bindNoCopy(c + 1, utf8[c].constData());
-        }
-        if (isNumber)
-            statement.bind(1, static_cast<int64_t>(indice));
-        statement.exec();
-        statement.reset();
-    }
-    storeNextSlot(db, Num_evento);
-    if (beforeCommit)
-        beforeCommit();
-    transaction.commit();
+    JournalWriter(db).write(rows, Num_evento, {}, beforeCommit);
 }

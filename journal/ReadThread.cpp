@@ -19,7 +19,7 @@ QString describe(const QString& file, const std::exception& e) {
 
 TReadThread::TReadThread(std::unique_ptr<SQLite::Database> connection, JournalModel& journal,
                          QObject* parent)
-    : QThread(parent), db_(std::move(connection)), journal_(journal) {}
+    : QThread(parent), db_(std::move(connection)), writer_(*db_), journal_(journal) {}
 
 TReadThread::~TReadThread() {
     stopLoop();
@@ -76,7 +76,7 @@ bool TReadThread::runTurn() {
 
     setColour(kWhite);
     try {
-        writeJournalTable(*db_, snap.rows, snap.Num_evento, writeHook_);
+        writer_.write(snap.rows, snap.Num_evento, snap.newEvents, writeHook_);
     } catch (const std::exception& e) {
         // The request stays pending and the next turn tries again; the operator hears of it once.
         {
@@ -93,7 +93,8 @@ bool TReadThread::runTurn() {
         return true;
     }
     failing_ = false;
-    journal_.completeWrite(snap.changes);
+    journal_.completeWrite(snap.changes,
+                           snap.newEvents.empty() ? 0 : snap.newEvents.back().sequence);
     {
         std::lock_guard lock(mutex_);
         written_ = std::max(written_, snap.changes);

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "journal/JournalModel.h"
+#include "journal/JournalStore.h"
 
 // The persistence thread: rewrites BD_Eventos on its own connection whenever the journal has
 // changed, and blinks the main window's indicator. It never waits for the user-interface thread:
@@ -61,6 +62,7 @@ class TReadThread : public QThread {
     void setColour(QRgb colour);
 
     std::unique_ptr<SQLite::Database> db_;
+    JournalWriter writer_;
     JournalModel& journal_;
     std::function<void()> writeHook_;
     QRgb colour_ = kRoyalBlue;  // the indicator as this thread last set it

@@ -12,9 +12,13 @@ checked:
 - the journal is whole: at most 500 rows, Indice 1..n in table order, and the counter
   Ultimo_evento right after the newest row;
 - the settings row and the site row are as provisioned;
+- the history (Event_history) holds every journal row once: consecutive rows take consecutive
+  slots (each start continues right after the newest stored row), no row appears twice, and each
+  row of the ring is the newest history row of its slot;
 
 and the panel is started again. The next kill's database must still hold every row the killed
-run had stored, except the slots its successor wrote in ring order (from the stored counter on).
+run had stored, except the slots its successor wrote in ring order (from the stored counter on),
+and the history every row it had, unchanged, with the newer rows after them.
 A last start after the last kill is checked the same way.
 
 Counts only kills that hit a running panel: an exit that finishes before its kill is checked all
@@ -78,6 +82,7 @@ class Soak:
         self.display_retries = 0  # starts repeated because the X server refused the panel
         self.log_start = 0
         self.site_row = None
+        self.history_rows = 0
 
     # --- processes -------------------------------------------------------------------------
 
@@ -296,8 +301,34 @@ class Soak:
 
     # --- checks ----------------------------------------------------------------------------
 
+    @staticmethod
+    def history_problems(rows, history):
+        """What is wrong with the history on its own and beside the ring."""
+        problems = []
+        slots = [row[2] for row in history]
+        gaps = [k for k in range(1, len(slots)) if slots[k] != slots[k - 1] % SLOTS + 1]
+        if gaps:
+            k = gaps[0]
+            problems.append(f"history: {len(gaps)} breaks in the slot order, the first after id "
+                            f"{history[k - 1][0]} (slot {slots[k - 1]}, then {slots[k]})")
+        seen = set()
+        doubled = 0
+        for row in history:
+            if row[1:] in seen:
+                doubled += 1
+            seen.add(row[1:])
+        if doubled:
+            problems.append(f"history: {doubled} rows stored twice")
+        newest = {}
+        for row in history:
+            newest[row[2]] = row[2:]
+        missing = sum(1 for row in rows if newest.get(row[0]) != tuple(row))
+        if missing:
+            problems.append(f"history: {missing} rows of the ring are not its newest of their slot")
+        return problems
+
     def snapshot(self):
-        """(problems, journal rows by slot, counter) of the database as it is now."""
+        """(problems, journal rows by slot, counter, history) of the database as it is now."""
         problems = []
         con = sqlite3.connect(self.db, timeout=10)
         try:
@@ -311,6 +342,12 @@ class Soak:
                 "SELECT Local, Senha, BT4n, Ultimo_evento FROM Bd_Valores ORDER BY rowid"
             ).fetchall()
             site_rows = con.execute("SELECT * FROM Bd_Valores ORDER BY rowid").fetchall()
+            history = []
+            if con.execute("SELECT 1 FROM sqlite_master WHERE name = 'Event_history'").fetchone():
+                history = con.execute(
+                    'SELECT Id, Recorded_at, Indice, Tipo_evento, "Descrição", Data_evento, '
+                    "Hora_evento, Ip_causador, Ns_causador, Acao FROM Event_history ORDER BY Id"
+                ).fetchall()
         finally:
             con.close()
 
@@ -333,7 +370,8 @@ class Soak:
                 counter = None
             elif len(rows) < SLOTS and counter != len(rows) + 1:
                 problems.append(f"Ultimo_evento {counter} after {len(rows)} rows")
-        return problems, rows, counter
+        problems += self.history_problems(rows, history)
+        return problems, rows, counter, history
 
     @staticmethod
     def rows_lost(before, counter_before, after, counter_after):
@@ -351,26 +389,33 @@ class Soak:
                    if i not in replaced and (i >= len(rows_after) or rows_after[i] != row))
 
     def check(self, label, previous):
-        problems, rows, counter = self.snapshot()
+        problems, rows, counter, history = self.snapshot()
         if previous is not None:
             lost = self.rows_lost(previous[0], previous[1], rows, counter)
             if lost:
                 problems.append(f"{lost} stored rows lost")
                 self.lost += lost
+            # Append-only: every row the history had is still there as it was, at its place.
+            kept = history[:len(previous[2])]
+            lost = sum(1 for before, now in zip(previous[2], kept) if before != now)
+            lost += len(previous[2]) - len(kept)
+            if lost:
+                problems.append(f"{lost} history rows lost or changed")
+                self.lost += lost
         if problems:
             self.failures += 1
             print(f"soak: {label}: " + "; ".join(problems), flush=True)
-        return rows, counter
+        return rows, counter, history
 
     def final_start(self, run):
         """A last start after the last kill: waits for its first journal write."""
-        _, rows, counter = self.snapshot()
+        _, rows, counter, _ = self.snapshot()
         for _ in range(3):
             self.launch(run)
             deadline = time.monotonic() + 40
             while time.monotonic() < deadline and self.panel.poll() is None:
                 time.sleep(0.5)
-                _, now, now_counter = self.snapshot()
+                _, now, now_counter, _ = self.snapshot()
                 if (now, now_counter) != (rows, counter):
                     time.sleep(0.5)
                     break
@@ -399,13 +444,13 @@ class Soak:
                     print(f"soak: run {run} ({phase}): {problem}", flush=True)
                 previous = self.check(f"run {run} ({phase})", previous)
                 if self.args.verbose:
-                    print(f"run {run} ({phase}): {len(previous[0])} rows, next slot {previous[1]}",
-                          flush=True)
+                    print(f"run {run} ({phase}): {len(previous[0])} rows, next slot {previous[1]}, "
+                          f"{len(previous[2])} in the history", flush=True)
             problem = self.final_start(run + 1)
             if problem:
                 self.failures += 1
                 print(f"soak: {problem}", flush=True)
-            self.check("last start", previous)
+            self.history_rows = len(self.check("last start", previous)[2])
         finally:
             self.cleanup()
         by_phase = ", ".join(f"{self.kills[p]} {p}" for p in PHASES)
@@ -414,7 +459,7 @@ class Soak:
         if self.display_retries:
             alone += f", {self.display_retries} starts repeated after the X display refused them"
         print(f"soak: {sum(self.kills.values())} kills ({by_phase}; {self.inside_write} inside a "
-              f"journal write{alone}), "
+              f"journal write{alone}), {self.history_rows} rows in the history, "
               f"{self.failures} failures, {self.lost} rows lost")
         return 0 if self.failures == 0 and self.lost == 0 else 1
 

@@ -20,6 +20,8 @@ void checkAddressLengths(const QString& ip, const QString& port);
 // The database of the data root. Refused, with a message, when the file is missing or empty:
 // only init makes a database.
 Database::Opened openExisting();
+// The same checks, then the file opened for reading only: nothing is created or written.
+std::unique_ptr<SQLite::Database> openExistingReadOnly();
 
 struct NamedSite {
     SiteRow row;
@@ -36,5 +38,8 @@ int showSite(const QStringList& args, QTextStream& out);
 // The options of the data root and the settings row (SettingsCommands.cpp).
 int setReconnect(const QStringList& args, QTextStream& out);
 int showSettings(const QStringList& args, QTextStream& out);
+// The event history (HistoryCommands.cpp).
+int history(const QStringList& args, QTextStream& out);
+int setHistoryLimit(const QStringList& args, QTextStream& out);
 
 }  // namespace db_tool

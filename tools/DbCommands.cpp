@@ -42,8 +42,9 @@ void checkLength(const QString& value, int max, const QString& message) {
 // Every command but init works on a database that exists: a typing error in the data root must
 // not leave a fresh empty database behind, and an empty file is more likely a damaged database
 // than a new one, so it is not made anew either.
-Database::Opened openExisting() {
-    const QString file = DataRoot::databaseFile();
+namespace {
+
+void checkExisting(const QString& file) {
     const QFileInfo info(file);
     if (!info.exists()) {
         fail(QStringLiteral("O banco de dados %1 não existe. Crie-o com: quiv16e-db init")
@@ -55,7 +56,20 @@ Database::Opened openExisting() {
                             "apague-o e use: quiv16e-db init")
                  .arg(nativePath(file)));
     }
+}
+
+}  // namespace
+
+Database::Opened openExisting() {
+    const QString file = DataRoot::databaseFile();
+    checkExisting(file);
     return Database::open(file);
+}
+
+std::unique_ptr<SQLite::Database> openExistingReadOnly() {
+    const QString file = DataRoot::databaseFile();
+    checkExisting(file);
+    return Database::openReadOnly(file);
 }
 
 }  // namespace db_tool
@@ -315,6 +329,14 @@ QString usageText() {
                "  show-settings [--json]\n"
                "        as configurações: prefixo, se há senha, colunas, comandos enviados,\n"
                "        próxima linha do registro de eventos e a reconexão automática.\n"
+               "  history [--since DATA] [--until DATA] [--json]\n"
+               "        o histórico de eventos, do mais antigo ao mais novo: cada evento já\n"
+               "        gravado no registro de 500 linhas, também os que o registro já\n"
+               "        sobrescreveu. DATA: AAAA-MM-DD ou AAAA-MM-DDTHH:MM[:SS], hora local ou\n"
+               "        com o fuso (-03:00); uma data sozinha vale o dia inteiro.\n"
+               "  set-history-limit LINHAS\n"
+               "        quantas linhas o histórico guarda (padrão 1000000, de 500 a\n"
+               "        1000000000); além delas as mais antigas são apagadas.\n"
                "  --help, --version\n"
                "        mostra este texto ou a versão.\n"
                "\n"
@@ -362,6 +384,10 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
             status = setReconnect(rest, out);
         } else if (command == "show-settings") {
             status = showSettings(rest, out);
+        } else if (command == "history") {
+            status = history(rest, out);
+        } else if (command == "set-history-limit") {
+            status = setHistoryLimit(rest, out);
         } else {
             misuse(QStringLiteral("Comando desconhecido: %1. Use: quiv16e-db --help").arg(command));
         }

@@ -649,8 +649,8 @@ TEST_F(Shell, AHeldF1OrF2ActsOnceOnItsLastRelease) {
     }
 }
 
-// Ultimo_evento that is not a number still starts the journal at slot 1, and the operator is
-// told, as for any settings-row value that does not convert.
+// Ultimo_evento that is not a number still starts the journal at slot 1 on an empty journal, and
+// the operator is told, as for any settings-row value that does not convert.
 TEST_F(Shell, AnUltimoEventoThatIsNotANumberIsTold) {
     presetSettings({{"Ultimo_evento", "abc"}}, {"UM"});
     start();
@@ -660,6 +660,34 @@ TEST_F(Shell, AnUltimoEventoThatIsNotANumberIsTold) {
     EXPECT_EQ(app->journal().cell(0, 1), "Programa");
     EXPECT_EQ(app->journal().Num_evento(), 2);
     EXPECT_EQ(window().ListBox1->count(), 1);
+}
+
+// A counter that cannot be read must not send the start row over stored row 1 of a journal that
+// is not full: the start continues after the newest stored row, as after a crash.
+TEST_F(Shell, AnUnreadableCounterContinuesAfterTheNewestStoredRow) {
+    for (const char* counter : {"UPDATE Bd_Valores SET Ultimo_evento = 'zz'",
+                                "UPDATE Bd_Valores SET Ultimo_evento = 2147483648",
+                                "UPDATE Bd_Valores SET Ultimo_evento = NULL",
+                                "ALTER TABLE Bd_Valores DROP COLUMN Ultimo_evento"}) {
+        SCOPED_TRACE(counter);
+        TempDataRoot fresh;
+        presetSettings({}, {"UM"});
+        {
+            auto opened = Database::open(DataRoot::databaseFile());
+            opened.db->exec(counter);
+            opened.db->exec(
+                "INSERT INTO BD_Eventos (Indice, Tipo_evento) VALUES (1, 'Primeiro'), "
+                "(2, 'Segundo'), (3, 'Terceiro')");
+        }
+        start();
+        EXPECT_EQ(app->journal().cell(0, 1), "Primeiro");
+        EXPECT_EQ(app->journal().cell(3, 1), "Programa");
+        EXPECT_EQ(app->journal().Num_evento(), 5);
+        ASSERT_EQ(dialogs.texts().size(), 1);
+        EXPECT_TRUE(dialogs.texts()[0].contains("depois do evento mais recente"));
+        app.reset();
+        dialogs.shown.clear();
+    }
 }
 
 // Without a sound device an alerting input would be silent unknown to the operator: a mark in

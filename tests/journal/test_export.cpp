@@ -2,7 +2,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <functional>
+
+// The interrupted and the failed exports run in a child process; they need fork and signals.
+#if defined(__unix__) || defined(__APPLE__)
+#define QUIV_HAS_FORK 1
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "journal/Export.h"
 #include "tests/journal/JournalFixture.h"
@@ -160,3 +171,79 @@ TEST_F(ExportFixture, FailuresNameThePathAndCreateNothing) {
     }
     EXPECT_FALSE(QDir(missing).exists());
 }
+
+#ifdef QUIV_HAS_FORK
+namespace {
+
+// Whatever the folder holds, by name.
+QStringList folderEntries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+}  // namespace
+
+// A panel killed in the middle of writing its export leaves no partial file under an export's
+// name, and the next export removes what the cut one left behind. The kill comes from the file
+// size limit: the process ends, as abruptly as by kill -9, when the file reaches that size, so
+// each round cuts the file at a chosen byte.
+TEST_F(ExportFixture, AnInterruptedExportLeavesNoPartialFile) {
+    journal.loadRows(fixedRows(500));
+    const QByteArray whole = exported("fim");
+    QFile::remove(folder + "/" + exportFileName(kWhen));
+    for (int round = 1; round <= 10; ++round) {
+        const rlim_t cutAt = whole.size() * round / 11;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            const rlimit limit{cutAt, cutAt};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                SalvaRegistros(journal, "fim", folder, kWhen);
+            } catch (...) {
+            }
+            _exit(1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "not cut at byte " << cutAt;
+        const QStringList left = folderEntries(folder);
+        EXPECT_EQ(left.filter(QRegularExpression("^Reg_")), QStringList())
+            << "cut at byte " << cutAt;
+        EXPECT_EQ(left.size(), 1) << "the unfinished file";
+        EXPECT_EQ(QFileInfo(folder + "/" + left.value(0)).size(), static_cast<qint64>(cutAt));
+
+        // The next export is whole and takes the cut one's leftovers with it.
+        const QString path = SalvaRegistros(journal, "fim", folder, kWhen);
+        EXPECT_EQ(readAll(path), whole);
+        EXPECT_EQ(folderEntries(folder), QStringList({exportFileName(kWhen)}));
+        QFile::remove(path);
+    }
+}
+
+// A disk that fills up during the export (here the file size limit) leaves no file at all, not
+// a 0-byte or a cut export, and the operator is told which file could not be written.
+TEST_F(ExportFixture, AFullDiskLeavesNoFile) {
+    journal.loadRows(fixedRows(500));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);  // the write fails instead of the process ending
+        const rlimit limit{4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            SalvaRegistros(journal, "fim", folder, kWhen);
+        } catch (const OperatorError& e) {
+            _exit(e.message().contains(exportFileName(kWhen)) ? 0 : 3);
+        }
+        _exit(4);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: the message names no file, 4: no error";
+    EXPECT_EQ(folderEntries(folder), QStringList());
+}
+#endif  // QUIV_HAS_FORK

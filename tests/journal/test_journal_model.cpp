@@ -92,7 +92,8 @@ TEST(JournalModel, StartSlotComesFromTheStoredCounterWithinTheLoadedRows) {
         int loadedRows;
         int expected;
     };
-    const Case cases[] = {{42, 41, 42},  {42, 500, 42}, {3, 10, 3},      {42, 10, 11}, {0, 10, 1},
+    // 0 is also what an unreadable counter is given as: it continues after the newest row.
+    const Case cases[] = {{42, 41, 42},  {42, 500, 42}, {3, 10, 3},      {42, 10, 11}, {0, 10, 11},
                           {501, 500, 1}, {-7, 0, 1},    {500, 499, 500}, {1, 0, 1},    {2, 0, 1}};
     for (const Case& c : cases) {
         for (bool counterFirst : {true, false}) {
@@ -105,6 +106,38 @@ TEST(JournalModel, StartSlotComesFromTheStoredCounterWithinTheLoadedRows) {
             EXPECT_EQ(journal.Num_evento(), c.expected)
                 << c.stored << " with " << c.loadedRows << " rows, counter first " << counterFirst;
         }
+    }
+}
+
+// A counter that cannot be read continues right after the newest stored row, as after a crash:
+// the history's newest row when the ring holds it, else the row with the highest Indice.
+TEST(JournalModel, AnUnreadableCounterContinuesAfterTheNewestRow) {
+    std::vector<JournalRow> wrapped = fixedRows(500);
+    for (int i = 0; i < 37; ++i)
+        wrapped[i][1] = QStringLiteral("Novo%1").arg(i + 1);
+    std::vector<JournalRow> handMade;
+    for (int indice : {5, 6, 7, 1, 2})
+        handMade.push_back(fixedRow(indice, "Ev"));
+    struct Case {
+        const char* name;
+        std::vector<JournalRow> rows;
+        std::optional<JournalRow> newest;
+        int expected;
+    };
+    const Case cases[] = {
+        {"ring not full", fixedRows(10), std::nullopt, 11},
+        {"empty", {}, std::nullopt, 1},
+        {"full ring, the history's newest in it", wrapped, wrapped[36], 38},
+        {"full ring, the history's newest at the end", fixedRows(500), fixedRows(500)[499], 1},
+        {"full ring, the history's newest no longer in it", wrapped, fixedRow(37, "Outro"), 1},
+        {"the history's newest past the rows (a clear)", fixedRows(3), fixedRow(40, "Ev40"), 4},
+        {"hand-made order", handMade, std::nullopt, 4},
+    };
+    for (const Case& c : cases) {
+        JournalModel journal;
+        journal.setNum_evento(0);
+        journal.loadRows(c.rows, c.newest);
+        EXPECT_EQ(journal.Num_evento(), c.expected) << c.name;
     }
 }
 

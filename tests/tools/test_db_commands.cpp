@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include "registry/DataRoot.h"
 #include "registry/Database.h"
+#include "registry/History.h"
 #include "registry/PanelLock.h"
 #include "registry/PanelOptions.h"
 #include "registry/SiteStore.h"
@@ -520,6 +523,10 @@ TEST_F(DbCommands, HelpNamesEveryCommandAndTheExitStatuses) {
                                 "set-columns",
                                 "set-reconnect",
                                 "show-settings",
+                                "history",
+                                "--since",
+                                "--until",
+                                "set-history-limit",
                                 "--version",
                                 "  0  sucesso",
                                 "  1  a operação falhou",
@@ -527,4 +534,99 @@ TEST_F(DbCommands, HelpNamesEveryCommandAndTheExitStatuses) {
         EXPECT_TRUE(help.contains(command)) << command;
     }
     EXPECT_EQ(ok({"--version"}), "quiv16e-db 2.0\n");
+}
+
+// The history as the tool prints it, oldest first: text lines and one JSON array, moments in
+// ISO 8601 with their offset from UTC, rows taken over from an older journal table without one.
+TEST_F(DbCommands, HistoryPrintsEveryRowOldestFirst) {
+    ok({"init"});
+    EXPECT_EQ(ok({"history"}), "");
+    EXPECT_EQ(ok({"history", "--json"}), "[]\n");
+    {
+        auto opened = Database::open(DataRoot::databaseFile());
+        SQLite::Database& db = *opened.db;
+        // Before the panel's first write only the journal table holds rows: they are printed as
+        // what the history begins with, and reading creates nothing.
+        db.exec(
+            "INSERT INTO BD_Eventos VALUES (7, 'Programa', 'Iniciado', '13/12/2026', "
+            "'06:47:02', '', '- - - - -', '')");
+    }
+    const QJsonArray before = QJsonDocument::fromJson(ok({"history", "--json"}).toUtf8()).array();
+    ASSERT_EQ(before.size(), 1);
+    EXPECT_EQ(before[0].toObject()["event"].toString(), "Programa");
+    EXPECT_TRUE(before[0].toObject()["time"].isNull());
+    {
+        auto opened = Database::open(DataRoot::databaseFile());
+        EXPECT_FALSE(opened.db->tableExists(History::kTable)) << "a read created the table";
+        History::createIfMissing(*opened.db);
+        opened.db->exec(
+            "INSERT INTO Event_history VALUES (NULL, NULL, 7, 'Programa', 'Iniciado', "
+            "'13/12/2026', '06:47:02', '', '- - - - -', ''), "
+            "(NULL, 1796971622123, 8, 'Saída S1', 'Ligada', '13/12/2026', '06:47:03', "
+            "'127.0.0.1', '00001', '')");
+    }
+    const QStringList lines = ok({"history"}).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], "-\t7\tPrograma\tIniciado\t13/12/2026\t06:47:02\t\t- - - - -\t");
+    EXPECT_TRUE(lines[1].contains("\t8\tSaída S1\tLigada\t")) << lines[1].toStdString();
+
+    const QJsonArray rows = QJsonDocument::fromJson(ok({"history", "--json"}).toUtf8()).array();
+    ASSERT_EQ(rows.size(), 2);
+    const QJsonObject row = rows[1].toObject();
+    EXPECT_EQ(row.keys(), QStringList({"date_text", "event", "host", "id", "index", "note",
+                                       "serial", "state", "time", "time_text"}));
+    EXPECT_EQ(row["index"].toInteger(), 8);
+    EXPECT_EQ(row["host"].toString(), "127.0.0.1");
+    const QString moment = row["time"].toString();
+    EXPECT_TRUE(QRegularExpression("^2026-12-1\\dT\\d\\d:\\d\\d:\\d\\d\\.123[+-]\\d\\d:\\d\\d$")
+                    .match(moment)
+                    .hasMatch())
+        << moment.toStdString();
+    EXPECT_EQ(QDateTime::fromString(moment, Qt::ISODateWithMs).toMSecsSinceEpoch(), 1796971622123);
+
+    // The bounds keep rows with a moment within them; a day alone counts whole.
+    const auto count = [&](const QStringList& bounds) {
+        return QJsonDocument::fromJson(ok(QStringList{"history", "--json"} + bounds).toUtf8())
+            .array()
+            .size();
+    };
+    EXPECT_EQ(count({"--since", "2026-12-11T06:47:02.123Z"}), 1);
+    EXPECT_EQ(count({"--since", "2026-12-11T06:47:03Z"}), 0);
+    EXPECT_EQ(count({"--until", "2026-12-11T03:47:02.123-03:00"}), 1);
+    EXPECT_EQ(count({"--until", "2026-12-11T06:47:02Z"}), 0);
+    EXPECT_EQ(count({"--since", "2026-12-10", "--until", "2026-12-12"}), 1);
+    for (const char* bad : {"2026-13-01", "13/12/2026", "2026-12-11T25:00", "ontem"})
+        EXPECT_TRUE(fails({"history", "--since", bad}, 2).contains(bad)) << bad;
+    EXPECT_TRUE(fails({"history", "--since", "2026-12-12", "--until", "2026-12-11"}, 2)
+                    .contains("--until"));
+}
+
+TEST_F(DbCommands, SetHistoryLimitKeepsTheNewestRows) {
+    ok({"init"});
+    // A bound set before the panel's first write leaves the history to that write, which then
+    // moves the journal table's rows into it as it does for any older file.
+    ok({"set-history-limit", "700"});
+    {
+        auto opened = Database::open(DataRoot::databaseFile());
+        EXPECT_FALSE(opened.db->tableExists(History::kTable));
+        EXPECT_EQ(History::maxRows(*opened.db), 700);
+    }
+    {
+        auto opened = Database::open(DataRoot::databaseFile());
+        History::createIfMissing(*opened.db);
+        opened.db->exec(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 800) "
+            "INSERT INTO Event_history (Indice, Tipo_evento) SELECT i, 'E' || i FROM n");
+    }
+    const QString said = ok({"set-history-limit", "600"});
+    EXPECT_TRUE(said.contains("600 linhas (antes 700)")) << said.toStdString();
+    EXPECT_TRUE(said.contains("200 linhas mais antigas")) << said.toStdString();
+    const QStringList lines = ok({"history"}).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 600);
+    EXPECT_TRUE(lines.first().startsWith("-\t201\tE201\t"));
+    auto opened = Database::open(DataRoot::databaseFile());
+    EXPECT_EQ(History::maxRows(*opened.db), 600);
+    for (const char* bad : {"499", "1000000001", "mil", "-5"})
+        EXPECT_TRUE(fails({"set-history-limit", bad}, 2).contains(bad)) << bad;
+    EXPECT_EQ(History::maxRows(*opened.db), 600);
 }
