@@ -36,9 +36,10 @@ int setReconnect(const QStringList& args, QTextStream& out) {
 int showSettings(const QStringList& args, QTextStream& out) {
     CommandParser parser(QStringLiteral("show-settings"), {flag("json")});
     parser.parse(args, 0, QStringLiteral("show-settings [--json]"));
-    auto opened = openExisting();
-    const SiteRow row = SiteStore(*opened.db).readSettings();
-    const bool reconnect = panel_options::reconnect(*opened.db);
+    // Only reads: nothing is created or changed.
+    const auto db = openExistingReadOnly();
+    const SiteRow row = SiteStore(*db).readSettings();
+    const bool reconnect = panel_options::reconnect(*db);
     // The password itself is never shown, only whether there is one.
     const bool passwordSet = !row.text(QStringLiteral("Senha")).isEmpty();
     if (parser.isSet("json")) {
