@@ -31,6 +31,10 @@ void showSplash(QApplication& app) {
 bool chooseFirstPassword() {
     try {
         auto opened = Database::open(DataRoot::databaseFile());
+        // Told here, where the file is first opened: the main window's opening finds nothing
+        // left to add.
+        if (!opened.notice.isEmpty())
+            ShowMsg(opened.notice);
         SiteStore store(*opened.db);
         if (!TNovaSenha::needsPassword(store.readSettings()))
             return true;
@@ -45,7 +49,8 @@ bool chooseFirstPassword() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const std::optional<int> status = start_options::handle(argc, argv))
+    start_options::Choices choices;
+    if (const std::optional<int> status = start_options::handle(argc, argv, choices))
         return *status;
     start_options::guard();
     QApplication app(argc, argv);
@@ -61,8 +66,8 @@ int main(int argc, char** argv) {
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     }
 
-    // One panel per data root: a second start says so and ends before the splash, the database
-    // untouched.
+    // One panel per data root, a read-only one too: a second start says so and ends before the
+    // splash, the database untouched.
     SingleInstance instance(DataRoot::path());
     if (!instance.claim())
         return 1;
@@ -72,6 +77,7 @@ int main(int argc, char** argv) {
         return 0;
     Aplicacao aplicacao;
     instance.setWindow(&aplicacao.mainWindow());
+    aplicacao.mainWindow().setReadOnly(choices.readOnly);
     aplicacao.mainWindow().show();
     return app.exec();
 }
