@@ -15,14 +15,21 @@ deps-test:
 
 # Configured once with Ninja (a build folder configured for another generator is set up again);
 # TESTING=ON or OFF switches the tests and benchmarks, and a later `make test` switches them on.
+# WARNINGS_AS_ERRORS=ON (CI) or OFF sets CMAKE_COMPILE_WARNING_AS_ERROR of the build folder;
+# left empty, the folder keeps what it has (warnings, when new).
 TESTING ?= OFF
+WARNINGS_AS_ERRORS ?=
 configure:
 	@if [ -f $(BUILD_DIR)/CMakeCache.txt ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$$' $(BUILD_DIR)/CMakeCache.txt; then \
 		rm -rf $(BUILD_DIR)/CMakeCache.txt $(BUILD_DIR)/CMakeFiles; fi
 	@if [ ! -f $(BUILD_DIR)/CMakeCache.txt ]; then \
-		cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$(TESTING); \
+		cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$(TESTING) \
+			$(if $(WARNINGS_AS_ERRORS),-DCMAKE_COMPILE_WARNING_AS_ERROR:BOOL=$(WARNINGS_AS_ERRORS)); \
 	elif [ "$(TESTING)" = ON ] && ! grep -q '^BUILD_TESTING:BOOL=ON$$' $(BUILD_DIR)/CMakeCache.txt; then \
 		cmake -S . -B $(BUILD_DIR) -DBUILD_TESTING=ON; fi
+	@if [ -n "$(WARNINGS_AS_ERRORS)" ] && \
+		! grep -qx 'CMAKE_COMPILE_WARNING_AS_ERROR:BOOL=$(WARNINGS_AS_ERRORS)' $(BUILD_DIR)/CMakeCache.txt; then \
+		cmake -S . -B $(BUILD_DIR) -DCMAKE_COMPILE_WARNING_AS_ERROR:BOOL=$(WARNINGS_AS_ERRORS); fi
 
 # Everything: the programs, the tests and the benchmarks.
 build: deps-test
@@ -81,7 +88,7 @@ package-test: package
 	@scripts/package-test.sh $(BUILD_DIR)
 
 format:
-	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	@scripts/format.sh
 
 # Windows: cross-built with MinGW-w64 against a Qt built once into ~/.cache/quiv16e (see README),
 # packed as an NSIS installer; tested under Wine.
