@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps deps-test configure build programs run test bench bench-panel-cpu package package-test soak fuzz format clean windows windows-test windows-panel
+.PHONY: all deps deps-test configure build programs run test lint bench bench-panel-cpu package package-test soak fuzz format clean windows windows-test windows-panel
 
 all: build
 
@@ -41,8 +41,19 @@ programs: deps
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target quiv_installed
 
-test: build
+# The tests and the programs, not the benchmarks.
+test: deps-test
+	@$(MAKE) --no-print-directory configure TESTING=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target quiv_tests quiv_installed
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# clang-tidy with .clang-tidy over every source of ours in compile_commands.json, after a build
+# (the generated form headers must exist). Not part of `test` nor of CI: see the README.
+LINT_DIRS = ui|registry|journal|link|panel|app|sim|tools|tests|bench
+lint: build
+	@scripts/install-deps.sh scripts/lint-packages.txt
+	run-clang-tidy -p $(BUILD_DIR) -j $(JOBS) -quiet \
+		-header-filter='^$(CURDIR)/($(LINT_DIRS))/' '^$(CURDIR)/($(LINT_DIRS))/'
 
 run: programs
 	@scripts/run-panel.sh $(BUILD_DIR)
