@@ -1,5 +1,7 @@
 #include "app/Aplicacao.h"
 
+#include <QDir>
+
 #include "app/Form_Fechando.h"
 #include "app/uMain.h"
 #include "journal/JournalStore.h"
@@ -8,6 +10,7 @@
 #include "journal/ui/Registros.h"
 #include "registry/DataRoot.h"
 #include "registry/Database.h"
+#include "registry/Failures.h"
 #include "registry/ui/DigitarSenha.h"
 #include "ui/Dialogs.h"
 
@@ -33,6 +36,8 @@ void Aplicacao::openDatabase() {
     FireTaskList = std::move(opened.db);
     FDTableTask.open(*FireTaskList);
     journalConnection_ = Database::connect(file);
+    if (!opened.notice.isEmpty())
+        ShowMsg(opened.notice);
 }
 
 SiteRow Aplicacao::readSettings() {
@@ -61,21 +66,37 @@ SiteRow Aplicacao::readSettings() {
 }
 
 bool Aplicacao::restoreJournal() {
+    // A root that takes no files (read-only, full, Registros missing or a file) is told now, not
+    // at the close, when the export would fail.
+    const QString exportProblem = failures::folderProblem(DataRoot::exportFolder());
+    const QString notStored =
+        exportProblem.isEmpty()
+            ? QStringLiteral(
+                  "Os eventos desta execução não serão gravados no banco de dados; "
+                  "eles serão exportados ao fechar o programa.")
+            : QStringLiteral(
+                  "Os eventos desta execução não serão gravados no banco de dados nem "
+                  "exportados ao fechar o programa: %1.")
+                  .arg(exportProblem);
     const bool restored = dialogs::guarded(
         [this] {
             if (!journalConnection_) {
                 throw OperatorError(
                     QStringLiteral("O registro de eventos não pôde ser aberto no banco de dados "
                                    "%1.")
-                        .arg(DataRoot::databaseFile()));
+                        .arg(QDir::toNativeSeparators(DataRoot::databaseFile())));
             }
             CarregaRegistros(*journalConnection_, journal_);
         },
-        QStringLiteral("%1\n\nOs eventos desta execução não serão gravados no banco de dados; "
-                       "eles serão exportados ao fechar o programa."));
+        QStringLiteral("%1\n\n") + notStored);
     // A journal that could not be restored is never written back: no connection, no writer.
-    if (!restored)
+    if (!restored) {
         journalConnection_.reset();
+    } else if (!exportProblem.isEmpty()) {
+        ShowMsg(QStringLiteral("O registro de eventos não poderá ser exportado: %1. Os eventos "
+                               "continuam sendo gravados no banco de dados.")
+                    .arg(exportProblem));
+    }
     return restored;
 }
 

@@ -65,6 +65,10 @@ bool SingleInstance::claim(std::chrono::milliseconds wait) {
             wakeRunningPanel();
             ShowMsg(alreadyOpenText(root_));
             return false;
+        case PanelLock::State::Elsewhere:
+        case PanelLock::State::Obstructed:
+            ShowMsg(lock_.refusal());
+            return false;
         case PanelLock::State::Failed:
             // A root where the lock file cannot be made (full disk, no write permission) takes no
             // database writes either, so no second panel could erase this one's journal. The panel

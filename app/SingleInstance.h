@@ -22,7 +22,9 @@ class SingleInstance : public QObject {
     // true: this is the root's only panel, and stays so until this object goes (or the lock file
     // cannot be made at all, on a root that takes no writes). false: another panel has the root;
     // the operator has been told through the message seam and that panel asked to come to the
-    // front. A panel that is just ending lets go of the root within `wait`.
+    // front. Also false, told with the lock's own refusal, when the lock was made on another
+    // machine or a folder stands in the lock file's place. A panel that is just ending lets go of
+    // the root within `wait`.
     bool claim(std::chrono::milliseconds wait = std::chrono::milliseconds(500));
 
     // The window a later start brings to the front. Requests before it is set are ignored.

@@ -31,6 +31,10 @@ void showSplash(QApplication& app) {
 bool chooseFirstPassword() {
     try {
         auto opened = Database::open(DataRoot::databaseFile());
+        // Told here, where the file is first opened: the main window's opening finds nothing
+        // left to add.
+        if (!opened.notice.isEmpty())
+            ShowMsg(opened.notice);
         SiteStore store(*opened.db);
         if (!TNovaSenha::needsPassword(store.readSettings()))
             return true;

@@ -2,10 +2,11 @@
 # quiv16e-ctl status, start to exit, beside the floor program ctl_floor (connect, one request,
 # one frame), both against quiv16e-sim on loopback, timed side by side by hyperfine.
 #   [ROUNDS=10] [RUNS=40] bench/ctl_vs_floor.sh [BUILD_DIR] [PORT]
-# Also times `--site`, which reads the site from a database of its own temporary data root.
+# The simulator takes a port the system picks free unless PORT is given, and the run stops with
+# its log when it does not start. Also times `--site`, which reads the site from a database of
+# its own temporary data root.
 set -euo pipefail
 build=${1:-build}
-port=${2:-5215}
 bin=$build/bin
 for program in quiv16e-sim quiv16e-ctl quiv16e-db ctl_floor; do
     [[ -x $bin/$program ]] || { echo "$bin/$program is missing: build first" >&2; exit 1; }
@@ -13,13 +14,26 @@ done
 command -v hyperfine >/dev/null || { echo "hyperfine is missing (scripts/packages.txt)" >&2; exit 1; }
 
 root=$(mktemp -d)
-"$bin/quiv16e-sim" --port "$port" --serial 00001 --no-stdin >"$root/sim.log" 2>&1 &
+"$bin/quiv16e-sim" --port "${2:-0}" --serial 00001 --no-stdin >"$root/sim.log" 2>&1 &
 sim=$!
 trap 'kill "$sim" 2>/dev/null; wait "$sim" 2>/dev/null; rm -rf "$root"' EXIT
-for _ in $(seq 50); do grep -q Escutando "$root/sim.log" && break; sleep 0.1; done
+# Its first line names the port it listens on ("Escutando em 127.0.0.1:PORT"); up to 5 s.
+line=
+for _ in $(seq 50); do
+    line=$(head -n 1 "$root/sim.log" 2>/dev/null || true)
+    [[ $line == "Escutando em "* ]] && break
+    kill -0 "$sim" 2>/dev/null || break
+    sleep 0.1
+done
+if [[ $line != "Escutando em "* ]]; then
+    echo "quiv16e-sim did not start; nothing was timed. Its output:" >&2
+    cat "$root/sim.log" >&2
+    exit 1
+fi
+port=${line##*:}
 
 export KOR_QUIV16E_DIR=$root/data
-"$bin/quiv16e-db" init --password 1234 >/dev/null
+echo 1234 | "$bin/quiv16e-db" init --password-stdin >/dev/null
 "$bin/quiv16e-db" add-site BANCADA 127.0.0.1 "$port" 00001 >/dev/null
 
 # A machine shared with builds changes its pace from one second to the next: the programs are

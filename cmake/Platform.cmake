@@ -13,3 +13,15 @@ endif()
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     find_package(benchmark QUIET)
 endif()
+
+# Debian's hardening, as dpkg-buildflags gives it with `hardening=+all`, on every program and
+# test built for Linux: a stack protector, fortified C library calls where the optimiser can
+# check them (not in Debug, which does not optimise), format checks, and a read-only GOT bound
+# at start (relro, now). The programs are position-independent, as Debian's compiler makes them.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    add_compile_options(-fstack-protector-strong -fstack-clash-protection -Wformat
+        -Werror=format-security
+        "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+    add_link_options(-Wl,-z,relro -Wl,-z,now)
+    set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+endif()

@@ -8,6 +8,7 @@
 #include <QStringEncoder>
 
 #include "journal/NewName.h"
+#include "registry/Failures.h"
 
 QByteArray ansiBytes(const QString& text) {
 #ifdef Q_OS_WIN
@@ -98,27 +99,27 @@ QString SalvaRegistros(const JournalModel& journal, const QString& footer, const
                        const QDateTime& now) {
     const QDir dir(folder);
     const QString intended = dir.filePath(exportFileName(now));
-    if (!dir.exists()) {
+    if (!QFileInfo(folder).isDir()) {
         throw OperatorError(
-            QStringLiteral("Não foi possível salvar o registro de eventos em %1: a pasta %2 não "
-                           "existe.")
-                .arg(QDir::toNativeSeparators(intended), QDir::toNativeSeparators(folder)));
+            QStringLiteral("Não foi possível salvar o registro de eventos em %1: %2.")
+                .arg(QDir::toNativeSeparators(intended), failures::folderProblem(folder)));
     }
     removeUnfinished(dir);
     // Written whole under a name of its own first: an export cut short leaves no partial file
     // under an export's name, and one that fails (a full disk) leaves nothing at all. NewOnly
     // creates the file or fails: it never opens an existing file, nor follows a link.
+    QFile file;
     const auto failure = [&](const QString& reason) {
-        return OperatorError(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+        return OperatorError(QStringLiteral("Não foi possível gravar o arquivo %1: %2.")
                                  .arg(QDir::toNativeSeparators(intended), reason));
     };
-    QFile file;
+    const auto fileFailure = [&] { return failure(failures::fileProblem(file.fileName(), file)); };
     for (int attempt = 0; !file.isOpen(); ++attempt) {
         file.setFileName(dir.filePath(
             QString(kUnfinishedPattern)
                 .replace('*', QString::number(QRandomGenerator::global()->generate(), 16))));
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && attempt >= 10)
-            throw failure(file.errorString());
+            throw fileFailure();
     }
     struct RemoveUnlessRenamed {
         QFile& file;
@@ -132,13 +133,15 @@ QString SalvaRegistros(const JournalModel& journal, const QString& footer, const
     } cleanup{file};
     for (const QByteArray& line : exportLines(journal, footer)) {
         if (file.write(line) != line.size())
-            throw failure(file.errorString());
+            throw fileFailure();
     }
     if (!file.flush())
-        throw failure(file.errorString());
+        throw fileFailure();
+    if (!new_name::syncToDisk(file))
+        throw failure(QStringLiteral("o sistema não confirmou a gravação no disco"));
     file.close();
     if (file.error() != QFileDevice::NoError)
-        throw failure(file.errorString());
+        throw fileFailure();
     // The first free name of the minute; a name taken meanwhile is skipped like one taken before.
     for (int copy = 1; copy <= kCopiesPerMinute; ++copy) {
         const QString path = dir.filePath(exportFileName(now, copy));
@@ -151,11 +154,17 @@ QString SalvaRegistros(const JournalModel& journal, const QString& footer, const
                 return path;
             case new_name::Result::Taken:
                 continue;
-            case new_name::Result::Failed:
-                throw failure(error);
+            case new_name::Result::Failed: {
+                const QString problem = failures::folderProblem(folder);
+                throw failure(problem.isEmpty()
+                                  ? QStringLiteral("o sistema recusou dar ao arquivo o seu nome "
+                                                   "final (%1)")
+                                        .arg(error)
+                                  : problem);
+            }
         }
     }
-    throw failure(QStringLiteral("já há %1 exportações neste minuto na pasta %2.")
+    throw failure(QStringLiteral("já há %1 exportações neste minuto na pasta %2")
                       .arg(kCopiesPerMinute)
                       .arg(QDir::toNativeSeparators(folder)));
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #ifdef Q_OS_WIN
+#include <io.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -29,6 +30,11 @@ Result renameTo(const QString& from, const QString& to, QString* error) {
     if (error)
         *error = QStringLiteral("erro %1 do Windows").arg(code);
     return Result::Failed;
+}
+
+bool syncToDisk(QFile& file) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
+    return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle);
 }
 
 #else
@@ -63,6 +69,10 @@ Result renameTo(const QString& from, const QString& to, QString* error) {
     if (error)
         *error = QString::fromLocal8Bit(std::strerror(code));
     return Result::Failed;
+}
+
+bool syncToDisk(QFile& file) {
+    return ::fsync(file.handle()) == 0;
 }
 
 #endif

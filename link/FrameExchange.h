@@ -20,8 +20,9 @@ class FrameExchange {
 
     struct Reply {
         Outcome outcome = Outcome::TimedOut;
-        QByteArray frame;  // the 35 bytes, for Frame
-        FrameCheck check;  // checkStatusFrame(frame), for Frame
+        QByteArray frame;    // the 35 bytes, for Frame
+        FrameCheck check;    // checkStatusFrame(frame), for Frame
+        QByteArray skipped;  // bytes before the "<", taken and dropped
     };
 
     explicit FrameExchange(DeviceClient& client) : client_(client) {}
@@ -32,6 +33,12 @@ class FrameExchange {
 
     // The next status frame, waiting at most `ms` for all of it.
     Reply next(int ms);
+
+    // Whether a whole frame has already arrived, so that next(0) returns it at once; takes in
+    // what the network has delivered, without waiting. A device that sends faster than it is
+    // asked leaves older frames waiting: reading them all before looking keeps what is shown
+    // the newest state, as the panel's receiver does by dropping them.
+    bool frameWaiting();
 
     // Bytes taken from the connection since this exchange began. A link that ends before any
     // came is a device that would not serve this client at all (busy with another one), not

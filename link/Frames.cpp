@@ -159,3 +159,14 @@ FrameCheck checkStatusFrame(QByteArrayView frame) {
         result.verdict = FrameVerdict::NoStates;
     return result;
 }
+
+QString printableBytes(QByteArrayView bytes) {
+    QString text;
+    for (const char c : bytes) {
+        if (c >= 0x20 && c < 0x7f)
+            text += QLatin1Char(c);
+        else
+            text += QStringLiteral("\\x%1").arg(uchar(c), 2, 16, QLatin1Char('0'));
+    }
+    return text;
+}

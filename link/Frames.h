@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 #include <QStringView>
 #include <array>
 #include <optional>
@@ -97,6 +98,9 @@ struct ParsedRequest {
 // status poll, an output-state request, or a command "12", "13" or "14" for output 01 .. 16,
 // laid out exactly as the builders above write them.
 std::optional<ParsedRequest> parseRequest(QByteArrayView bytes);
+
+// Bytes as a trace shows them: printable ASCII as it is, every other byte as \xNN.
+QString printableBytes(QByteArrayView bytes);
 
 // --- The status frame the device sends --------------------------------------------------------
 

@@ -5,11 +5,15 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
+#include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QVariant>
 
 #include "registry/Channels.h"
 #include "registry/DataRoot.h"
+#include "registry/Failures.h"
 
 namespace Database {
 
@@ -77,14 +81,128 @@ std::unique_ptr<SQLite::Database> connectOrThrow(const QString& file) {
     return db;
 }
 
+void makeFolder(const QString& folder) {
+    if (!QDir().mkpath(folder)) {
+        throw Error(
+            QStringLiteral("Não foi possível criar a pasta %1: %2.")
+                .arg(QDir::toNativeSeparators(folder), failures::makeFolderProblem(folder)));
+    }
+}
+
+// A new database is made whole under a name of its own beside its place, then renamed into it:
+// a start cut short (a kill, a power cut) leaves no file rather than an empty one, which the next
+// start would rightly refuse as a damaged database. Returns false when another program put a
+// database in its place meanwhile; that one is then used.
+bool createAside(const QString& file, const QString& prefix, const QString& senha) {
+    // SQLite makes the file, with the permissions it gives every database it creates.
+    QString temporary;
+    do {
+        temporary = QStringLiteral("%1.novo-%2")
+                        .arg(file)
+                        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    } while (QFileInfo::exists(temporary));
+    const auto removeTemporary = qScopeGuard([&temporary] {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(temporary + QLatin1String(suffix));
+    });
+    try {
+        auto db = connectOrThrow(temporary);
+        createMissingTables(*db, prefix, senha);
+    } catch (const SQLite::Exception& e) {
+        throw errorFor(file, e, true);
+    }
+    // The connection is closed: its WAL has gone into the file and been removed.
+    if (QFile::rename(temporary, file))
+        return true;
+    if (QFileInfo::exists(file))
+        return false;
+    throw Error(QStringLiteral("Não foi possível criar o banco de dados %1: %2.")
+                    .arg(QDir::toNativeSeparators(file),
+                         failures::folderProblem(QFileInfo(file).absolutePath())));
+}
+
+// The columns the settings row is read and written by, and what a settings row gets when its
+// file lacks one. Ultimo_evento stays empty: the journal then continues after its newest stored
+// row, which a fixed number could overwrite.
+struct SettingsColumn {
+    const char* name;
+    QVariant value;  // null: left empty
+    const char* shown;
+};
+
+QString addMissingSettingsColumns(SQLite::Database& db, const QString& file,
+                                  const QString& prefix) {
+    if (!db.tableExists("Bd_Valores"))
+        return {};
+    const SettingsColumn columns[] = {
+        {"Local", prefix, "Local = \"%1\""},
+        {"Senha", QVariant(), "Senha vazia"},
+        {"Ultimo_evento", QVariant(), "Ultimo_evento vazio"},
+        {"BT4n", QStringLiteral("0"), "BT4n = \"0\""},
+        {"BT2t", 0, "BT2t = 0"},
+    };
+    // SQLite matches column names with ASCII case ignored.
+    const auto present = [&db](const char* column) {
+        SQLite::Statement query(
+            db, "SELECT 1 FROM pragma_table_info('Bd_Valores') WHERE name = ? COLLATE NOCASE");
+        query.bind(1, column);
+        return query.executeStep();
+    };
+    QStringList absent;
+    for (const SettingsColumn& column : columns) {
+        if (!present(column.name))
+            absent << QString::fromLatin1(column.name);
+    }
+    if (absent.isEmpty())
+        return {};  // the usual start: no write lock taken
+
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    QStringList added, values;
+    for (const SettingsColumn& column : columns) {
+        const QString name = QString::fromLatin1(column.name);
+        if (!absent.contains(name) || present(column.name))
+            continue;  // another program may have added it meanwhile
+        db.exec("ALTER TABLE Bd_Valores ADD COLUMN " + quoted(name) + ' ' +
+                siteColumnType(name).toStdString());
+        if (!column.value.isNull()) {
+            SQLite::Statement set(db, "UPDATE Bd_Valores SET " + quoted(name) +
+                                          " = ? WHERE rowid = (SELECT min(rowid) FROM Bd_Valores)");
+            if (column.value.typeId() == QMetaType::Int)
+                set.bind(1, column.value.toInt());
+            else
+                set.bind(1, column.value.toString().toStdString());
+            set.exec();
+        }
+        added << name;
+        const QString shown = QString::fromUtf8(column.shown);
+        values << (shown.contains(QLatin1String("%1")) ? shown.arg(column.value.toString())
+                                                       : shown);
+    }
+    transaction.commit();
+    if (added.isEmpty())
+        return {};
+    const QString native = QDir::toNativeSeparators(file);
+    if (added.size() == 1) {
+        return QStringLiteral(
+                   "A tabela Bd_Valores do banco de dados %1 não tinha a coluna %2 "
+                   "da linha de configurações. Ela foi acrescentada com o valor "
+                   "padrão (%3); nenhum outro dado foi alterado.")
+            .arg(native, added.first(), values.first());
+    }
+    return QStringLiteral(
+               "A tabela Bd_Valores do banco de dados %1 não tinha as colunas %2 da "
+               "linha de configurações. Elas foram acrescentadas com os valores "
+               "padrão (%3); nenhum outro dado foi alterado.")
+        .arg(native, added.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+}
+
 }  // namespace
 
 std::unique_ptr<SQLite::Database> openReadOnly(const QString& file) {
     // SQLite would report a missing file only as "unable to open"; name it plainly.
-    if (!QFileInfo(file).isFile()) {
-        throw Error(
-            QStringLiteral("O banco de dados %1 não existe.").arg(QDir::toNativeSeparators(file)));
-    }
+    if (const QString problem = failures::databasePlaceProblem(file); !problem.isEmpty())
+        throw Error(problem);
+    refuseEmptyFile(file);
     try {
         return std::make_unique<SQLite::Database>(file.toStdString(), SQLite::OPEN_READONLY,
                                                   kBusyTimeoutMs);
@@ -110,44 +228,19 @@ std::string quoted(const QString& identifier) {
     return ('"' + escaped + '"').toStdString();
 }
 
-namespace {
-
-// Below this, an input/output error of SQLite is taken for the full disk it most likely is: the
-// shared-memory file and the WAL that every start needs then cannot grow, and SQLite only says
-// "disk I/O error".
-constexpr qint64 kNearlyFullBytes = 1 << 20;
-
-bool diskNearlyFull(const QString& file) {
-    const QStorageInfo storage(QFileInfo(file).absolutePath());
-    return storage.isValid() && storage.isReady() && storage.bytesAvailable() < kNearlyFullBytes;
+Error errorFor(const QString& file, const SQLite::Exception& e, bool opening,
+               const QString& table) {
+    return Error(failures::databaseProblem(file, e, opening, table));
 }
 
-}  // namespace
-
-Error errorFor(const QString& name, const SQLite::Exception& e, bool opening) {
-    const QString file = QDir::toNativeSeparators(name);
-    int code = e.getErrorCode() & 0xff;
-    if (code == SQLITE_IOERR && diskNearlyFull(name))
-        code = SQLITE_FULL;
-    switch (code) {
-        case SQLITE_NOTADB:
-            return Error(QStringLiteral("O arquivo %1 não é um banco de dados SQLite.").arg(file));
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            return Error(
-                QStringLiteral("O banco de dados %1 está bloqueado por outro programa.").arg(file));
-        case SQLITE_READONLY:
-            return Error(
-                QStringLiteral("O banco de dados %1 está somente para leitura.").arg(file));
-        case SQLITE_FULL:
-            return Error(
-                QStringLiteral("Não há espaço em disco para o banco de dados %1.").arg(file));
-        case SQLITE_CORRUPT:
-            return Error(QStringLiteral("O banco de dados %1 está danificado.").arg(file));
-        default:
-            return Error((opening ? QStringLiteral("Não foi possível abrir o banco de dados %1: %2")
-                                  : QStringLiteral("Erro no banco de dados %1: %2"))
-                             .arg(file, QString::fromUtf8(e.what())));
+void refuseEmptyFile(const QString& file) {
+    const QFileInfo info(file);
+    // A WAL beside an empty file would still hold the database's pages.
+    if (info.isFile() && info.size() == 0 && QFileInfo(file + QStringLiteral("-wal")).size() == 0) {
+        throw Error(QStringLiteral("O banco de dados %1 está vazio (0 bytes) e pode estar "
+                                   "danificado; nada foi alterado. Restaure uma cópia ou, para "
+                                   "começar do zero, apague-o.")
+                        .arg(QDir::toNativeSeparators(file)));
     }
 }
 
@@ -165,10 +258,7 @@ bool createMissingTables(SQLite::Database& db, const QString& prefix, const QStr
         if (file && *file) {
             const QString folder = QFileInfo(QString::fromUtf8(file)).absolutePath() + u'/' +
                                    QLatin1String(DataRoot::kExportFolderName);
-            if (!QDir().mkpath(folder)) {
-                throw Error(QStringLiteral("Não foi possível criar a pasta %1.")
-                                .arg(QDir::toNativeSeparators(folder)));
-            }
+            makeFolder(folder);
         }
         createTable(db, "Bd_Valores", siteColumns(), siteColumnType);
         SQLite::Statement settings(
@@ -203,15 +293,16 @@ std::unique_ptr<SQLite::Database> connect(const QString& file) {
 
 Opened open(const QString& file, const QString& prefix, const QString& senha) {
     // The data root itself may not exist yet on a machine's first start.
-    const QString folder = QFileInfo(file).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        throw Error(QStringLiteral("Não foi possível criar a pasta %1.")
-                        .arg(QDir::toNativeSeparators(folder)));
-    }
+    makeFolder(QFileInfo(file).absolutePath());
+    refuseEmptyFile(file);
     try {
         Opened opened;
+        const QFileInfo info(file);
+        if (!info.exists() && !info.isSymLink())
+            opened.createdSiteTable = createAside(file, prefix, senha);
         opened.db = connectOrThrow(file);
-        opened.createdSiteTable = createMissingTables(*opened.db, prefix, senha);
+        opened.createdSiteTable |= createMissingTables(*opened.db, prefix, senha);
+        opened.notice = addMissingSettingsColumns(*opened.db, file, prefix);
         return opened;
     } catch (const SQLite::Exception& e) {
         throw errorFor(file, e, true);

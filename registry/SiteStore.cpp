@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "registry/Channels.h"
+#include "registry/SiteNames.h"
 
 namespace {
 
@@ -93,7 +94,8 @@ auto guarded(SQLite::Database* db, Work&& work) {
     try {
         return work(*db);
     } catch (const SQLite::Exception& e) {
-        throw Database::errorFor(QString::fromStdString(db->getFilename()), e);
+        throw Database::errorFor(QString::fromStdString(db->getFilename()), e, false,
+                                 QStringLiteral("Bd_Valores"));
     }
 }
 
@@ -430,6 +432,17 @@ void SiteStore::updateSelectedAddress(const QString& ip, const QString& port,
     });
 }
 
+void SiteStore::renameSelected(const QString& name) {
+    return guarded(db_, [&](SQLite::Database& db) {
+        if (!selected_ || selected_ == firstRowId(db))
+            throw OperatorError(QStringLiteral("Nenhum local selecionado."));
+        SQLite::Statement update(db, "UPDATE Bd_Valores SET Local = ? WHERE rowid = ?");
+        bindValue(update, 1, name);
+        update.bind(2, static_cast<int64_t>(*selected_));
+        update.exec();
+    });
+}
+
 QString serialNumberOf(const QString& identifier) {
     const qsizetype colon = identifier.indexOf(':');
     if (colon < 0)
@@ -443,7 +456,7 @@ QString operatorUpper(const QString& text) {
 
 void checkHost(const QString& host) {
     if (host.contains(':')) {
-        throw OperatorError(
+        throw RefusedValue(
             QStringLiteral("O endereço (IP / Dom) deve ser um nome de host ou um endereço IPv4; "
                            "endereços IPv6 não são aceitos."));
     }
@@ -453,29 +466,23 @@ int checkPort(const QString& port) {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
     const int number = digits.match(port).hasMatch() ? port.toInt() : 0;
     if (number < 1 || number > 65535) {
-        throw OperatorError(QStringLiteral("A porta deve ser um número inteiro de 1 a 65535."));
+        throw RefusedValue(QStringLiteral("A porta deve ser um número inteiro de 1 a 65535."));
     }
     return number;
 }
 
-QString checkNewSite(const QString& name, const QString& host, const QString& port,
-                     const QString& serial, int rowsInTable, const QStringList& registered,
-                     QString* serialInField) {
-    if (name.isEmpty() || host.isEmpty() || serial.isEmpty() || port.isEmpty()) {
-        throw OperatorError(
-            QStringLiteral("Preencha todos os campos com as informações solicitadas."));
-    }
+QString checkSerial(const QString& serial, QString* serialInField) {
     const QString serialText = QStringLiteral("O número de série (ID) deve ter 5 dígitos.");
     // Zero-filling only ever lengthens: a longer serial cut to five characters, or a negative
     // one stored with its sign, would address another device.
     bool isNumber = false;
     const qlonglong number = serial.toLongLong(&isNumber);
     if (serial.size() > field_limits::kSerial || (isNumber && number < 0))
-        throw OperatorError(serialText);
+        throw RefusedValue(serialText);
     QString stored = serial;
     if (stored.size() != field_limits::kSerial) {
         if (!isNumber) {
-            throw OperatorError(QStringLiteral("'%1' não é um número inteiro válido.").arg(stored));
+            throw RefusedValue(QStringLiteral("'%1' não é um número inteiro válido.").arg(stored));
         }
         // The field keeps at most its first five characters of the zero-filled number.
         stored = QStringLiteral("%1")
@@ -485,9 +492,31 @@ QString checkNewSite(const QString& name, const QString& host, const QString& po
             *serialInField = stored;
     }
     if (stored.size() != field_limits::kSerial)
-        throw OperatorError(serialText);
+        throw RefusedValue(serialText);
+    // Every frame carries the serial as five bytes: a blank is lost when the serial is read back
+    // (it is trimmed), and a letter outside ASCII takes more than one byte.
+    for (const QChar c : stored) {
+        if (c.unicode() <= 0x20 || c.unicode() >= 0x7f) {
+            throw RefusedValue(
+                QStringLiteral("O número de série (ID) deve ter 5 caracteres sem espaços nem "
+                               "acentos: \"%1\".")
+                    .arg(stored));
+        }
+    }
+    return stored;
+}
+
+QString checkNewSite(const QString& name, const QString& host, const QString& port,
+                     const QString& serial, int rowsInTable, const QStringList& registered,
+                     QString* serialInField) {
+    if (name.isEmpty() || host.isEmpty() || serial.isEmpty() || port.isEmpty()) {
+        throw RefusedValue(
+            QStringLiteral("Preencha todos os campos com as informações solicitadas."));
+    }
+    const QString stored = checkSerial(serial, serialInField);
     checkHost(host);
     checkPort(port);
+    checkSiteName(name);
     // Sites are told apart by name in the list: a second one of the same name could be taken
     // for the first and have another installation's relays switched.
     for (const QString& registeredName : registered) {
@@ -509,13 +538,13 @@ QString pulseTimePrompt() {
 }
 
 ZeroPulseError::ZeroPulseError()
-    : OperatorError(QStringLiteral("O tempo de pulso não pode ser zero.")) {}
+    : RefusedValue(QStringLiteral("O tempo de pulso não pode ser zero.")) {}
 
 int wholeMilliseconds(const QString& time) {
     bool ok = false;
     const int number = time.trimmed().toInt(&ok);
     if (!ok) {
-        throw OperatorError(
+        throw RefusedValue(
             QStringLiteral("Tempo inválido: '%1' não é um número inteiro de milissegundos.")
                 .arg(time));
     }
@@ -534,6 +563,7 @@ QString correctPulseTime(const QString& time) {
 }
 
 void saveChannel(SiteStore& store, const ChannelEntry& entry) {
+    checkVisibleText(entry.name, QStringLiteral("O nome do canal"));
     const bool output = entry.position > kChannels;
     const QString name = operatorUpper(entry.name);
     if (!output) {
@@ -546,7 +576,7 @@ void saveChannel(SiteStore& store, const ChannelEntry& entry) {
 
 void checkNewPassword(const QString& password) {
     if (password.isEmpty() || password.size() > kMaxPasswordLength) {
-        throw OperatorError(
+        throw RefusedValue(
             QStringLiteral("A senha deve ter de 1 a %1 caracteres.").arg(kMaxPasswordLength));
     }
 }

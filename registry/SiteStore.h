@@ -109,6 +109,8 @@ class SiteStore {
     // Stores a new IP, Porta (the port field's text) and Identificador into the selected site,
     // leaving its name and channels alone. Never touches the settings row.
     void updateSelectedAddress(const QString& ip, const QString& port, const QString& identifier);
+    // Stores a new Local into the selected site; never the settings row.
+    void renameSelected(const QString& name);
 
   private:
     SQLite::Database* db_ = nullptr;
@@ -134,13 +136,19 @@ void checkHost(const QString& host);
 // loaded again. Returns the number.
 int checkPort(const QString& port);
 
+// The serial as GRAVAR NOVO stores it, from a non-empty text: five characters as typed, or a
+// whole number of up to five digits zero-filled ("7" -> "00007"). A longer or negative serial is
+// refused, never cut or signed, and so is one holding a blank or a character outside ASCII, which
+// could not travel as the five bytes of a frame. Raises RefusedValue; `serialInField` as below.
+QString checkSerial(const QString& serial, QString* serialInField = nullptr);
+
 // The checks and serial zero-filling of GRAVAR NOVO, in order, with their Portuguese messages
 // (OperatorError): fields filled; serial zero-filled to five characters (a serial longer than
-// five characters or a negative number is refused, never cut or signed); host; port; a name
-// not yet among `registered` (blanks around it ignored, as the list cannot show them); row
-// limit. Returns the serial as it is stored (exactly five characters). `serialInField`, when
-// given, receives the zero-filled serial as soon as it is made, so the editor shows it even
-// when a later check refuses the site.
+// five characters or a negative number is refused, never cut or signed); host; port; the name
+// rules of checkSiteName (registry/SiteNames.h); a name not yet among `registered` (blanks around
+// it ignored, as the list cannot show them); row limit. Returns the serial as it is stored (exactly
+// five characters). `serialInField`, when given, receives the zero-filled serial as soon as it is
+// made, so the editor shows it even when a later check refuses the site.
 QString checkNewSite(const QString& name, const QString& host, const QString& port,
                      const QString& serial, int rowsInTable, const QStringList& registered,
                      QString* serialInField = nullptr);
@@ -154,7 +162,7 @@ QString pulseTimePrompt();
 
 // A pulsed output's time that is empty or exactly "0": the editor answers it by putting
 // kMinPulseMs into the field, so it is told apart from the other refusals.
-class ZeroPulseError : public OperatorError {
+class ZeroPulseError : public RefusedValue {
   public:
     ZeroPulseError();
 };

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The installed package as an operator gets it: installs the .deb from BUILD_DIR/package with
-# apt-get, asks quiv16e-db for its version, starts quiv16e as the menu entry does (its Exec
+# apt-get, asks every program for its version, runs the README's quiv16e-db and quiv16e-ctl
+# lines against a simulator, starts quiv16e as the menu entry does (its Exec
 # line, working directory $HOME) on a private X server against a simulator with lit inputs,
 # checks that no message box opened and that lit LEDs are on the screen, and removes the package.
 # `make package-test` runs it as root; it touches no real data (HOME is a temporary folder).
@@ -38,8 +39,11 @@ step() { echo "== $*"; }
 step "instala $(basename "$deb")"
 (cd "$(dirname "$deb")" && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./$(basename "$deb")") \
     >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get install"; }
-for program in quiv16e quiv16e-db quiv16e-sim; do
+for program in quiv16e quiv16e-db quiv16e-ctl quiv16e-sim; do
     [[ -x /usr/bin/$program ]] || fail "/usr/bin/$program não foi instalado"
+    [[ -f /usr/share/bash-completion/completions/$program ]] ||
+        fail "o completamento bash de $program não foi instalado"
+    /usr/bin/$program -v | grep -qx "$program 2.0" || fail "$program -v"
 done
 
 step "quiv16e-db --version"
@@ -74,9 +78,24 @@ mkdir -p "$HOME"
 printf 'pcm.!default { type file; slave.pcm "null"; file "/dev/null"; format "raw" }\n' \
     >"$HOME/.asoundrc"
 unset KOR_QUIV16E_DIR
-/usr/bin/quiv16e-db init --password 1234 >/dev/null
+echo 1234 | /usr/bin/quiv16e-db init --password-stdin >/dev/null
 /usr/bin/quiv16e-db add-site TESTE 127.0.0.1 "$port" 00001 >/dev/null
 /usr/bin/quiv16e-db set-columns 2 >/dev/null
+
+# The README's command-line scripts, against the simulator before the panel takes it: the site
+# reached by name and by position, one channel, several outputs, a pulse output refused.
+step "quiv16e-ctl como no README"
+/usr/bin/quiv16e-db set-channel TESTE S4 fechadura --pulso --tempo 500 >/dev/null
+[[ $(/usr/bin/quiv16e-ctl --site TESTE status E1) == "E1   ON" ]] || fail "quiv16e-ctl status E1"
+/usr/bin/quiv16e-ctl --site '#1' on S2 S3 >"$work/ctl.log" 2>&1 || fail "quiv16e-ctl on S2 S3"
+refused=0
+/usr/bin/quiv16e-ctl --site TESTE on S4 >>"$work/ctl.log" 2>&1 || refused=$?
+[[ $refused == 2 ]] && grep -q "Use pulse S4" "$work/ctl.log" ||
+    { cat "$work/ctl.log" >&2; fail "quiv16e-ctl on de uma saída de pulso"; }
+/usr/bin/quiv16e-ctl --site TESTE --json status S2 |
+    grep -Eq '"on":true.*"time":"[0-9-]{10}T[0-9:.]{12}[+-][0-9]{2}:[0-9]{2}"' ||
+    fail "quiv16e-ctl --json status S2"
+/usr/bin/quiv16e-ctl --site TESTE off S2 S3 >/dev/null || fail "quiv16e-ctl off S2 S3"
 
 # A private X server on a free display number.
 display=
@@ -135,7 +154,8 @@ kill "$panel" 2>/dev/null || true
 step "remove o pacote"
 DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq quiv16e >"$work/apt-remove.log" 2>&1 ||
     { cat "$work/apt-remove.log" >&2; fail "apt-get purge"; }
-for path in /usr/bin/quiv16e /usr/bin/quiv16e-db /usr/bin/quiv16e-sim /usr/share/quiv16e; do
+for path in /usr/bin/quiv16e /usr/bin/quiv16e-db /usr/bin/quiv16e-ctl /usr/bin/quiv16e-sim \
+    /usr/share/quiv16e /usr/share/bash-completion/completions/quiv16e-ctl; do
     [[ ! -e "$path" ]] || fail "$path ficou depois da remoção"
 done
 echo "Pacote instalado, testado e removido: OK"

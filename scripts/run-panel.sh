@@ -50,7 +50,7 @@ if [[ ! -e "$demo/Bd" ]]; then
     novo="$demo.novo"
     rm -rf "$novo"
     db() { KOR_QUIV16E_DIR="$novo" "$bin/quiv16e-db" "$@" >/dev/null; }
-    if ! { db init --password "$senha" &&
+    if ! { printf '%s\n' "$senha" | db init --password-stdin &&
         db add-site "DEMONSTRAÇÃO" 127.0.0.1 5000 00001 &&
         db add-site "PORTARIA" 127.0.0.1 5001 00002 &&
         db set-columns 2 && touch "$novo/$marca_colunas" &&
@@ -129,6 +129,10 @@ demo_site() { # name serial log
 }
 demo_site "DEMONSTRAÇÃO" 00001 "$build/sim.log"
 demo_site "PORTARIA" 00002 "$build/sim-portaria.log"
+# A simulator serves one client at a time, as the device does: the tool reaches a site the panel
+# is not connected to.
+echo "Em outro terminal, com o painel não conectado a \"PORTARIA\":"
+echo "  KOR_QUIV16E_DIR=$demo $bin/quiv16e-ctl --site PORTARIA status"
 
 status=0
 # The panel finds its LED icon files next to itself as well; the working directory is the

@@ -17,17 +17,6 @@ QString endpoint(const QHostAddress& address, quint16 port) {
 }
 
 // Frames are ASCII, but a stall or a stray fault can cut or precede them: show every byte.
-QString printable(QByteArrayView bytes) {
-    QString text;
-    for (char c : bytes) {
-        if (c >= 0x20 && c < 0x7f)
-            text += QLatin1Char(c);
-        else
-            text += QStringLiteral("\\x%1").arg(uchar(c), 2, 16, QLatin1Char('0'));
-    }
-    return text;
-}
-
 }  // namespace
 
 QString DeviceSimulator::faultName(Fault fault) {
@@ -176,7 +165,7 @@ void DeviceSimulator::onReadyRead() {
     while (client_ && client_->state() == QAbstractSocket::ConnectedState) {
         std::optional<DeviceRequest> request = reader_.next();
         if (const QByteArray junk = reader_.takeDiscarded(); !junk.isEmpty())
-            emit traced(QStringLiteral("<- descartado: %1").arg(printable(junk)));
+            emit traced(QStringLiteral("<- descartado: %1").arg(printableBytes(junk)));
         if (!request)
             break;
         emit traced(QStringLiteral("<- %1").arg(QString::fromLatin1(request->raw)));
@@ -246,7 +235,7 @@ void DeviceSimulator::send(char kind, bool serialRefused) {
         const QByteArray part = compose(kind, serialRefused).left(StallBytes);
         client_->write(part);
         client_->flush();
-        emit traced(QStringLiteral("-> %1 (travado no meio do quadro)").arg(printable(part)));
+        emit traced(QStringLiteral("-> %1 (travado no meio do quadro)").arg(printableBytes(part)));
         return;
     }
     // A client that sends requests but never reads would otherwise have every answer queued in
@@ -263,7 +252,7 @@ void DeviceSimulator::send(char kind, bool serialRefused) {
     client_->write(bytes);
     // Out at once: a client that closes its side right after asking still gets the answer.
     client_->flush();
-    emit traced(QStringLiteral("-> %1").arg(printable(bytes)));
+    emit traced(QStringLiteral("-> %1").arg(printableBytes(bytes)));
 }
 
 void DeviceSimulator::fillFlood() {

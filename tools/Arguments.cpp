@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include "registry/SiteNames.h"
 #include "ui/CommandLine.h"
 
 [[noreturn]] void misuse(const QString& message) {
@@ -66,20 +67,10 @@ QCommandLineOption valued(const char* name, const char* valueName) {
 }
 
 // Nothing the editor could not have typed reaches the file: control characters would break
-// `list` and reach a terminal raw.
+// `list` and reach a terminal raw, invisible ones would make a name look like another.
 void checkNoControlCharacters(const QStringList& args) {
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        for (const QChar c : args[i]) {
-            if (c.category() == QChar::Other_Control) {
-                throw OperatorError(
-                    QStringLiteral("O argumento %1 contém um caractere de controle (U+%2), como "
-                                   "nova linha, tabulação ou escape; o painel não aceita esses "
-                                   "caracteres.")
-                        .arg(i + 1)
-                        .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, '0')));
-            }
-        }
-    }
+    for (qsizetype i = 0; i < args.size(); ++i)
+        checkVisibleText(args[i], QStringLiteral("O argumento %1").arg(i + 1));
 }
 
 std::optional<QStringList> decodeArguments(const QByteArrayList& raw, QString* error) {

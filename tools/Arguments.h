@@ -38,7 +38,8 @@ class CommandParser {
 QCommandLineOption flag(const char* name);
 QCommandLineOption valued(const char* name, const char* valueName);
 
-// Raises OperatorError naming the first argument that holds a control character.
+// Raises RefusedValue naming the first argument that holds a character no stored text may
+// hold (registry/SiteNames.h: control, invisible and direction-changing characters).
 void checkNoControlCharacters(const QStringList& args);
 
 // The process's arguments as text, without the program name. An argument that is not valid

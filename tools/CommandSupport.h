@@ -5,6 +5,7 @@
 #include <QTextStream>
 
 #include "registry/Database.h"
+#include "registry/SiteNames.h"
 #include "registry/SiteStore.h"
 
 // What the commands of quiv16e-db share: the refusals, the opening of an existing database, the
@@ -13,24 +14,17 @@ namespace db_tool {
 
 // Raises OperatorError: the operation failed, exit status 1.
 [[noreturn]] void fail(const QString& message);
+// Raises RefusedValue (a usage error) when `value` is longer than the editor's field takes.
 void checkLength(const QString& value, int max, const QString& message);
 // The field lengths of the editor's address and port entries.
 void checkAddressLengths(const QString& ip, const QString& port);
 
 // The database of the data root. Refused, with a message, when the file is missing or empty:
-// only init makes a database.
+// only init makes a database. Settings-row columns it had to add are told on standard error.
 Database::Opened openExisting();
-// The same checks, then the file opened for reading only: nothing is created or written.
+// The same for the commands that only read: nothing is created or changed, not even a missing
+// table.
 std::unique_ptr<SQLite::Database> openExistingReadOnly();
-
-struct NamedSite {
-    SiteRow row;
-    int position;  // in `list`, from 1
-};
-
-// The site a command names: "#N" is the N-th site of `list`; a name must belong to exactly one
-// site, and is refused as ambiguous otherwise. The site becomes the store's selected site.
-NamedSite resolveSite(SiteStore& store, const QString& reference);
 
 int setColumns(const QStringList& args, QTextStream& out);
 int editSite(const QStringList& args, QTextStream& out);

@@ -36,39 +36,38 @@ namespace db_tool {
 
 void checkLength(const QString& value, int max, const QString& message) {
     if (value.size() > max)
-        fail(message.arg(max));
+        throw RefusedValue(message.arg(max));
 }
 
-// Every command but init works on a database that exists: a typing error in the data root must
-// not leave a fresh empty database behind, and an empty file is more likely a damaged database
-// than a new one, so it is not made anew either.
 namespace {
 
-void checkExisting(const QString& file) {
-    const QFileInfo info(file);
-    if (!info.exists()) {
+// Where a command's warnings go: the standard error of the command being run.
+QTextStream* warnings = nullptr;
+
+void refuseMissingFile(const QString& file) {
+    if (!QFileInfo(file).exists() && !QFileInfo(file).isSymLink()) {
         fail(QStringLiteral("O banco de dados %1 não existe. Crie-o com: quiv16e-db init")
-                 .arg(nativePath(file)));
-    }
-    if (info.isFile() && info.size() == 0) {
-        fail(QStringLiteral("O banco de dados %1 está vazio (0 bytes) e pode estar danificado; "
-                            "nada foi alterado. Restaure uma cópia ou, para começar do zero, "
-                            "apague-o e use: quiv16e-db init")
                  .arg(nativePath(file)));
     }
 }
 
 }  // namespace
 
+// Every command but init works on a database that exists: a typing error in the data root must
+// not leave a fresh empty database behind, and an empty file is more likely a damaged database
+// than a new one, so it is not made anew either (Database::open refuses it).
 Database::Opened openExisting() {
     const QString file = DataRoot::databaseFile();
-    checkExisting(file);
-    return Database::open(file);
+    refuseMissingFile(file);
+    Database::Opened opened = Database::open(file);
+    if (!opened.notice.isEmpty() && warnings)
+        *warnings << "Aviso: " << opened.notice << '\n';
+    return opened;
 }
 
 std::unique_ptr<SQLite::Database> openExistingReadOnly() {
     const QString file = DataRoot::databaseFile();
-    checkExisting(file);
+    refuseMissingFile(file);
     return Database::openReadOnly(file);
 }
 
@@ -78,12 +77,35 @@ using namespace db_tool;
 
 namespace {
 
-int init(const QStringList& args, QTextStream& out) {
-    CommandParser parser(QStringLiteral("init"),
-                         {valued("password", "SENHA"), valued("prefix", "PREFIXO")});
-    parser.parse(args, 0, QStringLiteral("init [--password SENHA] [--prefix PREFIXO]"));
-    const bool withPassword = parser.isSet(QStringLiteral("password"));
-    const QString password = parser.value(QStringLiteral("password"));
+// The first line of standard input, without its line end: a password given so shows neither in
+// the process list nor in the shell's history.
+QString passwordFromInput(QTextStream* in) {
+    QTextStream standardInput(stdin);
+    QTextStream& stream = in ? *in : standardInput;
+    QString line = stream.readLine();
+    if (line.isNull())
+        throw RefusedValue(
+            QStringLiteral("--password-stdin: a entrada padrão não trouxe a senha."));
+    if (line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    checkNoControlCharacters({line});
+    return line;
+}
+
+int init(const QStringList& args, QTextStream& out, QTextStream* in) {
+    const QString usage =
+        QStringLiteral("init [--password SENHA | --password-stdin] [--prefix PREFIXO]");
+    CommandParser parser(
+        QStringLiteral("init"),
+        {valued("password", "SENHA"), flag("password-stdin"), valued("prefix", "PREFIXO")});
+    parser.parse(args, 0, usage);
+    const bool fromInput = parser.isSet(QStringLiteral("password-stdin"));
+    if (fromInput && parser.isSet(QStringLiteral("password")))
+        misuse(QStringLiteral("Use --password ou --password-stdin, não os dois. Uso: quiv16e-db %1")
+                   .arg(usage));
+    const bool withPassword = fromInput || parser.isSet(QStringLiteral("password"));
+    const QString password =
+        fromInput ? passwordFromInput(in) : parser.value(QStringLiteral("password"));
     const QString prefix = parser.isSet(QStringLiteral("prefix"))
                                ? parser.value(QStringLiteral("prefix"))
                                : QStringLiteral("KOR");
@@ -92,7 +114,7 @@ int init(const QStringList& args, QTextStream& out) {
     checkLength(prefix, kMaxPrefix, QStringLiteral("O prefixo pode ter no máximo %1 caracteres."));
     // The serial number is read as what follows the first ':' of Identificador.
     if (prefix.contains(':'))
-        fail(QStringLiteral("O prefixo não pode conter ':'."));
+        throw RefusedValue(QStringLiteral("O prefixo não pode conter ':'."));
 
     const QString file = DataRoot::databaseFile();
     if (QFileInfo::exists(file)) {
@@ -117,12 +139,17 @@ int init(const QStringList& args, QTextStream& out) {
     return 0;
 }
 
-int setPassword(const QStringList& arguments, QTextStream& out) {
-    const QStringList args = CommandParser(QStringLiteral("set-password"), {})
-                                 .parse(arguments, 1, QStringLiteral("set-password SENHA"));
-    checkNewPassword(args[0]);
+int setPassword(const QStringList& arguments, QTextStream& out, QTextStream* in) {
+    CommandParser parser(QStringLiteral("set-password"), {flag("password-stdin")});
+    const bool fromInput = arguments.contains(QStringLiteral("--password-stdin"));
+    const QStringList args =
+        parser.parse(arguments, fromInput ? 0 : 1,
+                     fromInput ? QStringLiteral("set-password --password-stdin")
+                               : QStringLiteral("set-password SENHA | --password-stdin"));
+    const QString password = fromInput ? passwordFromInput(in) : args[0];
+    checkNewPassword(password);
     auto opened = openExisting();
-    SiteStore(*opened.db).updateSettings({{QStringLiteral("Senha"), args[0]}});
+    SiteStore(*opened.db).updateSettings({{QStringLiteral("Senha"), password}});
     out << "Senha de acesso alterada.\n";
     return 0;
 }
@@ -251,10 +278,17 @@ int deleteSite(const QStringList& arguments, QTextStream& out) {
     // goes to the next site registered, and the panel would then write into that site. Held
     // until the deletion is done, so no panel starts in the middle of it.
     PanelLock lock(DataRoot::path());
-    if (lock.take() == PanelLock::State::Busy) {
-        fail(QStringLiteral("O painel está aberto com a pasta de dados %1. Feche-o antes de "
-                            "apagar um local.")
-                 .arg(nativePath(DataRoot::path())));
+    switch (lock.take()) {
+        case PanelLock::State::Busy:
+            fail(QStringLiteral("O painel está aberto com a pasta de dados %1. Feche-o antes de "
+                                "apagar um local.")
+                     .arg(nativePath(DataRoot::path())));
+        case PanelLock::State::Elsewhere:
+        case PanelLock::State::Obstructed:
+            fail(lock.refusal());
+        case PanelLock::State::Held:
+        case PanelLock::State::Failed:
+            break;
     }
     auto opened = openExisting();
     SiteStore store(*opened.db);
@@ -270,8 +304,8 @@ int deleteSite(const QStringList& arguments, QTextStream& out) {
 int list(const QStringList& args, QTextStream& out) {
     CommandParser parser(QStringLiteral("list"), {flag("json")});
     parser.parse(args, 0, QStringLiteral("list [--json]"));
-    auto opened = openExisting();
-    const QList<SiteRow> sites = SiteStore(*opened.db).sites();
+    const auto db = openExistingReadOnly();
+    const QList<SiteRow> sites = SiteStore(*db).sites();
     if (parser.isSet("json")) {
         out << site_report::listJson(sites);
         return 0;
@@ -293,21 +327,24 @@ QString usageText() {
                "(a variável KOR_QUIV16E_DIR, quando definida, troca a pasta).\n"
                "\n"
                "Comandos:\n"
-               "  init [--password SENHA] [--prefix PREFIXO]\n"
+               "  init [--password SENHA | --password-stdin] [--prefix PREFIXO]\n"
                "        cria o banco de dados, as tabelas, a linha de configurações e a pasta\n"
                "        Registros. PREFIXO (padrão KOR) inicia o Identificador dos locais.\n"
+               "        --password-stdin lê a senha da primeira linha da entrada padrão: ela não\n"
+               "        aparece na lista de processos (ps) nem no histórico do shell.\n"
                "        Recusado se o banco de dados já existe. Só init cria o banco; os outros\n"
                "        comandos recusam um arquivo ausente ou vazio.\n"
-               "  set-password SENHA\n"
-               "        grava a senha de acesso (de 1 a 12 caracteres).\n"
+               "  set-password SENHA | --password-stdin\n"
+               "        grava a senha de acesso (de 1 a 12 caracteres); --password-stdin a lê\n"
+               "        da primeira linha da entrada padrão, como em init.\n"
                "  set-columns 0|1|2\n"
                "        a posição do seletor de colunas com que o painel abre (2: as quatro\n"
                "        colunas de entradas e saídas).\n"
                "  add-site NOME HOST PORTA SERIE\n"
                "        cadastra um local; a série com menos de 5 dígitos é completada com zeros.\n"
                "        No máximo 20 locais. A porta é um número inteiro de 1 a 65535.\n"
-               "  edit-site LOCAL [--host HOST] [--port PORTA] [--serial SERIE]\n"
-               "        troca o endereço, a porta ou a série de um local, com as mesmas\n"
+               "  edit-site LOCAL [--name NOME] [--host HOST] [--port PORTA] [--serial SERIE]\n"
+               "        troca o nome, o endereço, a porta ou a série de um local, com as mesmas\n"
                "        verificações; os nomes dos canais ficam.\n"
                "  set-channel LOCAL CANAL NOME [--nf] [--som] [--pulso --tempo MS]\n"
                "        dá nome e opções a um canal do local: CANAL E1 a E16 (entradas, com\n"
@@ -332,16 +369,19 @@ QString usageText() {
                "  --help, --version\n"
                "        mostra este texto ou a versão.\n"
                "\n"
-               "LOCAL é o nome exato de um local ou #N, o N-ésimo local de list. Um nome usado\n"
-               "por mais de um local é recusado como ambíguo: indique-o pela posição.\n"
-               "Textos com caracteres de controle ou que não são UTF-8 válido são recusados.\n"
+               "LOCAL é o nome exato de um local ou #N, o N-ésimo local de list, como no\n"
+               "quiv16e-ctl --site. Um nome usado por mais de um local é recusado como ambíguo:\n"
+               "indique-o pela posição. Um nome de local não pode ter a forma #N nem ser feito\n"
+               "só de espaços. Textos com caracteres de controle, invisíveis ou que mudam a\n"
+               "direção do texto (U+200B, U+202E...), ou que não são UTF-8 válido, são recusados.\n"
                "\n")
                .arg(nativePath(DataRoot::databaseFile())) +
            command_line::exitStatusHelp();
 }
 
-int runCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
+int runCommand(const QStringList& args, QTextStream& out, QTextStream& err, QTextStream* in) {
     int status = command_line::kFailed;
+    warnings = &err;
     try {
         if (args.isEmpty())
             misuse(QStringLiteral("Falta o comando. Use: quiv16e-db --help"));
@@ -355,9 +395,9 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
             out << command_line::versionLine(QStringLiteral("quiv16e-db")) << '\n';
             status = 0;
         } else if (command == "init") {
-            status = init(rest, out);
+            status = init(rest, out, in);
         } else if (command == "set-password") {
-            status = setPassword(rest, out);
+            status = setPassword(rest, out, in);
         } else if (command == "set-columns") {
             status = setColumns(rest, out);
         } else if (command == "add-site") {
@@ -382,6 +422,10 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     } catch (const UsageError& e) {
         err << e.message() << '\n';
         status = command_line::kUsageError;
+    } catch (const RefusedValue& e) {
+        // A value a rule refuses on its own is a command line to correct, as in every tool.
+        err << e.message() << '\n';
+        status = command_line::kUsageError;
     } catch (const OperatorError& e) {
         err << e.message() << '\n';
     } catch (const SQLite::Exception& e) {
@@ -389,6 +433,7 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     } catch (const std::exception& e) {
         err << "Erro: " << QString::fromUtf8(e.what()) << '\n';
     }
+    warnings = nullptr;
     out.flush();
     err.flush();
     return status;

@@ -5,12 +5,13 @@
 
 // The commands of quiv16e-db on the database of the data root (DataRoot::databaseFile()):
 //
-//   init [--password SENHA] [--prefix PREFIXO]   create the database, tables, settings row and
+//   init [--password SENHA | --password-stdin] [--prefix PREFIXO]
+//                                                create the database, tables, settings row and
 //                                                Registros; refused when the file already exists
-//   set-password SENHA                           1 to 12 characters
+//   set-password SENHA | --password-stdin        1 to 12 characters
 //   add-site NOME HOST PORTA SERIE               the checks and messages of GRAVAR NOVO
-//   edit-site LOCAL [--host H] [--port P] [--serial S]
-//                                                a new address, with the same checks
+//   edit-site LOCAL [--name N] [--host H] [--port P] [--serial S]
+//                                                a new name or address, with the same checks
 //   set-channel LOCAL CANAL NOME [--nf] [--som] [--pulso --tempo MS]
 //                                                one channel (E1..E16, S1..S16) with the rules
 //                                                of GRAVAR VALOR
@@ -19,12 +20,14 @@
 //   show-site LOCAL [--json]                     a site and all its channels
 //   --help, --version
 //
-// LOCAL is a site's exact name, refused when several sites carry it, or "#N", the N-th site of
-// `list`. `args` holds the arguments without the program name. Results go to `out`, Portuguese
-// messages and warnings to `err`. Returns the exit status of command_line: 0 success, 1 the
-// operation failed (database, rules), 2 a usage error. Each command is one transaction: an
-// error leaves the database as it was.
-int runCommand(const QStringList& args, QTextStream& out, QTextStream& err);
+// LOCAL is read by resolveSite (registry/SiteNames.h), as quiv16e-ctl --site reads it. `args` holds
+// the arguments without the program name. Results go to `out`, Portuguese messages and warnings to
+// `err`. Returns the exit status of command_line: 0 success, 1 the operation failed (database, site
+// not found, name taken), 2 a usage error (the command line, or a value the rules refuse on its
+// own: RefusedValue). Each command is one transaction: an error leaves the database as it was. `in`
+// is where --password-stdin reads; the process's standard input when null.
+int runCommand(const QStringList& args, QTextStream& out, QTextStream& err,
+               QTextStream* in = nullptr);
 
 // The text printed by --help.
 QString usageText();

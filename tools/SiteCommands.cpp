@@ -1,7 +1,5 @@
 #include <SQLiteCpp/Transaction.h>
 
-#include <QRegularExpression>
-
 #include "registry/Channels.h"
 #include "tools/Arguments.h"
 #include "tools/CommandSupport.h"
@@ -18,39 +16,6 @@ void checkAddressLengths(const QString& ip, const QString& port) {
                 QStringLiteral("A porta pode ter no máximo %1 caracteres."));
 }
 
-// The site a command names: "#N" is the N-th site of `list`; a name must belong to exactly one
-// site. The site becomes the store's selected site.
-NamedSite resolveSite(SiteStore& store, const QString& reference) {
-    static const QRegularExpression position(QStringLiteral("^#([0-9]{1,3})$"));
-    const QRegularExpressionMatch match = position.match(reference);
-    if (match.hasMatch()) {
-        const SiteRow row = store.selectSiteAt(match.captured(1).toInt());
-        if (row.isEmpty()) {
-            fail(QStringLiteral("Não há local na posição %1; veja as posições com: quiv16e-db "
-                                "list")
-                     .arg(match.captured(1)));
-        }
-        return {row, match.captured(1).toInt()};
-    }
-    QStringList positions;
-    const QStringList names = store.listSites();
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (names[i] == reference)
-            positions << QStringLiteral("#%1").arg(i + 1);
-    }
-    if (positions.isEmpty())
-        fail(QStringLiteral("Local não encontrado: %1").arg(reference));
-    if (positions.size() > 1) {
-        fail(QStringLiteral("Há %1 locais com o nome \"%2\" (posições %3 de quiv16e-db list); "
-                            "indique o local pela posição, por exemplo %4.")
-                 .arg(positions.size())
-                 .arg(reference, positions.join(QStringLiteral(", ")), positions.first()));
-    }
-    return {store.findSite(reference), int(positions.first().mid(1).toInt())};
-}
-
-// The serial as GRAVAR NOVO stores it, and a warning when the stored serial keeps only the
-// first five digits of what was typed.
 // The panel's column count (the width selector's position), as the close of the panel stores it.
 int setColumns(const QStringList& args, QTextStream& out) {
     const QStringList values = CommandParser(QStringLiteral("set-columns"), {})
@@ -65,24 +30,37 @@ int setColumns(const QStringList& args, QTextStream& out) {
     return 0;
 }
 
-// A new host, port or serial for a site, checked as GRAVAR NOVO checks a new site; the name
-// and the 32 channels stay.
+// A new name, host, port or serial for a site, checked as GRAVAR NOVO checks a new site; the 32
+// channels stay. A new name is also how a site of an older file whose name the rules now refuse
+// (shaped like "#N", shared with another site) gets one they accept.
 int editSite(const QStringList& args, QTextStream& out) {
-    const QString usage =
-        QStringLiteral("edit-site LOCAL [--host HOST] [--port PORTA] [--serial SERIE]");
-    CommandParser parser(
-        QStringLiteral("edit-site"),
-        {valued("host", "HOST"), valued("port", "PORTA"), valued("serial", "SERIE")});
+    const QString usage = QStringLiteral(
+        "edit-site LOCAL [--name NOME] [--host HOST] [--port PORTA] [--serial SERIE]");
+    CommandParser parser(QStringLiteral("edit-site"),
+                         {valued("name", "NOME"), valued("host", "HOST"), valued("port", "PORTA"),
+                          valued("serial", "SERIE")});
     const QStringList values = parser.parse(args, 1, usage);
-    if (!parser.isSet("host") && !parser.isSet("port") && !parser.isSet("serial"))
-        misuse(QStringLiteral("Nada a alterar: indique --host, --port ou --serial. Uso: "
+    const bool renamed = parser.isSet("name");
+    if (!renamed && !parser.isSet("host") && !parser.isSet("port") && !parser.isSet("serial"))
+        misuse(QStringLiteral("Nada a alterar: indique --name, --host, --port ou --serial. Uso: "
                               "quiv16e-db %1")
                    .arg(usage));
+    if (renamed)
+        checkLength(parser.value("name"), field_limits::kSiteName,
+                    QStringLiteral("O nome do local pode ter no máximo %1 caracteres."));
 
     auto opened = openExisting();
     SiteStore store(*opened.db);
     SQLite::Transaction transaction(*opened.db, SQLite::TransactionBehavior::IMMEDIATE);
-    const SiteRow row = resolveSite(store, values[0]).row;
+    const NamedSite site = resolveSite(store, values[0]);
+    const SiteRow& row = site.row;
+    const QString name = renamed ? parser.value("name") : row.text(QStringLiteral("Local"));
+    // A new name must not be another site's; the site's own name is no obstacle.
+    QStringList others;
+    if (renamed) {
+        others = store.listSites();
+        others.removeAt(site.position - 1);
+    }
     const QString identifier = row.text(QStringLiteral("Identificador"));
     const QString ip = parser.isSet("host") ? parser.value("host") : row.text("IP");
     const QString port = parser.isSet("port") ? parser.value("port") : row.text("Porta");
@@ -90,25 +68,25 @@ int editSite(const QStringList& args, QTextStream& out) {
         parser.isSet("serial") ? parser.value("serial") : serialNumberOf(identifier);
     checkAddressLengths(ip, port);
     // The row limit does not apply: no row is added.
-    // The site keeps its name, so it is not checked against the registered ones.
-    const QString serial =
-        checkNewSite(row.text(QStringLiteral("Local")), ip, port, typedSerial, 0, QStringList());
+    const QString serial = checkNewSite(name, ip, port, typedSerial, 0, others);
     // The site keeps the prefix it was made with.
     const qsizetype colon = identifier.indexOf(':');
     const QString prefix =
         colon >= 0 ? identifier.left(colon) : store.readSettings().text(QStringLiteral("Local"));
     store.updateSelectedAddress(ip, port, prefix + ':' + serial);
+    if (renamed)
+        store.renameSelected(name);
     transaction.commit();
-    out << "Local \"" << row.text(QStringLiteral("Local")) << "\": " << ip << ", porta "
-        << port.toInt() << ", série " << serial << ".\n";
+    out << "Local \"" << name << "\": " << ip << ", porta " << port.toInt() << ", série " << serial
+        << ".\n";
     return 0;
 }
 
 int showSite(const QStringList& args, QTextStream& out) {
     CommandParser parser(QStringLiteral("show-site"), {flag("json")});
     const QStringList values = parser.parse(args, 1, QStringLiteral("show-site LOCAL [--json]"));
-    auto opened = openExisting();
-    SiteStore store(*opened.db);
+    const auto db = openExistingReadOnly();
+    SiteStore store(*db);
     const NamedSite site = resolveSite(store, values[0]);
     out << (parser.isSet("json") ? site_report::siteJson(site.row, site.position)
                                  : site_report::siteText(site.row, site.position));

@@ -12,8 +12,8 @@ namespace site_report {
 // [{"position", "name", "host", "port", "serial"}, ...] in table order, one line per site.
 QString listJson(const QList<SiteRow>& sites);
 
-// A site with its 16 inputs (name, normallyClosed, sound) and 16 outputs (name, pulse,
-// pulseMs); channel names blank in the file come out empty.
+// A site with its 16 inputs and 16 outputs in the keys of registry/SiteJson.h; channel names
+// blank in the file come out empty.
 QString siteJson(const SiteRow& site, int position);
 QString siteText(const SiteRow& site, int position);
 

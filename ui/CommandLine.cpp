@@ -53,10 +53,15 @@ QString helpText(const QCommandLineParser& parser) {
 
 QString exitStatusHelp() {
     return QStringLiteral(
-        "Códigos de saída:\n"
+        "Códigos de saída (os mesmos em quiv16e, quiv16e-db, quiv16e-ctl e quiv16e-sim):\n"
         "  0  sucesso\n"
-        "  1  a operação falhou\n"
-        "  2  erro de uso (comando, opção ou argumento errado ou ausente)\n");
+        "  1  a operação falhou: banco de dados, local não encontrado ou ambíguo, nome já\n"
+        "     cadastrado, módulo ou conexão (recusada, sem resposta, série incorreta, modelo\n"
+        "     errado, encerrada)\n"
+        "  2  erro de uso: comando, opção ou argumento errado ou ausente, ou um valor que as\n"
+        "     regras recusam por si (porta, série, canal, nome, tempo, senha)\n"
+        "  3  a condição não se cumpriu a tempo (quiv16e-ctl: on/off não confirmado pelo\n"
+        "     módulo, wait que esgotou o prazo)\n");
 }
 
 }  // namespace command_line

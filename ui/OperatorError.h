@@ -12,3 +12,11 @@ class OperatorError : public std::runtime_error {
     explicit OperatorError(const QString& message) : std::runtime_error(message.toStdString()) {}
     QString message() const { return QString::fromUtf8(what()); }
 };
+
+// A value the operator typed that a rule refuses on its own, whatever the database or the device
+// holds: its form, its range, its characters. The command-line tools report it as a usage error
+// (exit status 2); everything else an OperatorError says is an operation that failed (1).
+class RefusedValue : public OperatorError {
+  public:
+    using OperatorError::OperatorError;
+};

@@ -30,6 +30,7 @@
 #include "registry/ui/DigitarSenha.h"
 #include "tests/support/DialogsRecorder.h"
 #include "tests/support/LayoutChecks.h"
+#include "tests/support/ReadOnlyFile.h"
 #include "tests/support/TempDataRoot.h"
 #include "ui/HouseStyle.h"
 
@@ -200,23 +201,105 @@ TEST_F(Shell, F1TogglesTheLastFrameLineAndAClickHidesIt) {
     EXPECT_FALSE(window().EditRetorno->isVisible());
 }
 
-TEST_F(Shell, ForeignFileGivesAClearMessageAndTheWindowStaysUsable) {
-    QFile foreign(DataRoot::databaseFile());
-    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
-    foreign.write(QByteArray(4096, 'x'));
-    foreign.close();
-    start();
-    ASSERT_FALSE(dialogs.shown.isEmpty());
-    EXPECT_TRUE(dialogs.texts().first().contains("não é um banco de dados SQLite"));
-    EXPECT_TRUE(window().isVisible());
-    EXPECT_EQ(window().ListBox1->count(), 0);
+// A file that is no database, an empty one (more likely damaged than new) or a folder in the
+// database's place is told in Portuguese and left as it is: no fresh settings row, no password
+// prompt. The window stays usable and the exit still ends the program.
+TEST_F(Shell, WhatIsNoDatabaseGivesAClearMessageAndTheWindowStaysUsable) {
+    struct Case {
+        const char* name;
+        QByteArray content;
+        bool folder;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"not SQLite", QByteArray(4096, 'x'), false, "não é um banco de dados SQLite"},
+        {"empty", {}, false, "está vazio (0 bytes) e pode estar danificado; nada foi alterado"},
+        {"a folder", {}, true, "é uma pasta, não um arquivo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDataRoot caseRoot;
+        QDir().mkpath(DataRoot::exportFolder());
+        if (c.folder) {
+            ASSERT_TRUE(QDir().mkpath(DataRoot::databaseFile()));
+        } else {
+            QFile file(DataRoot::databaseFile());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.content);
+        }
+        dialogs.shown.clear();
+        start();
+        ASSERT_FALSE(dialogs.shown.isEmpty());
+        EXPECT_TRUE(dialogs.texts().first().contains(c.message))
+            << dialogs.texts().first().toStdString();
+        EXPECT_TRUE(window().isVisible());
+        EXPECT_EQ(window().ListBox1->count(), 0);
 
-    // The exit image still ends the program; its failures are told, not fatal.
-    dialogs.shown.clear();
-    dialogs.answers = {dialogs::Answer::Yes};
-    window().Image1Click();
-    window().Timer2Timer();
-    EXPECT_FALSE(window().isVisible());
+        // The exit image still ends the program; its failures are told, not fatal.
+        dialogs.shown.clear();
+        dialogs.answers = {dialogs::Answer::Yes};
+        window().Image1Click();
+        window().Timer2Timer();
+        EXPECT_FALSE(window().isVisible());
+        app.reset();
+        if (!c.folder) {
+            QFile file(DataRoot::databaseFile());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), c.content);
+        }
+        EXPECT_EQ(QDir(caseRoot.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  (QStringList{"Bd", "Registros"}));
+    }
+}
+
+// A data root that takes no files is told at the start, in one sentence with the journal's: the
+// events will be neither stored nor exported (never the promise of an export that will fail at
+// the close). An export folder that takes no files is told too, the journal still being stored.
+TEST_F(Shell, ARootThatTakesNoFilesIsToldAtTheStart) {
+    struct Case {
+        const char* name;
+        bool wholeRoot;  // the root, Bd and Registros read-only; else Registros is a file
+        const char* told;
+    };
+    const Case cases[] = {
+        {"Registros is a file", false, "não poderá ser exportado"},
+        {"read-only root", true, "não serão gravados no banco de dados nem exportados"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDataRoot caseRoot;
+        presetSettings({{"Senha", "1234"}}, {"UM"});
+        std::vector<std::unique_ptr<ReadOnlyFile>> readOnly;
+        if (c.wholeRoot) {
+            for (const QString& path :
+                 {DataRoot::exportFolder(), DataRoot::databaseFile(), DataRoot::path()}) {
+                readOnly.push_back(std::make_unique<ReadOnlyFile>(path));
+                if (readOnly.back()->writable())
+                    GTEST_SKIP() << "the file system lets this process write anyway";
+            }
+        } else {
+            ASSERT_TRUE(QDir(DataRoot::exportFolder()).removeRecursively());
+            QFile file(DataRoot::exportFolder());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        dialogs.shown.clear();
+        start();
+        const QString said = dialogs.texts().join('\n');
+        EXPECT_TRUE(said.contains(c.told)) << said.toStdString();
+        EXPECT_TRUE(said.contains(QDir::toNativeSeparators(DataRoot::exportFolder())))
+            << said.toStdString();
+        EXPECT_FALSE(said.contains("serão exportados ao fechar")) << said.toStdString();
+
+        dialogs.shown.clear();
+        dialogs.answers = {dialogs::Answer::Yes};
+        window().Image1Click();
+        window().Timer2Timer();
+        EXPECT_FALSE(window().isVisible());
+        const QString atClose = dialogs.texts().join('\n');
+        for (const char* english : {"Read-only", "No such", "denied", "not permitted"})
+            EXPECT_FALSE(atClose.contains(english)) << atClose.toStdString();
+        app.reset();
+    }
 }
 
 TEST(Splash, CompletesOnceAfterItsTimer) {
@@ -665,8 +748,11 @@ TEST_F(Shell, AnUnreadableCounterContinuesAfterTheNewestStoredRow) {
         EXPECT_EQ(app->journal().cell(0, 1), "Primeiro");
         EXPECT_EQ(app->journal().cell(3, 1), "Programa");
         EXPECT_EQ(app->journal().Num_evento(), 5);
-        ASSERT_EQ(dialogs.texts().size(), 1);
-        EXPECT_TRUE(dialogs.texts()[0].contains("depois do evento mais recente"));
+        // A dropped column is added back first, and that is told too.
+        const bool columnAdded = QByteArray(counter).startsWith("ALTER");
+        ASSERT_EQ(dialogs.texts().size(), columnAdded ? 2 : 1);
+        EXPECT_TRUE(dialogs.texts().last().contains("depois do evento mais recente"))
+            << dialogs.texts().join('|').toStdString();
         app.reset();
         dialogs.shown.clear();
     }
@@ -763,5 +849,34 @@ TEST(OnePanelPerRoot, ASecondStartIsRefusedAndAStaleLockTakenOver) {
         SingleInstance third(root.path());
         EXPECT_FALSE(third.claim(std::chrono::milliseconds(0))) << name;
         dialogs.shown.clear();
+    }
+
+    // A lock made on another machine (a data root on a shared folder) cannot be checked from
+    // here, and a folder in the lock file's place keeps no second panel out: both refuse the
+    // start, saying whose lock it is and how to release it, or what stands in its place.
+    const QString lockFile = root.file("quiv16e.lock");
+    const std::pair<const char*, QStringList> refused[] = {
+        {"another machine",
+         {"PORTARIA-PC", "4242", QDir::toNativeSeparators(lockFile), "apague o arquivo"}},
+        {"a folder", {"há uma pasta", QDir::toNativeSeparators(lockFile)}},
+    };
+    for (const auto& [name, named] : refused) {
+        if (named.first() == "PORTARIA-PC") {
+            QFile file(lockFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("4242\nquiv16e\nPORTARIA-PC\n0123abcd\n");
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                             QFileDevice::FileModificationTime);
+        } else {
+            ASSERT_TRUE(QDir().mkpath(lockFile));
+        }
+        dialogs.shown.clear();
+        SingleInstance refusedStart(root.path());
+        EXPECT_FALSE(refusedStart.claim(std::chrono::milliseconds(0))) << name;
+        ASSERT_EQ(dialogs.texts().size(), 1) << name;
+        for (const QString& part : named)
+            EXPECT_TRUE(dialogs.texts()[0].contains(part)) << dialogs.texts()[0].toStdString();
+        QFile::remove(lockFile);
+        QDir().rmdir(lockFile);
     }
 }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <functional>
+#include <optional>
 
 // The interrupted and the failed exports run in a child process; they need fork and signals.
 #if defined(__unix__) || defined(__APPLE__)
@@ -17,6 +18,7 @@
 
 #include "journal/Export.h"
 #include "tests/journal/JournalFixture.h"
+#include "tests/support/ReadOnlyFile.h"
 
 namespace {
 
@@ -160,16 +162,47 @@ TEST_F(ExportFixture, ANameAlreadyTakenIsNeverWrittenOver) {
     }
 }
 
+// Each failure names the path and what is wrong with it in Portuguese, never the system's
+// English ("No such file or directory", "Read-only file system"), and creates nothing.
 TEST_F(ExportFixture, FailuresNameThePathAndCreateNothing) {
-    const QString missing = root.file("NaoExiste");
-    try {
-        SalvaRegistros(journal, "x", missing, kWhen);
-        FAIL() << "no error for a missing folder";
-    } catch (const OperatorError& e) {
-        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(missing)))
-            << e.message().toStdString();
+    struct Case {
+        const char* name;
+        std::function<QString()> make;  // returns the export folder
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing", [&] { return root.file("NaoExiste"); }, "não existe"},
+        {"a file in place of the folder",
+         [&] {
+             QFile file(root.file("Arquivo"));
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+             return file.fileName();
+         },
+         "é um arquivo, não uma pasta"},
+        {"a folder that takes no files", [&] { return folder; }, "não permite gravação"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = c.make();
+        const QStringList before = QDir(root.path()).entryList(QDir::AllEntries);
+        std::optional<ReadOnlyFile> readOnly;
+        if (QFileInfo(target).isDir()) {
+            readOnly.emplace(target);
+            if (readOnly->writable())
+                continue;  // this file system lets the process write anyway
+        }
+        try {
+            SalvaRegistros(journal, "x", target, kWhen);
+            ADD_FAILURE() << "no error";
+        } catch (const OperatorError& e) {
+            EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(target))) << e.what();
+            EXPECT_TRUE(e.message().contains(c.reason)) << e.what();
+        }
+        if (QFileInfo(target).isDir()) {
+            EXPECT_TRUE(QDir(target).isEmpty());
+        }
+        EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries), before);
     }
-    EXPECT_FALSE(QDir(missing).exists());
 }
 
 #ifdef QUIV_HAS_FORK

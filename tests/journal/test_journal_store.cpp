@@ -197,6 +197,15 @@ TEST(StoredValues, AreReadAsWhatTheyAre) {
         CarregaRegistros(f.db(), f.journal);
         return f.journal.cell(0, 2);
     };
+    const Read sites = [](SiteStore& s, JournalFixture&) { return s.listSites().join(','); };
+    const Read append = [](SiteStore& s, JournalFixture&) {
+        s.appendSite({"B", "h", "1", "KOR:00002"});
+        return s.listSites().join(',');
+    };
+    const Read password = [](SiteStore& s, JournalFixture&) {
+        s.updateSettings({{"Senha", "nova"}});
+        return s.readSettings().text("Senha");
+    };
     const Read count = [](SiteStore& s, JournalFixture&) {
         const qint64 counted = s.countOutputCommand();
         return QString::number(counted) + "/" + QString::number(s.readSettings().integer64("BT2t"));
@@ -219,6 +228,10 @@ TEST(StoredValues, AreReadAsWhatTheyAre) {
         {"ALTER TABLE BD_Eventos RENAME COLUMN \"Descrição\" TO Descricao; "
          "INSERT INTO BD_Eventos (Indice, Tipo_evento, Descricao) VALUES (1, 'Conexão', 'x')",
          journal, "Descrição", true},
+        // Tables and columns that a file made by hand lacks are named in Portuguese.
+        {"ALTER TABLE Bd_Valores DROP COLUMN Porta", append, "\"Porta\"", true},
+        {"ALTER TABLE Bd_Valores DROP COLUMN Senha", password, "\"Senha\"", true},
+        {"DROP TABLE Bd_Valores", sites, "tabela Bd_Valores", true},
         {"UPDATE Bd_Valores SET BT2t = 2147483647", count, "2147483648/2147483648", false},
         {"UPDATE Bd_Valores SET BT2t = 9223372036854775807", count,
          "9223372036854775807/9223372036854775807", false},
@@ -236,7 +249,8 @@ TEST(StoredValues, AreReadAsWhatTheyAre) {
         } catch (const OperatorError& e) {
             EXPECT_TRUE(c.refused) << e.what();
             EXPECT_TRUE(e.message().contains(c.result)) << e.what();
-            EXPECT_FALSE(e.message().contains("no such")) << "SQLite's English: " << e.what();
+            for (const char* english : {"no such", "no column", "unable", "SQLite:"})
+                EXPECT_FALSE(e.message().contains(english)) << "SQLite's English: " << e.what();
         }
     }
 }

@@ -6,15 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#ifdef __linux__
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-#endif
-
 #include "registry/Database.h"
 #include "registry/SiteStore.h"
+#include "tests/support/ReadOnlyFile.h"
 #include "tests/support/TempDataRoot.h"
 
 namespace {
@@ -36,49 +30,6 @@ QString openError(const QString& file) {
     }
     return QString();
 }
-
-// Makes a file unwritable for the lifetime of the object, also for a process running as root,
-// which ignores permission bits (the immutable attribute holds even for root).
-class ReadOnlyFile {
-  public:
-    explicit ReadOnlyFile(const QString& path) : path_(path) {
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
-#ifdef __linux__
-        if (writable())
-            immutable_ = setImmutable(true);
-#endif
-    }
-    ~ReadOnlyFile() {
-#ifdef __linux__
-        if (immutable_)
-            setImmutable(false);
-#endif
-        QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    bool writable() const {
-        QFile file(path_);
-        return file.open(QIODevice::ReadWrite);
-    }
-
-  private:
-#ifdef __linux__
-    bool setImmutable(bool on) {
-        const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return done;
-    }
-#endif
-    QString path_;
-    bool immutable_ = false;
-};
 
 }  // namespace
 
@@ -168,16 +119,117 @@ TEST(Database, ForeignSiteTableIsUsedAsItIs) {
     EXPECT_EQ(store.readSettings().text("Senha"), "pw");
 }
 
-TEST(Database, FileThatIsNotSqliteGivesAClearError) {
+// What stands at the database's place but is no database is refused by every way of opening it,
+// in Portuguese, and left exactly as it was: an empty file is more likely a damaged database than
+// a first start, so it gets no fresh settings row (and the panel asks for no new password).
+TEST(Database, WhatIsNoDatabaseIsRefusedAndLeftAsItIs) {
+    struct Case {
+        const char* name;
+        QByteArray content;  // of the file `Bd`, unless it is a folder
+        bool folder;
+        const char* message;   // %1 the file's path
+        bool refusedReadOnly;  // by openReadOnly as well (it reads no byte before a query)
+    };
+    const Case cases[] = {
+        {"not SQLite", QByteArray(4096, 'x'), false, "O arquivo %1 não é um banco de dados SQLite.",
+         false},
+        {"empty",
+         {},
+         false,
+         "O banco de dados %1 está vazio (0 bytes) e pode estar danificado; nada foi alterado.",
+         true},
+        {"a folder", {}, true, "O banco de dados %1 é uma pasta, não um arquivo.", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDataRoot root;
+        const QString bd = root.file("Bd");
+        if (c.folder) {
+            ASSERT_TRUE(QDir().mkpath(bd));
+        } else {
+            QFile file(bd);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.content);
+        }
+        const QString expected = QString::fromUtf8(c.message).arg(QDir::toNativeSeparators(bd));
+        EXPECT_TRUE(openError(bd).startsWith(expected)) << openError(bd).toStdString();
+        if (c.refusedReadOnly) {
+            try {
+                Database::openReadOnly(bd);
+                ADD_FAILURE() << "opened read-only";
+            } catch (const Database::Error& e) {
+                EXPECT_TRUE(e.message().startsWith(expected)) << e.what();
+            }
+        }
+        if (!c.folder) {
+            QFile file(bd);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), c.content);
+        }
+        EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList{"Bd"});
+    }
+}
+
+// A new file is made aside and renamed into place: nothing but the database and the export
+// folder is left behind, so a start cut short never leaves an empty file.
+TEST(Database, ANewFileLeavesNothingElseBehind) {
     TempDataRoot root;
-    QFile file(root.file("Bd"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(4096, 'x'));
-    file.close();
-    EXPECT_EQ(openError(root.file("Bd")),
-              QStringLiteral("O arquivo %1 não é um banco de dados SQLite.")
-                  .arg(QDir::toNativeSeparators(root.file("Bd"))));
-    EXPECT_THROW(Database::connect(root.file("Bd")), Database::Error);
+    { Database::open(root.file("Bd")); }
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{"Bd", "Registros"}));
+}
+
+// A settings row that lacks one of its columns (a file made by hand or by another program) locks
+// the operator out when it is Senha: the column is added at the next opening with the value a new
+// settings row gets, told once, and nothing else changes.
+TEST(Database, MissingSettingsColumnsAreAddedOnceWithTheirDefaults) {
+    struct Case {
+        QStringList dropped;
+        QStringList readBack;  // each dropped column's value after the opening
+    };
+    const Case cases[] = {
+        {{"Senha"}, {""}},
+        {{"Ultimo_evento"}, {""}},  // the journal continues after its newest row
+        {{"BT4n"}, {"0"}},
+        {{"BT2t"}, {"0"}},
+        {{"Local"}, {"KOR"}},
+        {{"Senha", "BT2t"}, {"", "0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dropped.join(',').toStdString());
+        TempDataRoot root;
+        {
+            auto opened = Database::open(root.file("Bd"));
+            SiteStore store(*opened.db);
+            store.updateSettings({{"Senha", "pw"}, {"BT4n", "2"}, {"BT2t", 7}});
+            store.appendSite({"A", "h", "1", "KOR:00001"});
+            for (const QString& column : c.dropped)
+                opened.db->exec("ALTER TABLE Bd_Valores DROP COLUMN " + Database::quoted(column));
+        }
+        auto opened = Database::open(root.file("Bd"));
+        for (const QString& column : c.dropped)
+            EXPECT_TRUE(opened.notice.contains(column)) << opened.notice.toStdString();
+        EXPECT_FALSE(opened.notice.contains("%")) << opened.notice.toStdString();
+        SiteStore store(*opened.db);
+        const SiteRow settings = store.readSettings();
+        for (qsizetype i = 0; i < c.dropped.size(); ++i)
+            EXPECT_EQ(settings.text(c.dropped[i]), c.readBack[i]) << c.dropped[i].toStdString();
+        // What was there stays.
+        const QStringList kept{"Senha", "BT4n", "BT2t"};
+        const QStringList values{"pw", "2", "7"};
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            if (!c.dropped.contains(kept[i])) {
+                EXPECT_EQ(settings.text(kept[i]), values[i]) << kept[i].toStdString();
+            }
+        }
+        EXPECT_EQ(store.sites().size(), 1);
+        EXPECT_EQ(store.sites().first().text("IP"), "h");
+        EXPECT_EQ(store.sites().first().text("Senha"), "") << "a site row gets no password";
+        store.updateSettings({{"Senha", "nova"}});  // the prompt's save goes through
+        EXPECT_EQ(store.readSettings().text("Senha"), "nova");
+        EXPECT_EQ(Database::open(root.file("Bd")).notice, "") << "told once";
+    }
 }
 
 TEST(Database, ReadOnlyFileGivesAClearError) {

@@ -2,6 +2,7 @@
 
 #include <QVariant>
 
+#include "registry/SiteNames.h"
 #include "tests/registry/ConfigCases.h"
 #include "tests/registry/StoreFixture.h"
 
@@ -96,6 +97,41 @@ TEST(checkNewSite, ZeroFillsAndChecksInOrder) {
         {"n", "h", "1", "7", 29, kTwentySitesText, {}},
         // The empty-field check comes before the serial and the row limit.
         {"", "h", "1", "abc", 20, kFillInText, {}},
+        // Invisible and direction-changing characters are refused as control characters are:
+        // such a name would look like another site's in the list.
+        {"LOJA\u200B",
+         "h",
+         "1",
+         "1",
+         0,
+         "O nome do local contém um caractere invisível ou que muda a direção do texto (U+200B); "
+         "o painel não aceita esses caracteres.",
+         {}},
+        {"\u202E10 AJOL",
+         "h",
+         "1",
+         "1",
+         0,
+         "O nome do local contém um caractere invisível ou que muda a direção do texto (U+202E); "
+         "o painel não aceita esses caracteres.",
+         {}},
+        {"A\u2028B",
+         "h",
+         "1",
+         "1",
+         0,
+         "O nome do local contém um caractere invisível ou que muda a direção do texto (U+2028); "
+         "o painel não aceita esses caracteres.",
+         {}},
+        {"A\nB",
+         "h",
+         "1",
+         "1",
+         0,
+         "O nome do local contém um caractere de controle (U+000A), como nova linha, tabulação "
+         "ou escape; o painel não aceita esses caracteres.",
+         {}},
+        {"PORTÃO Nº 2 – ÁREA", "h", "1", "1", 0, {}, "00001"},
     };
     for (const NewSiteCase& c : cases) {
         SCOPED_TRACE((c.nome + "|" + c.porta + "|" + c.serie + "|" + QString::number(c.sitesBefore))
@@ -119,6 +155,13 @@ TEST(checkNewSite, SerialThatIsNotANumberGivesTheConversionMessage) {
         EXPECT_TRUE(message.contains(serie) && message.contains("número inteiro"))
             << message.toStdString();
     }
+}
+
+TEST(checkVisibleText, RefusesInvisibleCharactersInAChannelName) {
+    EXPECT_EQ(errorOf([] { checkVisibleText("SIRENE\u200B", "O nome do canal"); }),
+              "O nome do canal contém um caractere invisível ou que muda a direção do texto "
+              "(U+200B); o painel não aceita esses caracteres.");
+    EXPECT_NO_THROW(checkVisibleText(" ", "O nome do canal")) << "the blank of a new channel";
 }
 
 TEST(checkNewPassword, AcceptsOneToTwelveCharacters) {

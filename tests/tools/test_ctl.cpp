@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <qtestsupport_core.h>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,6 +18,7 @@
 #include "sim/DeviceSimulator.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempDataRoot.h"
+#include "tests/tools/JsonKeys.h"
 #include "tools/ctl/Ctl.h"
 
 namespace {
@@ -95,11 +97,11 @@ CtlTiming fastTiming() {
 
 class Ctl : public ::testing::Test {
   protected:
-    Outcome ctl(const QStringList& args) {
+    Outcome ctl(const QStringList& args, const CtlTiming& timing = fastTiming()) {
         Outcome r;
         QTextStream out(&r.out);
         QTextStream err(&r.err);
-        r.code = runCtl(args, out, err, fastTiming());
+        r.code = runCtl(args, out, err, timing);
         out.flush();
         err.flush();
         return r;
@@ -163,13 +165,16 @@ TEST_F(Ctl, StatusShowsTheSiteAsThePanelDoes) {
     EXPECT_EQ(js.out.count('\n'), 1) << "one object";
     const QJsonObject o = json(js.out);
     EXPECT_EQ(o["serial"].toString(), "00001");
-    EXPECT_EQ(o["site"].toString(), "DEMONSTRAÇÃO");
+    EXPECT_EQ(o["name"].toString(), "DEMONSTRAÇÃO");
+    EXPECT_EQ(o["position"].toInt(), 1);
+    EXPECT_TRUE(json_keys::isTimestamp(o["time"].toString())) << o["time"].toString().toStdString();
     const QJsonArray inputs = o["inputs"].toArray();
     const QJsonArray outputs = o["outputs"].toArray();
     ASSERT_EQ(inputs.size(), 16);
     ASSERT_EQ(outputs.size(), 16);
     EXPECT_EQ(inputs[0].toObject()["name"].toString(), "PORTÃO");
-    EXPECT_TRUE(inputs[1].toObject()["on"].toBool() && inputs[1].toObject()["nf"].toBool());
+    EXPECT_TRUE(inputs[1].toObject()["on"].toBool() &&
+                inputs[1].toObject()["normally_closed"].toBool());
     for (int n = 1; n <= 16; ++n) {
         EXPECT_EQ(inputs[n - 1].toObject()["on"].toBool(), n == 1 || n == 2 || n == 16) << n;
         EXPECT_EQ(outputs[n - 1].toObject()["on"].toBool(), n == 5) << n;
@@ -250,7 +255,8 @@ TEST_F(Ctl, WatchPrintsOneLinePerChangeAndStopsAtTheCount) {
     const QJsonObject first = json(lines[0]);
     EXPECT_EQ(first["channel"].toString(), "E4");
     EXPECT_TRUE(first["on"].toBool());
-    EXPECT_FALSE(first["time"].toString().isEmpty());
+    EXPECT_TRUE(json_keys::isTimestamp(first["time"].toString()))
+        << first["time"].toString().toStdString();
     EXPECT_EQ(json(lines[1])["channel"].toString(), "E7");
 
     // The link lost in the middle of a watch ends it with a failure.
@@ -268,11 +274,11 @@ TEST_F(Ctl, WaitReturnsWhenTheInputArrivesOrFailsAtTheTimeout) {
         if (poll == 3)
             s.setInput(6, true);
     });
-    const Outcome arrived = ctl(direct({"wait", "E6", "on", "--timeout", "5"}));
+    const Outcome arrived = ctl(direct({"wait", "E6", "on", "--for", "5"}));
     EXPECT_EQ(arrived.code, kExitDone) << arrived.err.toStdString();
     EXPECT_EQ(arrived.out, "Entrada E6 ON\n");
 
-    const Outcome late = ctl(direct({"wait", "E6", "off", "--timeout", "0.1"}));
+    const Outcome late = ctl(direct({"wait", "E6", "off", "--for", "0.1"}));
     EXPECT_EQ(late.code, kExitUnconfirmed);
     EXPECT_EQ(late.err, "Tempo esgotado: a Entrada E6 não ficou OFF em 0.1 s.\n");
 }
@@ -310,8 +316,8 @@ TEST_F(Ctl, ExitCodes) {
          "Insira o tempo entre 100 e 4000 milissegundos."},
         {"pulse without a time", direct({"pulse", "S1"}), kExitUsage,
          "Insira o tempo entre 100 e 4000 milissegundos."},
-        {"unknown option", direct({"status", "--verbose"}), kExitUsage,
-         "Opção desconhecida: --verbose."},
+        {"unknown option", direct({"status", "--xml"}), kExitUsage, "Opção desconhecida: --xml."},
+        {"unknown short option", direct({"status", "-x"}), kExitUsage, "Opção desconhecida: -x."},
         {"option without its value", direct({"pulse", "S1", "--ms"}), kExitUsage,
          "Falta o valor da opção --ms."},
         {"a value given to a flag", direct({"status", "--json=sim"}), kExitUsage,
@@ -320,7 +326,15 @@ TEST_F(Ctl, ExitCodes) {
          "A opção --count não se aplica"},
         {"site and host together", site({"--host", "x", "status"}), kExitUsage,
          "Use --site ou --host"},
-        {"unknown site", {"--site", "NENHUM", "status"}, kExitUsage, "Local \"NENHUM\" não"},
+        // As in quiv16e-db: the command line is right, the database has no such site.
+        {"unknown site",
+         {"--site", "NENHUM", "status"},
+         kExitFailed,
+         "Local não encontrado: NENHUM"},
+        {"no site at that position",
+         {"--site", "#2", "status"},
+         kExitFailed,
+         "Não há local na posição 2"},
         {"no device", {"status"}, kExitUsage, "Indique o módulo"},
         {"bad port",
          {"--host", "h", "--port", "70000", "--serial", "1", "status"},
@@ -330,6 +344,36 @@ TEST_F(Ctl, ExitCodes) {
          {"--host", "h", "--serial", "123456", "status"},
          kExitUsage,
          "O número de série (ID) deve ter 5 dígitos."},
+        // Checked as saving a site checks it, before any connection: "h" is never looked up.
+        {"negative serial",
+         {"--host", "h", "--serial", "-1234", "status"},
+         kExitUsage,
+         "O número de série (ID) deve ter 5 dígitos."},
+        {"serial with a blank",
+         {"--host", "h", "--serial", "12 45", "status"},
+         kExitUsage,
+         "O número de série (ID) deve ter 5 caracteres sem espaços"},
+        {"serial not a number",
+         {"--host", "h", "--serial", "12x", "status"},
+         kExitUsage,
+         "'12x' não é um número inteiro válido."},
+        {"IPv6 host",
+         {"--host", "::1", "--serial", "1", "status"},
+         kExitUsage,
+         "O endereço (IP / Dom) deve ser um nome de host ou um endereço IPv4"},
+        {"timeout in seconds the old way", direct({"wait", "E1", "on", "--timeout", "30"}),
+         kExitUsage,
+         "--timeout espera um número inteiro de milissegundos, de 100 a 60000: \"30\". O prazo "
+         "de wait é dado em segundos com --for."},
+        {"interval not a number", direct({"watch", "--interval", "x"}), kExitUsage,
+         "--interval espera um número inteiro"},
+        {"interval of another command", direct({"status", "--interval", "100"}), kExitUsage,
+         "A opção --interval não se aplica"},
+        {"force of another command", direct({"off", "S1", "--force"}), kExitUsage,
+         "A opção --force não se aplica"},
+        {"an output twice", direct({"on", "S1", "s01"}), kExitUsage,
+         "A saída S1 foi dada mais de uma vez."},
+        {"status of no channel", direct({"status", "X1"}), kExitUsage, "Canal inválido: \"X1\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -358,9 +402,181 @@ TEST_F(Ctl, ABusyDeviceIsReportedAsBusy) {
 
     const Outcome r = ctl(direct({"status", "--json"}));
     EXPECT_EQ(r.code, kExitFailed);
-    EXPECT_TRUE(r.err.contains("recusou a conexão: já está atendendo outro cliente"))
+    // What is known is that it closed without answering; busy is the likely reason.
+    EXPECT_TRUE(
+        r.err.contains("aceitou a conexão e a encerrou sem responder. Ele atende um "
+                       "cliente por vez"))
         << r.err.toStdString();
     const QJsonObject o = json(r.out);
     EXPECT_FALSE(o["ok"].toBool());
     EXPECT_EQ(o["exit"].toInt(), kExitFailed);
+}
+
+// A pulse output (a door lock) latched on stays open: the panel never does it, and neither does
+// the tool unless told to. Nothing is sent when it refuses, not even for the other outputs.
+TEST_F(Ctl, OnOfAPulseOutputIsRefusedUnlessForced) {
+    registerSite();
+    const auto relays = [&] {
+        std::pair<bool, bool> r;
+        sim.on([&](DeviceSimulator& s) { r = {s.output(1), s.output(3)}; });
+        return r;
+    };
+    for (const QStringList& args : {site({"on", "S3"}), site({"on", "S1", "S3"})}) {
+        const Outcome refused = ctl(args);
+        EXPECT_EQ(refused.code, kExitUsage);
+        EXPECT_TRUE(refused.err.startsWith(
+            "A Saída S3 de \"DEMONSTRAÇÃO\" é uma saída de pulso (500 ms): ligá-la a deixaria "
+            "ligada, o que o painel nunca faz. Use pulse S3, ou --force para ligá-la assim mesmo."))
+            << refused.err.toStdString();
+        EXPECT_EQ(relays(), std::pair(false, false));
+    }
+    const Outcome forced = ctl(site({"on", "S3", "--force"}));
+    EXPECT_EQ(forced.code, kExitDone) << forced.err.toStdString();
+    EXPECT_EQ(relays(), std::pair(false, true));
+    EXPECT_EQ(ctl(site({"off", "S3"})).code, kExitDone) << "off is what the lock needs anyway";
+}
+
+// The reference a script took from quiv16e-db reaches the same site here: "#1" is the first
+// site, even where an older file holds a site named "#1"; a name two sites share is refused.
+TEST_F(Ctl, SitesAreReadAsQuiv16eDbReadsThem) {
+    registerSite();
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const QString nowhere = QString::number(closed.serverPort());
+    closed.close();
+    {
+        Database::Opened opened = Database::open(root.file("Bd"));
+        SiteStore(*opened.db).appendSite({"#1", "127.0.0.1", nowhere, "KOR:00009"});
+    }
+    const Outcome first = ctl({"--site", "#1", "on", "S1"});
+    EXPECT_EQ(first.code, kExitDone) << first.err.toStdString();
+    bool relay = false;
+    sim.on([&](DeviceSimulator& s) { relay = s.output(1); });
+    EXPECT_TRUE(relay) << "the first site's device";
+    const QJsonObject status = json(ctl({"--site", "#1", "--json", "status", "S1"}).out);
+    EXPECT_EQ(status["name"].toString(), "DEMONSTRAÇÃO");
+    EXPECT_EQ(status["position"].toInt(), 1);
+
+    {
+        Database::Opened opened = Database::open(root.file("Bd"));
+        SiteStore(*opened.db).appendSite({"DEMONSTRAÇÃO", "127.0.0.1", nowhere, "KOR:00001"});
+    }
+    const Outcome ambiguous = ctl(site({"off", "S1"}));
+    EXPECT_EQ(ambiguous.code, kExitFailed);
+    EXPECT_EQ(ambiguous.err,
+              QString::fromUtf8(
+                  "Há 2 locais com o nome \"DEMONSTRAÇÃO\" (posições #1, #3 de quiv16e-db list); "
+                  "indique o local pela posição, por exemplo #1.\n"));
+    sim.on([&](DeviceSimulator& s) { relay = s.output(1); });
+    EXPECT_TRUE(relay) << "nothing switched";
+}
+
+TEST_F(Ctl, JsonKeysAreThoseOfTheSharedTable) {
+    using namespace json_keys;
+    registerSite();
+    const QJsonObject o = json(ctl(site({"status", "--json"})).out);
+    for (const QString& key : kSite + QStringList{"ok", "command", "time", "inputs", "outputs"})
+        EXPECT_TRUE(o.contains(key)) << key.toStdString();
+    EXPECT_EQ(keysOf(o["inputs"].toArray()[0].toObject()), sorted(kInput + QStringList{"on"}));
+    EXPECT_EQ(keysOf(o["outputs"].toArray()[0].toObject()), sorted(kOutput + QStringList{"on"}));
+    const QJsonObject on = json(ctl(site({"on", "S1", "--json"})).out);
+    for (const QString& key : kOutput + QStringList{"on", "ok", "command", "time"})
+        EXPECT_TRUE(on.contains(key)) << key.toStdString();
+}
+
+TEST_F(Ctl, StatusOfOneChannel) {
+    registerSite();
+    sim.on([](DeviceSimulator& s) { s.setInput(1, true); });
+    EXPECT_EQ(ctl(site({"status", "E1"})).out, "E1   ON  PORTÃO\n");
+    EXPECT_EQ(ctl(site({"status", "s3"})).out, "S3   OFF BOMBA (pulso 500 ms)\n");
+    const QJsonObject o = json(ctl(site({"status", "E2", "--json"})).out);
+    ASSERT_EQ(o["inputs"].toArray().size(), 1);
+    EXPECT_TRUE(o["outputs"].toArray().isEmpty());
+    EXPECT_EQ(o["inputs"].toArray()[0].toObject(), (QJsonObject{{"channel", "E2"},
+                                                                {"name", "SENSOR"},
+                                                                {"on", true},
+                                                                {"normally_closed", true},
+                                                                {"sound", false}}));
+}
+
+// Several outputs over one connection (one status poll proves the link), each confirmed.
+TEST_F(Ctl, SeveralOutputsInOneCall) {
+    auto polls = std::make_shared<std::atomic<int>>(0);
+    sim.onPoll([polls](DeviceSimulator&, int) { ++*polls; });
+    const Outcome r = ctl(direct({"on", "S1", "S2", "S16"}));
+    EXPECT_EQ(r.code, kExitDone) << r.err.toStdString();
+    EXPECT_EQ(r.out, "Saída S1 Ligada\nSaída S2 Ligada\nSaída S16 Ligada\n");
+    EXPECT_EQ(polls->load(), 1);
+    sim.on([](DeviceSimulator& s) {
+        EXPECT_TRUE(s.output(1) && s.output(2) && s.output(16));
+        EXPECT_FALSE(s.output(3));
+    });
+    const Outcome js = ctl(direct({"off", "S1", "S2", "--json"}));
+    EXPECT_EQ(js.out.count('\n'), 2) << "one object per output";
+}
+
+TEST_F(Ctl, VerboseShowsEveryFrameOnStderr) {
+    const Outcome r = ctl(direct({"on", "S2", "--verbose"}));
+    EXPECT_EQ(r.code, kExitDone);
+    EXPECT_EQ(r.out, "Saída S2 Ligada\n") << "frames never reach standard output";
+    for (const char* line :
+         {"-> <QUIVKOR90000000000000001>\n", "-> <QUIVKOR03012020000000001>\n", "<- <E", "<- <S"})
+        EXPECT_TRUE(r.err.contains(line)) << line << '\n' << r.err.toStdString();
+}
+
+// The limit counts from the device's last frame, and no wait for one answer stretches it.
+TEST_F(Ctl, WatchEndsAtTheSilenceLimitAfterTheLastFrame) {
+    sim.onPoll([](DeviceSimulator& s, int poll) {
+        if (poll == 3)
+            s.setFault(Fault::Silence, true);
+    });
+    CtlTiming timing = fastTiming();
+    timing.replyMs = 3000;
+    timing.silenceMs = 300;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const Outcome r = ctl(direct({"watch"}), timing);
+    EXPECT_EQ(r.code, kExitFailed);
+    EXPECT_EQ(r.err, "DESCONECTADO (TIMEOUT): o módulo não respondeu em 300 ms.\n");
+    EXPECT_LT(elapsed.elapsed(), 1500) << "an answer's wait of 3 s added to the limit";
+}
+
+// A device that sends faster than it is asked: what is shown is its newest state, not a frame
+// that waited in the buffer.
+TEST_F(Ctl, WaitSeesTheNewestStateOfAFloodingDevice) {
+    sim.on([](DeviceSimulator& s) { s.setFault(Fault::Flood, true); });
+    sim.onPoll([](DeviceSimulator& s, int poll) {
+        if (poll == 5)
+            s.setInput(5, true);
+    });
+    CtlTiming timing = fastTiming();
+    timing.pollMs = 50;
+    const Outcome r = ctl(direct({"wait", "E5", "on", "--for", "3"}), timing);
+    EXPECT_EQ(r.code, kExitDone) << r.err.toStdString();
+}
+
+// Bytes that came but made no frame are not silence, and a closed connection is not "busy".
+TEST_F(Ctl, MessagesNameTheRealCause) {
+    sim.on([](DeviceSimulator& s) { s.setFault(Fault::Junk, true); });
+    const Outcome junk = ctl(direct({"status"}));
+    EXPECT_EQ(junk.code, kExitFailed);
+    EXPECT_TRUE(junk.err.contains("que não formam um quadro válido")) << junk.err.toStdString();
+    sim.on([](DeviceSimulator& s) {
+        s.setFault(Fault::Junk, false);
+        s.setFault(Fault::Close, true);
+    });
+    const Outcome closed = ctl(direct({"status"}));
+    EXPECT_EQ(closed.code, kExitFailed);
+    EXPECT_TRUE(closed.err.contains("aceitou a conexão e a encerrou sem responder"))
+        << closed.err.toStdString();
+}
+
+TEST_F(Ctl, HelpAndVersionAsEveryProgram) {
+    for (const char* option : {"-v", "--version"})
+        EXPECT_EQ(ctl({option}).out, "quiv16e-ctl 2.0\n");
+    const Outcome help = ctl({"-h"});
+    EXPECT_EQ(help.code, kExitDone);
+    for (const char* text : {"--timeout MS", "--interval MS", "--verbose", "--force",
+                             "status [E1..E16|S1..S16]", "  3  "})
+        EXPECT_TRUE(help.out.contains(text)) << text;
 }

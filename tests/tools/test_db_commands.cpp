@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -8,6 +9,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <functional>
 
 #include "registry/DataRoot.h"
 #include "registry/Database.h"
@@ -15,7 +17,9 @@
 #include "registry/PanelLock.h"
 #include "registry/SiteStore.h"
 #include "tests/registry/ConfigCases.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TempDataRoot.h"
+#include "tests/tools/JsonKeys.h"
 #include "tools/Arguments.h"
 #include "tools/DbCommands.h"
 
@@ -33,11 +37,12 @@ class DbCommands : public ::testing::Test {
   protected:
     TempDataRoot root;
 
-    Result run(const QStringList& args) {
+    Result run(const QStringList& args, QString input = {}) {
         Result result;
         QTextStream out(&result.out);
         QTextStream err(&result.err);
-        result.status = runCommand(args, out, err);
+        QTextStream in(&input);
+        result.status = runCommand(args, out, err, &in);
         return result;
     }
     // Runs a command that must succeed.
@@ -92,17 +97,21 @@ TEST_F(DbCommands, PrefixStartsTheIdentificador) {
 
 TEST_F(DbCommands, InitRefusesBadOptionsAndCreatesNothing) {
     const std::tuple<QStringList, int, QString> cases[] = {
-        {{"init", "--password", ""}, 1, "A senha deve ter de 1 a 12 caracteres."},
-        {{"init", "--password", "1234567890123"}, 1, "A senha deve ter de 1 a 12 caracteres."},
+        {{"init", "--password", ""}, 2, "A senha deve ter de 1 a 12 caracteres."},
+        {{"init", "--password", "1234567890123"}, 2, "A senha deve ter de 1 a 12 caracteres."},
         {{"init", "--password"}, 2, "Falta o valor da opção --password."},
-        {{"init", "--prefix", "A:B"}, 1, "O prefixo não pode conter ':'."},
+        {{"init", "--prefix", "A:B"}, 2, "O prefixo não pode conter ':'."},
         {{"init", "--force"}, 2, "Opção desconhecida para init: --force"},
         {{"init", "x"},
          2,
-         "Argumentos a mais. Uso: quiv16e-db init [--password SENHA] [--prefix "
-         "PREFIXO]"},
+         "Argumentos a mais. Uso: quiv16e-db init [--password SENHA | --password-stdin] "
+         "[--prefix PREFIXO]"},
+        {{"init", "--password", "1", "--password-stdin"},
+         2,
+         "Use --password ou --password-stdin, não os dois. Uso: quiv16e-db init [--password "
+         "SENHA | --password-stdin] [--prefix PREFIXO]"},
         {{"init", "--prefix", "A\nB"},
-         1,
+         2,
          "O argumento 3 contém um caractere de controle (U+000A), como nova linha, tabulação ou "
          "escape; o painel não aceita esses caracteres."},
     };
@@ -143,7 +152,7 @@ TEST_F(DbCommands, AddSiteRefusesWithTheMessagesOfTheEditor) {
         {{"n", "h", "1234567", "1"}, "A porta pode ter no máximo 6 caracteres."},
     };
     for (const auto& [site, message] : cases)
-        EXPECT_EQ(fails(QStringList{"add-site"} + site), message);
+        EXPECT_EQ(fails(QStringList{"add-site"} + site, 2), message);
     EXPECT_EQ(list(), "");
 }
 
@@ -177,10 +186,23 @@ TEST_F(DbCommands, SetColumnsStoresTheWidthSelectorPosition) {
 
 TEST_F(DbCommands, SetPasswordChecksLengthAndStores) {
     ok({"init", "--password", "1234"});
-    EXPECT_EQ(fails({"set-password", "1234567890123"}), "A senha deve ter de 1 a 12 caracteres.");
+    EXPECT_EQ(fails({"set-password", "1234567890123"}, 2),
+              "A senha deve ter de 1 a 12 caracteres.");
     EXPECT_EQ(settings().text("Senha"), "1234");
     ok({"set-password", "Nova Senha 1"});
     EXPECT_EQ(settings().text("Senha"), "Nova Senha 1");
+    // A settings row without its Senha column would lock the operator out: the column is added,
+    // said once on standard error, and the password stored.
+    {
+        auto opened = Database::open(DataRoot::databaseFile());
+        opened.db->exec("ALTER TABLE Bd_Valores DROP COLUMN Senha");
+    }
+    const Result added = run({"set-password", "outra"});
+    EXPECT_EQ(added.status, 0);
+    EXPECT_TRUE(added.err.startsWith("Aviso: ")) << added.err.toStdString();
+    EXPECT_TRUE(added.err.contains("Senha")) << added.err.toStdString();
+    EXPECT_EQ(settings().text("Senha"), "outra");
+    ok({"set-password", "mais uma"});
 }
 
 TEST_F(DbCommands, MissingOrWrongArgumentsAreRefused) {
@@ -193,14 +215,17 @@ TEST_F(DbCommands, MissingOrWrongArgumentsAreRefused) {
          "Faltam argumentos. Uso: quiv16e-db add-site NOME HOST PORTA SERIE"},
         {{"add-site", "A", "h", "1", "1", "x"},
          "Argumentos a mais. Uso: quiv16e-db add-site NOME HOST PORTA SERIE"},
-        {{"set-password"}, "Faltam argumentos. Uso: quiv16e-db set-password SENHA"},
+        {{"set-password"},
+         "Faltam argumentos. Uso: quiv16e-db set-password SENHA | --password-stdin"},
+        {{"set-password", "x", "--password-stdin"},
+         "Argumentos a mais. Uso: quiv16e-db set-password --password-stdin"},
         {{"list", "x"}, "Argumentos a mais. Uso: quiv16e-db list [--json]"},
         {{"list", "--xml"}, "Opção desconhecida para list: --xml"},
         {{"list", "--json=sim"}, "A opção --json não leva valor."},
         {{"show-site"}, "Faltam argumentos. Uso: quiv16e-db show-site LOCAL [--json]"},
         {{"edit-site", "A"},
-         "Nada a alterar: indique --host, --port ou --serial. Uso: quiv16e-db edit-site LOCAL "
-         "[--host HOST] [--port PORTA] [--serial SERIE]"},
+         "Nada a alterar: indique --name, --host, --port ou --serial. Uso: quiv16e-db edit-site "
+         "LOCAL [--name NOME] [--host HOST] [--port PORTA] [--serial SERIE]"},
         {{"edit-site", "A", "--port"}, "Falta o valor da opção --port."},
     };
     for (const auto& [args, message] : cases)
@@ -217,7 +242,11 @@ TEST_F(DbCommands, AddSiteAppliesTheChecksOfGravarNovo) {
             ok({"add-site", QString("L%1").arg(n), "h", "1", "1"});
         const QStringList args{"add-site", c.nome, c.ip, c.porta, c.serie};
         if (!c.message.isEmpty()) {
-            EXPECT_EQ(fails(args), c.message);
+            // What the database holds refuses a name taken or a 21st site (1); every other
+            // refusal is of the values typed (2).
+            const bool byTheFile =
+                c.message.startsWith("Já existe") || c.message == kTwentySitesText;
+            EXPECT_EQ(fails(args, byTheFile ? 1 : 2), c.message);
             EXPECT_EQ(list().count('\n'), c.sitesBefore);
             continue;
         }
@@ -256,7 +285,7 @@ TEST_F(DbCommands, SetChannelAppliesTheRulesOfGravarValor) {
         using namespace channel_columns;
         const QString name = of(input ? kInputName : kOutputName, n);
         if (!c.message.isEmpty()) {
-            EXPECT_EQ(fails(args), c.message);
+            EXPECT_EQ(fails(args, 2), c.message);
             EXPECT_EQ(store.selectSite("A").text(name), " ");
             continue;
         }
@@ -283,9 +312,9 @@ TEST_F(DbCommands, SetChannelRefusesWhatTheEditorCouldNotEnter) {
         {{"A", "S0", "x"}, 2, canal.arg("S0")},
         {{"A", "X1", "x"}, 2, canal.arg("X1")},
         {{"A", "E+1", "x"}, 2, canal.arg("E+1")},
-        {{"A", "E1", QString(23, 'x')}, 1, "O nome do canal pode ter no máximo 22 caracteres."},
-        {{"A", "S1", "x", "--tempo", "10000"}, 1, "O tempo pode ter no máximo 4 caracteres."},
-        {{"A", "S1", "x", "--pulso", "--tempo", "0"}, 1, kZeroPulseText},
+        {{"A", "E1", QString(23, 'x')}, 2, "O nome do canal pode ter no máximo 22 caracteres."},
+        {{"A", "S1", "x", "--tempo", "10000"}, 2, "O tempo pode ter no máximo 4 caracteres."},
+        {{"A", "S1", "x", "--pulso", "--tempo", "0"}, 2, kZeroPulseText},
         {{"A", "S1", "x", "--tempo"}, 2, "Falta o valor da opção --tempo."},
         {{"A", "S1", "x", "--pulso"},
          2,
@@ -294,7 +323,7 @@ TEST_F(DbCommands, SetChannelRefusesWhatTheEditorCouldNotEnter) {
         {{"A", "S1", "x", "--som"}, 2, "A opção --som vale só para entradas."},
         {{"A", "S1", "x", "--cor"}, 2, "Opção desconhecida para set-channel: --cor"},
         {{"A", "S1", "x\x1b[31m"},
-         1,
+         2,
          "O argumento 4 contém um caractere de controle (U+001B), como nova linha, tabulação ou "
          "escape; o painel não aceita esses caracteres."},
         {{"A", "E1"},
@@ -365,6 +394,36 @@ TEST_F(DbCommands, DeleteSiteIsRefusedWhileAPanelHoldsTheRoot) {
         ok({"set-channel", "A", "E1", "portão"});
         EXPECT_EQ(list(), "A\th1\t1\t00001\n");
     }
+    // A lock made on another machine cannot be checked from here, and a folder in the lock
+    // file's place keeps no panel out: both refused, saying whose lock it is or what is there.
+    const QString lockFile = root.file("quiv16e.lock");
+    struct Refusal {
+        const char* name;
+        std::function<void()> make;
+        QStringList named;
+    };
+    const Refusal refusals[] = {
+        {"another machine",
+         [&] {
+             QFile file(lockFile);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("4242\nquiv16e\nPORTARIA-PC\n0123abcd\n");
+         },
+         {"PORTARIA-PC", "4242", QDir::toNativeSeparators(lockFile), "apague o arquivo"}},
+        {"a folder",
+         [&] { ASSERT_TRUE(QDir().mkpath(lockFile)); },
+         {"há uma pasta", QDir::toNativeSeparators(lockFile)}},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        r.make();
+        const QString message = fails({"delete-site", "A"});
+        for (const QString& part : r.named)
+            EXPECT_TRUE(message.contains(part)) << message.toStdString();
+        EXPECT_EQ(list(), "A\th1\t1\t00001\n");
+        QFile::remove(lockFile);
+        QDir().rmdir(lockFile);
+    }
     ok({"delete-site", "A"});
     EXPECT_EQ(list(), "");
 }
@@ -391,6 +450,60 @@ TEST_F(DbCommands, CommandsOtherThanInitNeedAnExistingDatabase) {
     for (const QStringList& args : commands)
         EXPECT_TRUE(fails(args).contains("está vazio (0 bytes)")) << args.join(' ').toStdString();
     EXPECT_EQ(QFileInfo(DataRoot::databaseFile()).size(), 0);
+
+    ASSERT_TRUE(QFile::remove(DataRoot::databaseFile()));
+    ASSERT_TRUE(QDir().mkpath(DataRoot::databaseFile()));
+    for (const QStringList& args : commands) {
+        EXPECT_TRUE(fails(args).contains("é uma pasta, não um arquivo"))
+            << args.join(' ').toStdString();
+    }
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"Bd"});
+}
+
+// The commands that only read never write, not even what an opening for writing would add (a
+// missing table, a missing settings column): what they cannot read is refused in Portuguese.
+TEST_F(DbCommands, ReadingCommandsNeverWrite) {
+    struct Case {
+        const char* sql;    // run on a database holding the site "A"
+        const char* error;  // empty: the command succeeds
+    };
+    const Case cases[] = {
+        {"DROP TABLE Bd_Valores", "não tem a tabela Bd_Valores"},
+        {"ALTER TABLE Bd_Valores DROP COLUMN Senha", ""},
+    };
+    const QStringList commands[] = {
+        {"list"}, {"list", "--json"}, {"show-site", "A"}, {"show-site", "A", "--json"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        TempDataRoot caseRoot;
+        ok({"init", "--password", "pw"});
+        ok({"add-site", "A", "h", "1", "1"});
+        QStringList schema;
+        {
+            auto opened = Database::open(DataRoot::databaseFile());
+            opened.db->exec(c.sql);
+            schema << QString::fromUtf8(
+                opened.db->execAndGet("SELECT group_concat(sql, ';') FROM sqlite_master")
+                    .getText());
+        }
+        QFile file(DataRoot::databaseFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        for (const QStringList& args : commands) {
+            if (*c.error)
+                EXPECT_TRUE(fails(args).contains(c.error)) << args.join(' ').toStdString();
+            else
+                ok(args);
+        }
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        SQLite::Database db(DataRoot::databaseFile().toStdString(), SQLite::OPEN_READONLY);
+        EXPECT_EQ(QString::fromUtf8(
+                      db.execAndGet("SELECT group_concat(sql, ';') FROM sqlite_master").getText()),
+                  schema.first());
+    }
 }
 
 TEST_F(DbCommands, ArgumentsThatAreNotUtf8AreRefused) {
@@ -412,7 +525,7 @@ TEST_F(DbCommands, EditSiteChangesTheAddressWithTheChecksOfGravarNovo) {
         {{"--host", QString(33, 'h')}, "O endereço (IP / Dom) pode ter no máximo 32 caracteres."},
     };
     for (const auto& [options, message] : refused)
-        EXPECT_EQ(fails(QStringList{"edit-site", "A"} + options), message);
+        EXPECT_EQ(fails(QStringList{"edit-site", "A"} + options, 2), message);
     EXPECT_EQ(list(), "A\th\t5000\t00001\n");
 
     EXPECT_EQ(ok({"edit-site", "A", "--host", "10.0.0.9", "--port", "5001", "--serial", "42"}),
@@ -430,7 +543,7 @@ TEST_F(DbCommands, EditSiteChangesTheAddressWithTheChecksOfGravarNovo) {
 TEST_F(DbCommands, EditSiteRefusesASerialThatWouldBeCut) {
     ok({"init"});
     ok({"add-site", "A", "h", "1", "12"});
-    EXPECT_EQ(fails({"edit-site", "A", "--serial", "123456"}),
+    EXPECT_EQ(fails({"edit-site", "A", "--serial", "123456"}, 2),
               "O número de série (ID) deve ter 5 dígitos.");
     EXPECT_EQ(list(), "A\th\t1\t00012\n");
 }
@@ -458,11 +571,101 @@ TEST_F(DbCommands, JsonListsAndShowsWhatIsStored) {
     EXPECT_EQ(
         inputs[2].toObject(),
         (QJsonObject{
-            {"channel", "E3"}, {"name", "SENSOR"}, {"normallyClosed", true}, {"sound", true}}));
+            {"channel", "E3"}, {"name", "SENSOR"}, {"normally_closed", true}, {"sound", true}}));
     EXPECT_EQ(inputs[0].toObject()["name"].toString(), "") << "the blank of a new site";
     EXPECT_EQ(
         outputs[15].toObject(),
-        (QJsonObject{{"channel", "S16"}, {"name", "TRAVA"}, {"pulse", true}, {"pulseMs", 100}}));
+        (QJsonObject{{"channel", "S16"}, {"name", "TRAVA"}, {"pulse", true}, {"pulse_ms", 100}}));
+}
+
+// Both tools print one vocabulary: the keys of the shared table, nothing else.
+TEST_F(DbCommands, JsonKeysAreThoseOfTheSharedTable) {
+    using namespace json_keys;
+    ok({"init"});
+    ok({"add-site", "A", "h", "5000", "1"});
+    const QJsonArray sites = QJsonDocument::fromJson(ok({"list", "--json"}).toUtf8()).array();
+    EXPECT_EQ(keysOf(sites[0].toObject()), sorted(kSite));
+    const QJsonObject site =
+        QJsonDocument::fromJson(ok({"show-site", "A", "--json"}).toUtf8()).object();
+    EXPECT_EQ(keysOf(site), sorted(kSite + QStringList{"inputs", "outputs"}));
+    EXPECT_EQ(keysOf(site["inputs"].toArray()[0].toObject()), sorted(kInput));
+    EXPECT_EQ(keysOf(site["outputs"].toArray()[0].toObject()), sorted(kOutput));
+}
+
+// "#N" is a position to every tool: a site stored under such a name would be one site to
+// quiv16e-db and another to quiv16e-ctl. The name rules are those of the editor's GRAVAR NOVO.
+TEST_F(DbCommands, NamesTheToolsWouldMisreadAreRefusedWhereverNamesAreStored) {
+    ok({"init"});
+    ok({"add-site", "LOJA 01", "h", "1", "1"});
+    const QString position =
+        "O nome do local não pode ter a forma #N (%1): #N indica o N-ésimo local da lista nos "
+        "comandos quiv16e-db e quiv16e-ctl.";
+    const QString blank = "O nome do local não pode ser feito só de espaços.";
+    const std::pair<QString, QString> cases[] = {
+        {"#1", position.arg("#1")},
+        {"#20", position.arg("#20")},
+        {" #3 ", position.arg("#3")},
+        {"   ", blank},
+        {"A\u200B",
+         "O argumento 2 contém um caractere invisível ou que muda a direção do texto "
+         "(U+200B); o painel não aceita esses caracteres."},
+        {"\u202EA",
+         "O argumento 2 contém um caractere invisível ou que muda a direção do texto "
+         "(U+202E); o painel não aceita esses caracteres."},
+        {"A\tB",
+         "O argumento 2 contém um caractere de controle (U+0009), como nova linha, "
+         "tabulação ou escape; o painel não aceita esses caracteres."},
+    };
+    for (const auto& [name, message] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(fails({"add-site", name, "h", "1", "2"}, 2), message);
+        EXPECT_EQ(fails({"edit-site", "LOJA 01", "--name", name}, 2),
+                  QString(message).replace("argumento 2", "argumento 4"));
+    }
+    EXPECT_EQ(list(), "LOJA 01\th\t1\t00001\n");
+    EXPECT_EQ(fails({"edit-site", "#1", "--name", "#1"}, 2), position.arg("#1"));
+    // "#1a" and "N#1" are names, not positions.
+    ok({"add-site", "#1a", "h", "1", "2"});
+    EXPECT_EQ(ok({"edit-site", "#2", "--name", "N#1"}),
+              "Local \"N#1\": h, porta 1, série 00002.\n");
+    EXPECT_EQ(fails({"edit-site", "#2", "--name", "LOJA 01"}),
+              "Já existe um local cadastrado com o nome \"LOJA 01\".");
+}
+
+// An older file may hold a site named "#1", or two of one name: "#N" still reaches the N-th
+// site, and a new name repairs them.
+TEST_F(DbCommands, PositionsReachSitesOfOlderFilesAndEditSiteRenamesThem) {
+    ok({"init"});
+    for (int n = 1; n <= 3; ++n)
+        ok({"add-site", QString("LOJA 0%1").arg(n), "h", "1", QString::number(n)});
+    {
+        auto opened = Database::open(DataRoot::databaseFile());
+        SiteStore(*opened.db).appendSite({"#1", "h", "1", "KOR:00042"});
+    }
+    EXPECT_TRUE(ok({"show-site", "#1"}).startsWith("Local: LOJA 01 (posição #1)\n"));
+    EXPECT_EQ(ok({"edit-site", "#4", "--name", "LOJA 42"}),
+              "Local \"LOJA 42\": h, porta 1, série 00042.\n");
+    EXPECT_TRUE(list().endsWith("LOJA 42\th\t1\t00042\n"));
+}
+
+TEST_F(DbCommands, PasswordStdinReadsTheFirstLine) {
+    Result r = run({"init", "--password-stdin"}, "segredo\nresto\n");
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(settings().text("Senha"), "segredo");
+    r = run({"set-password", "--password-stdin"}, "nova senha\r\n");
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(settings().text("Senha"), "nova senha");
+    const std::pair<QString, QString> refused[] = {
+        {"", "--password-stdin: a entrada padrão não trouxe a senha."},
+        {"\n", "A senha deve ter de 1 a 12 caracteres."},
+        {"1234567890123\n", "A senha deve ter de 1 a 12 caracteres."},
+    };
+    for (const auto& [input, message] : refused) {
+        r = run({"set-password", "--password-stdin"}, input);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.trimmed(), message);
+    }
+    EXPECT_EQ(settings().text("Senha"), "nova senha");
 }
 
 TEST_F(DbCommands, HelpNamesEveryCommandAndTheExitStatuses) {
@@ -490,10 +693,15 @@ TEST_F(DbCommands, HelpNamesEveryCommandAndTheExitStatuses) {
                                 "--version",
                                 "  0  sucesso",
                                 "  1  a operação falhou",
-                                "  2  erro de uso"}) {
+                                "  2  erro de uso",
+                                "  3  ",
+                                "--password-stdin",
+                                "--name"}) {
         EXPECT_TRUE(help.contains(command)) << command;
     }
     EXPECT_EQ(ok({"--version"}), "quiv16e-db 2.0\n");
+    EXPECT_EQ(ok({"-v"}), "quiv16e-db 2.0\n");
+    EXPECT_EQ(ok({"-h"}), help);
 }
 
 // The history as the tool prints it, oldest first: text lines and one JSON array, moments in

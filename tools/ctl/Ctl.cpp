@@ -10,9 +10,13 @@
 #include <algorithm>
 
 #include "link/Frames.h"
+#include "registry/SiteJson.h"
 #include "registry/SiteStore.h"
+#include "ui/CommandLine.h"
 
 namespace {
+
+namespace key = site_json::key;
 
 QString inputName(int n) {
     return QStringLiteral("E%1").arg(n);
@@ -26,13 +30,21 @@ QString onOff(bool on) {
     return on ? QStringLiteral("ON") : QStringLiteral("OFF");
 }
 
+QString now() {
+    return site_json::timestamp(QDateTime::currentDateTime());
+}
+
 // One command against one device: the parsed command line, the site's channels, the
 // conversation and where results go.
 class Session {
   public:
     Session(const CtlCommand& command, const SiteChannels& channels, const CtlTiming& timing,
-            QTextStream& out)
-        : c_(command), channels_(channels), timing_(timing), out_(out), device_(command, timing) {}
+            QTextStream& out, QTextStream& err)
+        : c_(command),
+          channels_(channels),
+          timing_(timing),
+          out_(out),
+          device_(command, timing, tracer(command, err)) {}
 
     int run() {
         device_.open();
@@ -43,9 +55,13 @@ class Session {
                 return watch();
             case CtlVerb::On:
             case CtlVerb::Off:
-                return switchOutput(c_.verb == CtlVerb::On);
+                for (const int n : c_.outputs)
+                    switchOutput(n, c_.verb == CtlVerb::On);
+                return kExitDone;
             case CtlVerb::Pulse:
-                return pulse();
+                for (const int n : c_.outputs)
+                    pulse(n);
+                return kExitDone;
             case CtlVerb::Wait:
                 return wait();
         }
@@ -53,39 +69,42 @@ class Session {
     }
 
   private:
+    static CtlDevice::Trace tracer(const CtlCommand& command, QTextStream& err) {
+        if (!command.verbose)
+            return {};
+        return [&err](const QString& line) { err << line << Qt::endl; };
+    }
+
     // Input n as the panel shows it: a normally-closed input reads inverted.
     bool shownInput(int n) const {
-        return (*device_.inputs())[n - 1] != channels_.normallyClosed[n];
+        return (*device_.inputs())[n - 1] != channels_.inputs[n].normallyClosed;
     }
     bool output(int n) const { return (*device_.outputs())[n - 1]; }
 
-    // Asks until both an input frame and an output frame have come, within two answers' time.
-    void readBoth() {
+    // Asks until a frame of each kind wanted has come, within two answers' time.
+    void read(bool inputs, bool outputs) {
         const int limit = 2 * timing_.replyMs;
         const QDeadlineTimer deadline(limit);
-        while (!device_.inputs() || !device_.outputs()) {
+        while ((inputs && !device_.inputs()) || (outputs && !device_.outputs())) {
             if (deadline.hasExpired())
                 device_.silent(limit);
             const RequestFrame request =
-                device_.inputs() ? device_.outputStateRequest() : device_.statusPoll();
-            if (!device_.ask(request, remainingMs(deadline)))
+                inputs && !device_.inputs() ? device_.statusPoll() : device_.outputStateRequest();
+            if (!device_.ask(request, std::max(1, remainingMs(deadline))))
                 pause(std::min(timing_.pollMs, remainingMs(deadline)));
         }
     }
 
     QJsonObject inputJson(int n) const {
-        return {{"channel", inputName(n)},
-                {"name", channels_.inputNames[n]},
-                {"on", shownInput(n)},
-                {"nf", channels_.normallyClosed[n]}};
+        QJsonObject o = site_json::inputJson(n, channels_.inputs[n]);
+        o.insert(key::kOn, shownInput(n));
+        return o;
     }
 
     QJsonObject outputJson(int n) const {
-        return {{"channel", outputName(n)},
-                {"name", channels_.outputNames[n]},
-                {"on", output(n)},
-                {"pulse", channels_.pulse[n]},
-                {"pulse_ms", channels_.pulseMs[n]}};
+        QJsonObject o = site_json::outputJson(n, channels_.outputs[n]);
+        o.insert(key::kOn, output(n));
+        return o;
     }
 
     void print(const QJsonObject& object) {
@@ -110,50 +129,76 @@ class Session {
         return text.trimmed();
     }
 
+    QString inputLine(int n) const {
+        const site_json::InputFacts& input = channels_.inputs[n];
+        QStringList notes;
+        if (input.normallyClosed)
+            notes << QStringLiteral("NF");
+        if (input.sound)
+            notes << QStringLiteral("som");
+        return line(inputName(n), shownInput(n), input.name,
+                    notes.isEmpty() ? QString() : '(' + notes.join(QStringLiteral(", ")) + ')');
+    }
+
+    QString outputLine(int n) const {
+        const site_json::OutputFacts& o = channels_.outputs[n];
+        return line(outputName(n), output(n), o.name,
+                    o.pulse ? QStringLiteral("(pulso %1 ms)").arg(o.pulseMs) : QString());
+    }
+
+    // The facts of the device the command reached, in the keys quiv16e-db uses for a site.
+    QJsonObject header(const char* command) const {
+        return {{key::kOk, true},
+                {key::kCommand, QLatin1String(command)},
+                {key::kTime, now()},
+                {key::kPosition, c_.site.isEmpty() ? QJsonValue() : QJsonValue(c_.position)},
+                {key::kName, c_.site.isEmpty() ? QJsonValue() : QJsonValue(c_.site)},
+                {key::kHost, c_.host},
+                {key::kPort, c_.port},
+                {key::kSerial, c_.serial}};
+    }
+
     int status() {
-        readBoth();
+        const std::optional<CtlChannel> only = c_.channel;
+        read(!only || only->input, !only || !only->input);
+        const auto wanted = [&](bool input, int n) {
+            return !only || (only->input == input && only->n == n);
+        };
         if (c_.json) {
             QJsonArray inputs;
             QJsonArray outputs;
             for (int n = 1; n <= kChannels; ++n) {
-                inputs.append(inputJson(n));
-                outputs.append(outputJson(n));
+                if (wanted(true, n))
+                    inputs.append(inputJson(n));
+                if (wanted(false, n))
+                    outputs.append(outputJson(n));
             }
-            print({{"ok", true},
-                   {"command", "status"},
-                   {"site", c_.site.isEmpty() ? QJsonValue() : QJsonValue(c_.site)},
-                   {"host", c_.host},
-                   {"port", c_.port},
-                   {"serial", c_.serial},
-                   {"inputs", inputs},
-                   {"outputs", outputs}});
+            QJsonObject o = header("status");
+            o.insert(key::kInputs, inputs);
+            o.insert(key::kOutputs, outputs);
+            print(o);
+            return kExitDone;
+        }
+        if (only) {
+            out_ << (only->input ? inputLine(only->n) : outputLine(only->n)) << Qt::endl;
             return kExitDone;
         }
         out_ << heading() << '\n' << "Entradas\n";
-        for (int n = 1; n <= kChannels; ++n) {
-            out_ << "  "
-                 << line(inputName(n), shownInput(n), channels_.inputNames[n],
-                         channels_.normallyClosed[n] ? QStringLiteral("(NF)") : QString())
-                 << '\n';
-        }
+        for (int n = 1; n <= kChannels; ++n)
+            out_ << "  " << inputLine(n) << '\n';
         out_ << "Saídas\n";
-        for (int n = 1; n <= kChannels; ++n) {
-            out_ << "  "
-                 << line(outputName(n), output(n), channels_.outputNames[n],
-                         channels_.pulse[n]
-                             ? QStringLiteral("(pulso %1 ms)").arg(channels_.pulseMs[n])
-                             : QString())
-                 << '\n';
-        }
+        for (int n = 1; n <= kChannels; ++n)
+            out_ << "  " << outputLine(n) << '\n';
         out_.flush();
         return kExitDone;
     }
 
     // Sends the command, then reads the outputs back until the device reports the requested
     // state or the confirmation time is over.
-    int switchOutput(bool on) {
-        const int n = c_.channel;
+    void switchOutput(int n, bool on) {
+        // What was read before describes the relays before this command.
         device_.discardInput();
+        device_.forgetOutputs();
         const QDeadlineTimer answer(timing_.replyMs);
         if (!device_.ask(device_.command(on ? kFunctionOn : kFunctionOff, n, 0), timing_.replyMs)) {
             // A frame without states still answered the command; only silence is a failure.
@@ -174,22 +219,22 @@ class Session {
             device_.ask(device_.outputStateRequest(),
                         std::max(1, std::min(timing_.replyMs, remainingMs(confirm))));
         }
-        const QString estado = on ? QStringLiteral("Ligada") : QStringLiteral("Desligada");
         if (c_.json) {
-            print({{"ok", true},
-                   {"command", on ? "on" : "off"},
-                   {"channel", outputName(n)},
-                   {"name", channels_.outputNames[n]},
-                   {"on", on}});
+            QJsonObject o = header(on ? "on" : "off");
+            const QJsonObject channel = outputJson(n);
+            for (auto it = channel.constBegin(); it != channel.constEnd(); ++it)
+                o.insert(it.key(), it.value());
+            print(o);
         } else {
-            out_ << QStringLiteral("Saída %1 %2").arg(outputName(n), estado) << Qt::endl;
+            out_ << QStringLiteral("Saída %1 %2")
+                        .arg(outputName(n),
+                             on ? QStringLiteral("Ligada") : QStringLiteral("Desligada"))
+                 << Qt::endl;
         }
-        return kExitDone;
     }
 
-    int pulse() {
-        const int n = c_.channel;
-        const int ms = c_.pulseMs.value_or(channels_.pulseMs[n]);
+    void pulse(int n) {
+        const int ms = c_.pulseMs.value_or(channels_.outputs[n].pulseMs);
         // What the time field carries: whole 25 ms steps.
         const int sentMs = pulseUnits(ms) * kPulseUnitMs;
         const QDeadlineTimer answer(timing_.replyMs);
@@ -199,22 +244,41 @@ class Session {
             answer.hasExpired())
             device_.silent(timing_.replyMs);
         if (c_.json) {
-            print({{"ok", true},
-                   {"command", "pulse"},
-                   {"channel", outputName(n)},
-                   {"name", channels_.outputNames[n]},
-                   {"ms", sentMs}});
+            QJsonObject o = header("pulse");
+            o.insert(key::kChannel, outputName(n));
+            o.insert(key::kName, channels_.outputs[n].name);
+            o.insert(key::kPulseMs, sentMs);
+            print(o);
         } else {
             out_ << QStringLiteral("Saída %1 Pulsada (%2 ms)").arg(outputName(n)).arg(sentMs)
                  << Qt::endl;
         }
-        return kExitDone;
     }
 
-    // Polls at the panel's rate and reports each channel that changes. Input frames come in
+    // One poll within the silence limit: waits for the answer no longer than the device may
+    // still stay silent, so that the limit counts from its last frame and is not stretched by
+    // the wait for one answer. Fails once the device has been silent for the whole limit.
+    std::optional<FrameVerdict> pollWithinSilence(const RequestFrame& request,
+                                                  QElapsedTimer& sinceFrame,
+                                                  std::optional<QDeadlineTimer> end) {
+        const auto silenceLeft = [&] {
+            return int(std::max<qint64>(0, timing_.silenceMs - sinceFrame.elapsed()));
+        };
+        int wait = std::min(timing_.replyMs, silenceLeft());
+        if (end)
+            wait = std::min(wait, remainingMs(*end));
+        const std::optional<FrameVerdict> verdict = device_.ask(request, std::max(1, wait));
+        if (verdict)
+            sinceFrame.restart();
+        else if (silenceLeft() == 0)
+            device_.silent(timing_.silenceMs);
+        return verdict;
+    }
+
+    // Polls at the interval and reports each channel that changes. Input frames come in
     // answer to the polls; the outputs are asked for as often as the panel asks for them.
     int watch() {
-        readBoth();
+        read(true, true);
         const std::optional<QDeadlineTimer> end =
             c_.forMs ? std::optional<QDeadlineTimer>(*c_.forMs) : std::nullopt;
         QElapsedTimer sinceFrame;
@@ -225,59 +289,59 @@ class Session {
         CtlDevice::States outputs = *device_.outputs();
         int changes = 0;
         for (;;) {
-            const int left = end ? remainingMs(*end) : timing_.replyMs;
-            if (end && left == 0)
+            if (end && end->hasExpired())
                 return kExitDone;
-            pause(std::min(timing_.pollMs, left));
+            const int silenceLeft =
+                int(std::max<qint64>(0, timing_.silenceMs - sinceFrame.elapsed()));
+            pause(std::min({timing_.pollMs, silenceLeft, end ? remainingMs(*end) : silenceLeft}));
+            if (end && end->hasExpired())
+                return kExitDone;
             const bool askOutputs = sinceOutputs.hasExpired(timing_.outputsEveryMs);
             if (askOutputs)
                 sinceOutputs.restart();
-            const int wait =
-                end ? std::max(1, std::min(timing_.replyMs, remainingMs(*end))) : timing_.replyMs;
-            const std::optional<FrameVerdict> verdict =
-                device_.ask(askOutputs ? device_.outputStateRequest() : device_.statusPoll(), wait);
-            if (!verdict) {
-                if (sinceFrame.hasExpired(timing_.silenceMs))
-                    device_.silent(timing_.silenceMs);
+            if (!pollWithinSilence(askOutputs ? device_.outputStateRequest() : device_.statusPoll(),
+                                   sinceFrame, end))
                 continue;
-            }
-            sinceFrame.restart();
-            const bool isInputs = *verdict == FrameVerdict::Inputs;
-            CtlDevice::States& before = isInputs ? inputs : outputs;
-            const CtlDevice::States& now = isInputs ? *device_.inputs() : *device_.outputs();
-            for (int n = 1; n <= kChannels; ++n) {
-                if (before[n - 1] == now[n - 1])
-                    continue;
-                before[n - 1] = now[n - 1];
-                reportChange(isInputs, n);
-                if (c_.count && ++changes >= *c_.count)
-                    return kExitDone;
+            // Both kinds: the frames taken may have brought either.
+            for (const bool isInputs : {true, false}) {
+                CtlDevice::States& before = isInputs ? inputs : outputs;
+                const CtlDevice::States& current =
+                    isInputs ? *device_.inputs() : *device_.outputs();
+                for (int n = 1; n <= kChannels; ++n) {
+                    if (before[n - 1] == current[n - 1])
+                        continue;
+                    before[n - 1] = current[n - 1];
+                    reportChange(isInputs, n);
+                    if (c_.count && ++changes >= *c_.count)
+                        return kExitDone;
+                }
             }
         }
     }
 
     void reportChange(bool isInput, int n) {
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime time = QDateTime::currentDateTime();
         const QString channel = isInput ? inputName(n) : outputName(n);
-        const QString name = isInput ? channels_.inputNames[n] : channels_.outputNames[n];
+        const QString name = isInput ? channels_.inputs[n].name : channels_.outputs[n].name;
         const bool on = isInput ? shownInput(n) : output(n);
         if (c_.json) {
-            print({{"time", now.toString(Qt::ISODateWithMs)},
-                   {"channel", channel},
-                   {"name", name},
-                   {"on", on}});
+            print({{key::kTime, site_json::timestamp(time)},
+                   {key::kChannel, channel},
+                   {key::kName, name},
+                   {key::kOn, on}});
         } else {
-            out_ << now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) << "  "
+            out_ << time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) << "  "
                  << line(channel, on, name) << Qt::endl;
         }
     }
 
-    // Polls until input c_.channel is shown in the wanted state, or the time is over.
+    // Polls until the input is shown in the wanted state, or the time is over.
     int wait() {
-        const int n = c_.channel;
+        const int n = c_.channel->n;
+        const qint64 limitMs = c_.forMs.value_or(kDefaultWaitMs);
         QElapsedTimer waited;
         waited.start();
-        const QDeadlineTimer end(c_.timeoutMs);
+        const QDeadlineTimer end(limitMs);
         QElapsedTimer sinceFrame;
         sinceFrame.start();
         for (bool first = true;; first = false) {
@@ -288,24 +352,22 @@ class Session {
                     kExitUnconfirmed,
                     QStringLiteral("Tempo esgotado: a Entrada %1 não ficou %2 em %3 s.")
                         .arg(inputName(n), onOff(c_.wantOn),
-                             QString::number(double(c_.timeoutMs) / 1000.0))};
+                             QString::number(double(limitMs) / 1000.0))};
             }
-            if (!first)
-                pause(std::min(timing_.pollMs, remainingMs(end)));
-            const std::optional<FrameVerdict> verdict = device_.ask(
-                device_.statusPoll(), std::max(1, std::min(timing_.replyMs, remainingMs(end))));
-            if (verdict) {
-                sinceFrame.restart();
-            } else if (sinceFrame.hasExpired(timing_.silenceMs)) {
-                device_.silent(timing_.silenceMs);
+            if (!first) {
+                const int silenceLeft =
+                    int(std::max<qint64>(0, timing_.silenceMs - sinceFrame.elapsed()));
+                pause(std::min({timing_.pollMs, remainingMs(end), silenceLeft}));
             }
+            pollWithinSilence(device_.statusPoll(), sinceFrame, end);
         }
         if (c_.json) {
-            print({{"ok", true},
-                   {"command", "wait"},
-                   {"channel", inputName(n)},
-                   {"name", channels_.inputNames[n]},
-                   {"on", c_.wantOn},
+            print({{key::kOk, true},
+                   {key::kCommand, "wait"},
+                   {key::kTime, now()},
+                   {key::kChannel, inputName(n)},
+                   {key::kName, channels_.inputs[n].name},
+                   {key::kOn, c_.wantOn},
                    {"waited_ms", waited.elapsed()}});
         } else {
             out_ << QStringLiteral("Entrada %1 %2").arg(inputName(n), onOff(c_.wantOn)) << Qt::endl;
@@ -320,7 +382,25 @@ class Session {
     CtlDevice device_;
 };
 
-// The pulse time: --ms, or the one stored for the output at the site, held to what the
+// A pulse output is a door lock or a gate: the panel only ever pulses it, and one latched on
+// stays open. Refused before anything is sent, unless the command line says it is meant.
+void checkNotPulseOutputs(const CtlCommand& command, const SiteChannels& channels) {
+    if (command.verb != CtlVerb::On || command.force)
+        return;
+    for (const int n : command.outputs) {
+        if (!channels.outputs[n].pulse)
+            continue;
+        throw CtlFailure{kExitUsage,
+                         QStringLiteral("A Saída S%1 de \"%2\" é uma saída de pulso (%3 ms): "
+                                        "ligá-la a deixaria ligada, o que o painel nunca faz. Use "
+                                        "pulse S%1, ou --force para ligá-la assim mesmo.")
+                             .arg(n)
+                             .arg(command.site)
+                             .arg(channels.outputs[n].pulseMs)};
+    }
+}
+
+// The pulse time: --ms, or the one stored for each output at the site, held to what the
 // configuration editor accepts.
 void checkPulseTime(const CtlCommand& command, const SiteChannels& channels) {
     if (command.verb != CtlVerb::Pulse || command.pulseMs)
@@ -330,15 +410,17 @@ void checkPulseTime(const CtlCommand& command, const SiteChannels& channels) {
             kExitUsage,
             QStringLiteral("%1 Sem --site, dê o tempo com --ms.").arg(pulseTimePrompt())};
     }
-    const int stored = channels.pulseMs[command.channel];
-    if (stored < kMinPulseMs || stored > kMaxPulseMs) {
-        throw CtlFailure{kExitUsage,
-                         QStringLiteral("%1 O tempo gravado para a Saída S%2 em \"%3\" é %4 ms; "
-                                        "dê o tempo com --ms.")
-                             .arg(pulseTimePrompt())
-                             .arg(command.channel)
-                             .arg(command.site)
-                             .arg(stored)};
+    for (const int n : command.outputs) {
+        const int stored = channels.outputs[n].pulseMs;
+        if (stored < kMinPulseMs || stored > kMaxPulseMs) {
+            throw CtlFailure{kExitUsage,
+                             QStringLiteral("%1 O tempo gravado para a Saída S%2 em \"%3\" é %4 "
+                                            "ms; dê o tempo com --ms.")
+                                 .arg(pulseTimePrompt())
+                                 .arg(n)
+                                 .arg(command.site)
+                                 .arg(stored)};
+        }
     }
 }
 
@@ -356,8 +438,7 @@ int runCtl(const QStringList& args, QTextStream& out, QTextStream& err, const Ct
             return kExitDone;
         }
         if (parsed.info == CtlInfo::Version) {
-            out << QStringLiteral("quiv16e-ctl %1").arg(QCoreApplication::applicationVersion())
-                << Qt::endl;
+            out << command_line::versionLine(QStringLiteral("quiv16e-ctl")) << Qt::endl;
             return kExitDone;
         }
         CtlCommand command = parsed.command;
@@ -365,15 +446,21 @@ int runCtl(const QStringList& args, QTextStream& out, QTextStream& err, const Ct
         if (!command.site.isEmpty())
             loadSite(command, channels);
         checkPulseTime(command, channels);
-        return Session(command, channels, timing, out).run();
+        checkNotPulseOutputs(command, channels);
+        CtlTiming limits = timing;
+        if (command.replyMs)
+            limits.connectMs = limits.replyMs = *command.replyMs;
+        if (command.intervalMs)
+            limits.pollMs = *command.intervalMs;
+        return Session(command, channels, limits, out, err).run();
     } catch (const CtlFailure& failure) {
         err << failure.message << Qt::endl;
         if (failure.code == kExitUsage)
             err << "Use quiv16e-ctl --help para ver os comandos." << Qt::endl;
         if (json) {
-            out << QJsonDocument(QJsonObject{{"ok", false},
-                                             {"exit", failure.code},
-                                             {"error", failure.message}})
+            out << QJsonDocument(QJsonObject{{site_json::key::kOk, false},
+                                             {site_json::key::kExit, failure.code},
+                                             {site_json::key::kError, failure.message}})
                        .toJson(QJsonDocument::Compact)
                 << Qt::endl;
         }

@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 
 #include "link/DeviceClient.h"
@@ -14,9 +15,9 @@
 struct CtlTiming {
     // Connecting, name lookup included: the panel's connect limit.
     int connectMs = DeviceClient::kConnectTimeoutMs;
-    // The answer to one request.
+    // The answer to one request (--timeout sets it and the connect limit).
     int replyMs = 2000;
-    // Between two polls: the panel's receive tick.
+    // Between two polls: the panel's receive tick (--interval).
     int pollMs = 300;
     // watch and wait give up on a device silent this long: the panel's watchdog, seven ticks
     // of 1000 ms.
@@ -37,8 +38,11 @@ struct CtlTiming {
 class CtlDevice {
   public:
     using States = std::array<bool, kChannels>;  // [n - 1] is channel n, as the device sends it
+    // Receives one line per frame sent ("-> ...") and received ("<- ..."), as the simulator's
+    // --verbose writes them.
+    using Trace = std::function<void(const QString&)>;
 
-    CtlDevice(const CtlCommand& command, const CtlTiming& timing);
+    CtlDevice(const CtlCommand& command, const CtlTiming& timing, Trace trace = {});
     ~CtlDevice();
 
     // Connects within the connect limit ("Falha de conexão com este local" when it cannot) and
@@ -48,13 +52,17 @@ class CtlDevice {
     void open();
 
     // Sends `request` and waits up to `ms` for an answer carrying states, which is taken into
-    // inputs() or outputs(). nullopt when the device stays silent or answers with a frame
-    // that carries nothing (a bad end byte, a kind without states).
+    // inputs() or outputs(); frames that had already arrived behind it are taken in too, so the
+    // states kept are the newest the device has sent. nullopt when the device stays silent or
+    // answers with a frame that carries nothing (a bad end byte, a kind without states).
     std::optional<FrameVerdict> ask(const RequestFrame& request, int ms);
 
     // Forgets bytes already received: before an on/off, a frame in them would describe the
     // relays before the switch.
     void discardInput() { client_.discardInput(); }
+    // Forgets the output states read so far: after a command they would describe the relays
+    // before it.
+    void forgetOutputs() { outputs_.reset(); }
 
     RequestFrame statusPoll() const { return buildStatusPoll(serial_); }
     RequestFrame outputStateRequest() const { return buildOutputStateRequest(serial_); }
@@ -67,17 +75,23 @@ class CtlDevice {
     const std::optional<States>& inputs() const { return inputs_; }
     const std::optional<States>& outputs() const { return outputs_; }
 
-    // "DESCONECTADO (TIMEOUT)" with what was waited for.
+    // "DESCONECTADO (TIMEOUT)" with what was waited for, and whether bytes came that made no
+    // valid frame (a device that answers wrongly is not one that does not answer).
     [[noreturn]] void silent(int ms) const;
 
   private:
     std::optional<FrameVerdict> take(const FrameExchange::Reply& reply);
+    void send(const RequestFrame& request);
     [[noreturn]] void linkLost() const;
+    // Bytes received since the last valid frame, those waiting unread included.
+    qint64 invalidBytes() const;
 
     DeviceClient client_;
     std::optional<FrameExchange> exchange_;  // one per connection
     QString serial_;
     const CtlTiming& timing_;
+    Trace trace_;
+    qint64 receivedAtValidFrame_ = 0;
     std::optional<States> inputs_;
     std::optional<States> outputs_;
 };

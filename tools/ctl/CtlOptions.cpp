@@ -4,8 +4,10 @@
 #include <QDir>
 #include <cmath>
 
+#include "link/DeviceClient.h"
 #include "registry/DataRoot.h"
 #include "registry/Database.h"
+#include "registry/SiteNames.h"
 #include "registry/SiteStore.h"
 #include "ui/CommandLine.h"
 
@@ -53,16 +55,32 @@ qint64 secondsOption(const QString& name, const QString& text) {
     return std::max<qint64>(1, std::llround(seconds * 1000));
 }
 
-// The serial as saving a site stores it: five characters, or a number of up to five digits that
-// is zero-filled (7 -> 00007).
-QString serialOption(const QString& text) {
-    if (text.size() == field_limits::kSerial)
-        return text;
+// Whole milliseconds from `min` to `max`; `hint` ends the refusal.
+int millisecondsOption(const QString& name, const QString& text, int min, int max,
+                       const QString& hint = {}) {
     bool ok = false;
-    const uint number = text.toUInt(&ok);
-    if (!ok || text.size() > field_limits::kSerial)
-        usage(QStringLiteral("O número de série (ID) deve ter 5 dígitos."));
-    return QStringLiteral("%1").arg(number, field_limits::kSerial, 10, QLatin1Char('0'));
+    const int ms = text.toInt(&ok);
+    if (!ok || ms < min || ms > max) {
+        usage(
+            QStringLiteral("--%1 espera um número inteiro de milissegundos, de %2 a %3: \"%4\".%5")
+                .arg(name)
+                .arg(min)
+                .arg(max)
+                .arg(text, hint));
+    }
+    return ms;
+}
+
+// The serial with the rules of saving a site (checkSerial), so that a serial the device could
+// never answer to stops here, before any connection.
+QString serialOption(const QString& text) {
+    if (text.isEmpty())
+        usage(QStringLiteral("--serial espera o número de série do módulo."));
+    try {
+        return checkSerial(text);
+    } catch (const RefusedValue& e) {
+        usage(e.message());
+    }
 }
 
 // The time a pulse may be given, with the configuration editor's own words.
@@ -74,35 +92,51 @@ int pulseTime(const QString& text) {
     return ms;
 }
 
+std::optional<CtlChannel> channelArgument(const QString& text) {
+    if (const std::optional<int> n = channelNumber(text, u'E'))
+        return CtlChannel{true, *n};
+    if (const std::optional<int> n = channelNumber(text, u'S'))
+        return CtlChannel{false, *n};
+    return std::nullopt;
+}
+
 }  // namespace
 
 ParsedCommandLine parseCommandLine(const QStringList& args) {
     QCommandLineParser parser;
-    // "-json" is not "-j -s -o -n": only the long forms exist.
+    // "-json" is not "-j -s -o -n": only the long forms exist, and -h and -v.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, {});
-    const QCommandLineOption version(QStringLiteral("version"), {});
-    const QCommandLineOption site(QStringLiteral("site"), {}, QStringLiteral("nome"));
+    const QCommandLineOption help = command_line::helpOption();
+    const QCommandLineOption version = command_line::versionOption();
+    const QCommandLineOption site(QStringLiteral("site"), {}, QStringLiteral("local"));
     const QCommandLineOption host(QStringLiteral("host"), {}, QStringLiteral("host"));
     const QCommandLineOption port(QStringLiteral("port"), {}, QStringLiteral("porta"));
     const QCommandLineOption serial(QStringLiteral("serial"), {}, QStringLiteral("série"));
     const QCommandLineOption json(QStringLiteral("json"), {});
+    const QCommandLineOption verbose(QStringLiteral("verbose"), {});
+    const QCommandLineOption force(QStringLiteral("force"), {});
     const QCommandLineOption count(QStringLiteral("count"), {}, QStringLiteral("n"));
     const QCommandLineOption forOption(QStringLiteral("for"), {}, QStringLiteral("segundos"));
     const QCommandLineOption ms(QStringLiteral("ms"), {}, QStringLiteral("ms"));
-    const QCommandLineOption timeout(QStringLiteral("timeout"), {}, QStringLiteral("segundos"));
-    parser.addOptions(
-        {help, version, site, host, port, serial, json, count, forOption, ms, timeout});
+    const QCommandLineOption timeout(QStringLiteral("timeout"), {}, QStringLiteral("ms"));
+    const QCommandLineOption interval(QStringLiteral("interval"), {}, QStringLiteral("ms"));
+    parser.addOptions({help, version, site, host, port, serial, json, verbose, force, count,
+                       forOption, ms, timeout, interval});
 
     ParsedCommandLine parsed;
     CtlCommand& c = parsed.command;
     if (!parser.parse(QStringList{QStringLiteral("quiv16e-ctl")} + args)) {
         // Qt's own texts are English; the operator reads Portuguese.
-        if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty())
-            usage(QStringLiteral("Opção desconhecida: --%1.").arg(unknown.first()));
+        if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty()) {
+            const QString& name = unknown.first();
+            usage(QStringLiteral("Opção desconhecida: %1%2.")
+                      .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name));
+        }
         usage(command_line::parserError(parser.errorText()));
     }
     c.json = parser.isSet(json);
+    c.verbose = parser.isSet(verbose);
+    c.force = parser.isSet(force);
     if (parser.isSet(help)) {
         parsed.info = CtlInfo::Help;
         return parsed;
@@ -112,7 +146,8 @@ ParsedCommandLine parseCommandLine(const QStringList& args) {
         return parsed;
     }
     // An option given twice would leave a reader guessing which one counts.
-    for (const QCommandLineOption& o : {site, host, port, serial, count, forOption, ms, timeout}) {
+    for (const QCommandLineOption& o :
+         {site, host, port, serial, count, forOption, ms, timeout, interval}) {
         if (parser.values(o).size() > 1)
             usage(QStringLiteral("A opção --%1 foi dada mais de uma vez.").arg(o.names().first()));
     }
@@ -125,24 +160,38 @@ ParsedCommandLine parseCommandLine(const QStringList& args) {
     QList<const QCommandLineOption*> allowed;
     if (verb == u"status") {
         c.verb = CtlVerb::Status;
+        expected = 2;
+        if (words.size() > 1) {
+            c.channel = channelArgument(words[1]);
+            if (!c.channel)
+                usage(QStringLiteral("Canal inválido: \"%1\" (use E1 a E16 ou S1 a S16).")
+                          .arg(words[1]));
+        }
     } else if (verb == u"watch") {
         c.verb = CtlVerb::Watch;
-        allowed = {&count, &forOption};
+        allowed = {&count, &forOption, &interval};
     } else if (verb == u"on" || verb == u"off" || verb == u"pulse") {
         c.verb = verb == u"on" ? CtlVerb::On : verb == u"off" ? CtlVerb::Off : CtlVerb::Pulse;
-        expected = 2;
         if (c.verb == CtlVerb::Pulse)
             allowed = {&ms};
+        if (c.verb == CtlVerb::On)
+            allowed = {&force};
         if (words.size() < 2)
-            usage(QStringLiteral("Falta a saída: %1 S1 a %1 S16.").arg(verb));
-        c.channel = outputArgument(words[1]);
+            usage(QStringLiteral("Falta a saída: %1 S1 a %1 S16 (ou várias: %1 S1 S2).").arg(verb));
+        for (const QString& word : words.mid(1)) {
+            const int n = outputArgument(word);
+            if (c.outputs.contains(n))
+                usage(QStringLiteral("A saída S%1 foi dada mais de uma vez.").arg(n));
+            c.outputs << n;
+        }
+        expected = words.size();
     } else if (verb == u"wait") {
         c.verb = CtlVerb::Wait;
         expected = 3;
-        allowed = {&timeout};
+        allowed = {&forOption, &interval};
         if (words.size() < 3)
-            usage(QStringLiteral("Use: wait E1..E16 on|off [--timeout SEGUNDOS]."));
-        c.channel = inputArgument(words[1]);
+            usage(QStringLiteral("Use: wait E1..E16 on|off [--for SEGUNDOS]."));
+        c.channel = CtlChannel{true, inputArgument(words[1])};
         if (words[2] != u"on" && words[2] != u"off")
             usage(QStringLiteral("Estado inválido: \"%1\" (use on ou off).").arg(words[2]));
         c.wantOn = words[2] == u"on";
@@ -153,7 +202,7 @@ ParsedCommandLine parseCommandLine(const QStringList& args) {
     }
     if (words.size() > expected)
         usage(QStringLiteral("Argumento a mais: \"%1\".").arg(words[expected]));
-    for (const QCommandLineOption* o : {&count, &forOption, &ms, &timeout}) {
+    for (const QCommandLineOption* o : {&count, &forOption, &ms, &interval, &force}) {
         if (parser.isSet(*o) && !allowed.contains(o)) {
             usage(QStringLiteral("A opção --%1 não se aplica ao comando %2.")
                       .arg(o->names().first(), verb));
@@ -170,8 +219,17 @@ ParsedCommandLine parseCommandLine(const QStringList& args) {
     }
     if (parser.isSet(forOption))
         c.forMs = secondsOption(QStringLiteral("for"), parser.value(forOption));
-    if (parser.isSet(timeout))
-        c.timeoutMs = secondsOption(QStringLiteral("timeout"), parser.value(timeout));
+    if (parser.isSet(timeout)) {
+        // Milliseconds, as script writers know it from other device tools; a handful of them
+        // would be a wait's seconds written the old way, and is refused with the way to write it.
+        c.replyMs = millisecondsOption(
+            QStringLiteral("timeout"), parser.value(timeout), kMinReplyMs, kMaxReplyMs,
+            QStringLiteral(" O prazo de wait é dado em segundos com --for."));
+    }
+    if (parser.isSet(interval)) {
+        c.intervalMs = millisecondsOption(QStringLiteral("interval"), parser.value(interval),
+                                          kMinIntervalMs, kMaxIntervalMs);
+    }
     if (parser.isSet(ms))
         c.pulseMs = pulseTime(parser.value(ms));
 
@@ -182,23 +240,23 @@ ParsedCommandLine parseCommandLine(const QStringList& args) {
             usage(QStringLiteral("Use --site ou --host/--port/--serial, não os dois."));
         c.site = parser.value(site);
         if (c.site.isEmpty())
-            usage(QStringLiteral("--site espera o nome de um local cadastrado."));
+            usage(QStringLiteral("--site espera o nome de um local cadastrado ou #N."));
     } else {
         if (!parser.isSet(host) || !parser.isSet(serial))
             usage(
-                QStringLiteral("Indique o módulo: --site NOME, ou --host HOST --serial SÉRIE "
+                QStringLiteral("Indique o módulo: --site LOCAL, ou --host HOST --serial SÉRIE "
                                "[--port PORTA]."));
         c.host = parser.value(host).trimmed();
         if (c.host.isEmpty())
             usage(QStringLiteral("--host espera um nome ou endereço IPv4."));
         c.serial = serialOption(parser.value(serial));
-        c.port = 5000;
-        if (parser.isSet(port)) {
-            try {
+        c.port = DeviceClient::kDefaultPort;
+        try {
+            checkHost(c.host);
+            if (parser.isSet(port))
                 c.port = checkPort(parser.value(port));
-            } catch (const OperatorError& e) {
-                usage(e.message());
-            }
+        } catch (const RefusedValue& e) {
+            usage(e.message());
         }
     }
     return parsed;
@@ -209,14 +267,13 @@ void loadSite(CtlCommand& command, SiteChannels& channels) {
     try {
         const std::unique_ptr<SQLite::Database> db = Database::openReadOnly(file);
         SiteStore store(*db);
-        const SiteRow row = store.findSite(command.site);
-        if (row.isEmpty()) {
-            throw CtlFailure{kExitUsage, QStringLiteral("Local \"%1\" não encontrado em %2.")
-                                             .arg(command.site, QDir::toNativeSeparators(file))};
-        }
-        command.host = row.text(QStringLiteral("IP")).trimmed();
-        command.port = row.integer(QStringLiteral("Porta"));
-        command.serial = serialNumberOf(row.text(QStringLiteral("Identificador")));
+        const NamedSite site = resolveSite(store, command.site);
+        const SiteRow& row = site.row;
+        command.site = row.text(QStringLiteral("Local"));
+        command.position = site.position;
+        command.host = row.host().trimmed();
+        command.port = row.port();
+        command.serial = row.serialNumber();
         // Saving a site stores five characters; anything else came from a foreign file and
         // would only make the device stay silent.
         if (command.serial.size() != field_limits::kSerial) {
@@ -226,11 +283,8 @@ void loadSite(CtlCommand& command, SiteChannels& channels) {
                                  .arg(command.site, row.text(QStringLiteral("Identificador")))};
         }
         for (int n = 1; n <= kChannels; ++n) {
-            channels.inputNames[n] = row.text(of(channel_columns::kInputName, n)).trimmed();
-            channels.normallyClosed[n] = row.boolean(of(channel_columns::kInputNormallyClosed, n));
-            channels.outputNames[n] = row.text(of(channel_columns::kOutputName, n)).trimmed();
-            channels.pulse[n] = row.boolean(of(channel_columns::kOutputPulse, n));
-            channels.pulseMs[n] = row.integer(of(channel_columns::kOutputTime, n));
+            channels.inputs[n] = site_json::storedInput(row, n);
+            channels.outputs[n] = site_json::storedOutput(row, n);
         }
     } catch (const OperatorError& e) {
         throw CtlFailure{kExitFailed, e.message()};
@@ -241,48 +295,55 @@ void loadSite(CtlCommand& command, SiteChannels& channels) {
 
 QString usageText() {
     return QStringLiteral(
-               "Uso: quiv16e-ctl (--site NOME | --host HOST [--port PORTA] --serial SÉRIE)\n"
-               "                 [--json] COMANDO\n"
+               "Uso: quiv16e-ctl (--site LOCAL | --host HOST [--port PORTA] --serial SÉRIE)\n"
+               "                 [--json] [--verbose] [--timeout MS] COMANDO\n"
                "O módulo QUIV-16E pela linha de comando, para roteiros e diagnóstico.\n"
                "\n"
                "Módulo:\n"
-               "  --site NOME        um local cadastrado no banco de dados do painel\n"
+               "  --site LOCAL       um local cadastrado no banco de dados do painel: o nome\n"
+               "                     exato, ou #N, o N-ésimo local de quiv16e-db list (um nome\n"
+               "                     usado por mais de um local é recusado, com as posições)\n"
                "                     (%1; a variável KOR_QUIV16E_DIR troca a pasta),\n"
                "                     lido sem nada gravar: host, porta, série e nomes dos canais\n"
                "  --host HOST        nome ou endereço IPv4 do módulo\n"
                "  --port PORTA       porta TCP, de 1 a 65535 (padrão 5000)\n"
-               "  --serial SÉRIE     número de série; menos de 5 dígitos é completado com zeros\n"
+               "  --serial SÉRIE     número de série, com as regras do cadastro: 5 caracteres,\n"
+               "                     ou um número de até 5 dígitos completado com zeros\n"
                "\n"
                "Comandos:\n"
-               "  status             as 16 entradas e as 16 saídas, com os nomes do local;\n"
-               "                     entradas NF aparecem invertidas, como no painel\n"
-               "  watch [--count N] [--for SEGUNDOS]\n"
-               "                     consulta o módulo a cada 300 ms e mostra uma linha por\n"
-               "                     mudança, com data e hora; termina após N mudanças, após\n"
-               "                     SEGUNDOS, ou com erro se a conexão cair\n"
-               "  on S1..S16         liga a saída e confere o estado informado pelo módulo\n"
-               "  off S1..S16        desliga a saída e confere o estado informado pelo módulo\n"
-               "  pulse S1..S16 [--ms MS]\n"
-               "                     pulsa a saída por MS milissegundos (100 a 4000, em passos de\n"
-               "                     25 ms); sem --ms, o tempo gravado no local\n"
-               "  wait E1..E16 on|off [--timeout SEGUNDOS]\n"
+               "  status [E1..E16|S1..S16]\n"
+               "                     as 16 entradas e as 16 saídas, com os nomes do local, ou só\n"
+               "                     o canal dado; entradas NF aparecem invertidas, como no "
+               "painel\n"
+               "  watch [--count N] [--for SEGUNDOS] [--interval MS]\n"
+               "                     consulta o módulo a cada MS (padrão 300) e mostra uma linha\n"
+               "                     por mudança, com data e hora; termina após N mudanças, após\n"
+               "                     SEGUNDOS, ou com erro se a conexão cair ou o módulo ficar\n"
+               "                     7 s sem enviar um quadro\n"
+               "  on S1..S16 [S...] [--force]\n"
+               "                     liga as saídas, uma a uma pela mesma conexão, e confere cada\n"
+               "                     uma no estado informado pelo módulo. Uma saída de pulso é\n"
+               "                     recusada (use pulse), a não ser com --force\n"
+               "  off S1..S16 [S...] desliga as saídas e confere cada uma\n"
+               "  pulse S1..S16 [S...] [--ms MS]\n"
+               "                     pulsa as saídas por MS milissegundos (100 a 4000, em passos\n"
+               "                     de 25 ms); sem --ms, o tempo gravado no local\n"
+               "  wait E1..E16 on|off [--for SEGUNDOS] [--interval MS]\n"
                "                     espera a entrada chegar ao estado (padrão: até 60 s)\n"
                "\n"
                "Opções:\n"
-               "  --json             um objeto JSON por resultado (watch: um por linha; um erro\n"
+               "  --json             um objeto JSON por resultado, com as chaves em snake_case\n"
+               "                     e datas ISO 8601 com o fuso (watch: um por linha; um erro\n"
                "                     também sai como {\"ok\":false,\"exit\":N,\"error\":...})\n"
+               "  --timeout MS       prazo da conexão e de cada resposta, de 100 a 60000 ms\n"
+               "                     (padrão 2000)\n"
+               "  --verbose          cada quadro enviado (->) e recebido (<-) na saída de erro\n"
                "  -h, --help         mostra este texto\n"
-               "  --version          mostra a versão\n"
-               "\n"
-               "Códigos de saída:\n"
-               "  0  feito\n"
-               "  1  falha do módulo ou da conexão (recusada, sem resposta, série incorreta,\n"
-               "     modelo errado, conexão encerrada, módulo ocupado) ou do banco de dados\n"
-               "  2  uso incorreto (comando, canal, opção ou tempo inválido; local não "
-               "encontrado)\n"
-               "  3  on/off que o módulo não confirmou, ou wait que esgotou o tempo\n"
+               "  -v, --version      mostra a versão\n"
                "\n"
                "As mensagens de erro vão para a saída de erro. O quiv16e-ctl nunca grava o\n"
-               "registro de eventos nem as configurações do painel.\n")
-        .arg(QDir::toNativeSeparators(DataRoot::databaseFile()));
+               "registro de eventos nem as configurações do painel.\n"
+               "\n")
+               .arg(QDir::toNativeSeparators(DataRoot::databaseFile())) +
+           command_line::exitStatusHelp();
 }

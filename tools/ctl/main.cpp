@@ -9,7 +9,6 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quiv16e-ctl"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(QUIV16E_VERSION));
     QTextStream out(stdout);
     QTextStream err(stderr);
     return runCtl(QCoreApplication::arguments().mid(1), out, err);
