@@ -47,13 +47,11 @@ test: deps-test
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target quiv_tests quiv_installed
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# clang-tidy with .clang-tidy over every source of ours in compile_commands.json, after a build
-# (the generated form headers must exist). Not part of `test` nor of CI: see the README.
-LINT_DIRS = ui|registry|journal|link|panel|app|sim|tools|tests|bench
+# clang-tidy with .clang-tidy over every source of ours, after a build. Not part of `test` nor
+# of CI: see the README.
 lint: build
 	@scripts/install-deps.sh scripts/lint-packages.txt
-	run-clang-tidy -p $(BUILD_DIR) -j $(JOBS) -quiet \
-		-header-filter='^$(CURDIR)/($(LINT_DIRS))/' '^$(CURDIR)/($(LINT_DIRS))/'
+	scripts/lint.sh $(BUILD_DIR) $(JOBS)
 
 run: programs
 	@scripts/run-panel.sh $(BUILD_DIR)

@@ -61,13 +61,8 @@ std::string journalTableOrder(SQLite::Database& db) {
 namespace {
 
 void createSettingsIfMissing(SQLite::Database& db) {
-    if (!db.tableExists(kSettingsTable)) {
-        // Appended in place: GCC 12 takes the temporary of `std::string(...) + ...` here for an
-        // out-of-bounds copy (-Warray-bounds) when the precompiled headers come first.
-        std::string sql = "CREATE TABLE ";
-        sql.append(kSettingsTable).append(" (Max_rows INTEGER NOT NULL)");
-        db.exec(sql);
-    }
+    if (!db.tableExists(kSettingsTable))
+        db.exec(std::string("CREATE TABLE ") + kSettingsTable + " (Max_rows INTEGER NOT NULL)");
 }
 
 }  // namespace
