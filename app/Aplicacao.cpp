@@ -41,7 +41,7 @@ void Aplicacao::openDatabase() {
 }
 
 SiteRow Aplicacao::readSettings() {
-    const SiteRow settings = FDTableTask.readSettings();
+    SiteRow settings = FDTableTask.readSettings();
     settings_.Senha = settings.text(QStringLiteral("Senha"));
     settings_.Local = settings.text(QStringLiteral("Local"));
     const QString stored = settings.text(QStringLiteral("Ultimo_evento"));
