@@ -89,7 +89,7 @@ bench-panel-cpu: build
 package: programs
 	@scripts/install-deps.sh scripts/packages.txt packaging/packages.txt
 	cd $(BUILD_DIR) && cpack -G DEB
-	desktop-file-validate packaging/quiv16e.desktop
+	desktop-file-validate packaging/quiv16e.desktop packaging/quiv16e-read-only.desktop
 	appstreamcli validate --no-net packaging/br.com.kor.quiv16e.metainfo.xml
 	lintian --fail-on error,warning $(BUILD_DIR)/package/quiv16e_*.deb
 

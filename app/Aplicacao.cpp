@@ -11,6 +11,7 @@
 #include "registry/DataRoot.h"
 #include "registry/Database.h"
 #include "registry/Failures.h"
+#include "registry/PanelOptions.h"
 #include "registry/ui/DigitarSenha.h"
 #include "ui/Dialogs.h"
 
@@ -44,6 +45,12 @@ SiteRow Aplicacao::readSettings() {
     SiteRow settings = FDTableTask.readSettings();
     settings_.Senha = settings.text(QStringLiteral("Senha"));
     settings_.Local = settings.text(QStringLiteral("Local"));
+    // An option that cannot be read leaves the panel as it always was: no reconnection.
+    try {
+        settings_.reconnect = panel_options::reconnect(*FireTaskList);
+    } catch (const std::exception&) {
+        settings_.reconnect = false;
+    }
     const QString stored = settings.text(QStringLiteral("Ultimo_evento"));
     bool numeric = false;
     const int ultimo = stored.trimmed().toInt(&numeric);

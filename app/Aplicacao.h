@@ -47,9 +47,10 @@ class Aplicacao {
     // Opens the site table's connection and the journal writer's connection to the database
     // file. Throws Database::Error.
     void openDatabase();
-    // Reads the settings row into Senha, Local and the journal's next slot, and returns it. An
-    // Ultimo_evento that is not a whole number (or is missing) continues the journal after its
-    // newest stored row, and the operator is told so. Throws Database::Error.
+    // Reads the settings row into Senha, Local and the journal's next slot, and the reconnection
+    // option, and returns the row. An Ultimo_evento that is not a whole number (or is missing)
+    // continues the journal after its newest stored row, and the operator is told so. Throws
+    // Database::Error.
     SiteRow readSettings();
     // Restores the journal from its table. When it cannot be loaded the operator is told once
     // that this run's events will not be stored, and false is returned: the journal writer is

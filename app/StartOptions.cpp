@@ -39,16 +39,17 @@ QString platformArgument;
 
 }  // namespace
 
-std::optional<int> handle(int argc, char** argv) {
+std::optional<int> handle(int argc, char** argv, Choices& choices) {
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return handle(args, out, err);
+    return handle(args, out, err, choices);
 }
 
-std::optional<int> handle(const QStringList& args, QTextStream& out, QTextStream& err) {
+std::optional<int> handle(const QStringList& args, QTextStream& out, QTextStream& err,
+                          Choices& choices) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Painel de controle dos módulos de E/S QUIV-16E.\n"
@@ -59,6 +60,11 @@ std::optional<int> handle(const QStringList& args, QTextStream& out, QTextStream
     const QCommandLineOption version = command_line::versionOption();
     parser.addOption(help);
     parser.addOption(version);
+    const QCommandLineOption readOnly(
+        QStringLiteral("read-only"),
+        QStringLiteral("Painel somente leitura: acompanha as entradas e os alertas, mas não aciona "
+                       "saídas, não abre a configuração e não apaga o registro de eventos."));
+    parser.addOption(readOnly);
     for (const char* name : kQtFlags) {
         QCommandLineOption option(QString::fromLatin1(name));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
@@ -95,6 +101,7 @@ std::optional<int> handle(const QStringList& args, QTextStream& out, QTextStream
         out << command_line::versionLine(QStringLiteral("quiv16e")) << '\n';
         return command_line::kSuccess;
     }
+    choices.readOnly = parser.isSet(readOnly);
     platformArgument = parser.value(QStringLiteral("platform"));
     return std::nullopt;
 }

@@ -49,7 +49,8 @@ bool chooseFirstPassword() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (const std::optional<int> status = start_options::handle(argc, argv))
+    start_options::Choices choices;
+    if (const std::optional<int> status = start_options::handle(argc, argv, choices))
         return *status;
     start_options::guard();
     QApplication app(argc, argv);
@@ -65,8 +66,8 @@ int main(int argc, char** argv) {
         QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     }
 
-    // One panel per data root: a second start says so and ends before the splash, the database
-    // untouched.
+    // One panel per data root, a read-only one too: a second start says so and ends before the
+    // splash, the database untouched.
     SingleInstance instance(DataRoot::path());
     if (!instance.claim())
         return 1;
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
         return 0;
     Aplicacao aplicacao;
     instance.setWindow(&aplicacao.mainWindow());
+    aplicacao.mainWindow().setReadOnly(choices.readOnly);
     aplicacao.mainWindow().show();
     return app.exec();
 }

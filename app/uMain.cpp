@@ -27,6 +27,7 @@
 #include "registry/ui/SiteList.h"
 #include "ui/Centring.h"
 #include "ui/Dialogs.h"
+#include "ui/ReadOnly.h"
 
 namespace {
 
@@ -58,6 +59,21 @@ TKOR_Mobile::TKOR_Mobile(Aplicacao& aplicacao, QWidget* parent) : QWidget(parent
     SoundOffMark->setPixmap(Artwork::soundOff(kSoundOffMarkSize));
     SoundOffMark->setToolTip(kNoSoundText);
     SoundOffMark->setVisible(false);
+    // Between the logo and the column selector: the right end of the band holds the sound mark
+    // and the exit image, and at the narrowest width has no room left.
+    readOnlyMark_ = new QLabel(read_only::mark(), Rectangle1);
+    readOnlyMark_->setObjectName(QStringLiteral("readOnlyMark"));
+    // A framed badge, so it reads as a state of the window rather than as one more button.
+    readOnlyMark_->setStyleSheet(
+        QStringLiteral("color: white; font-family: Verdana; font-size: 9px; font-weight: bold; "
+                       "border: 1px solid white; border-radius: 4px;"));
+    readOnlyMark_->setAlignment(Qt::AlignCenter);
+    readOnlyMark_->setWordWrap(true);
+    readOnlyMark_->setGeometry(86, 12, 58, 32);
+    readOnlyMark_->setToolTip(QStringLiteral(
+        "Painel somente leitura: acompanha as entradas e os alertas, sem acionar saídas nem "
+        "abrir a configuração."));
+    readOnlyMark_->hide();
 
     // The journal writer's indicator changes colour on every turn of the writer: by palette, as
     // a style sheet would polish the label again each time.
@@ -132,6 +148,14 @@ void TKOR_Mobile::fitFramedWindow() {
     framedFitted_ = true;
     app_.settings().Largura_form = screen_->applyWidthRule(*this, ComboBox2->currentIndex());
     centreOnDesktop();
+}
+
+void TKOR_Mobile::setReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
+    commands_->setReadOnly(readOnly);
+    config_->setReadOnly(readOnly);
+    app_.registros().setReadOnly(readOnly);
+    readOnlyMark_->setVisible(readOnly);
 }
 
 void TKOR_Mobile::resizeEvent(QResizeEvent* event) {
@@ -247,6 +271,7 @@ void TKOR_Mobile::openDatabaseAndFillSiteList() {
     PodeSair = false;
 
     const SiteRow settings = app_.readSettings();
+    link_->manager.setReconnect(app_.settings().reconnect);
 
     ComboBox2->clear();
     ComboBox2->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")});

@@ -60,6 +60,10 @@ class TKOR_Mobile : public QWidget, public Ui::TKOR_Mobile {
     void sessionEnding();
     // A click on an I/O panel item: an output sends a command, an input acknowledges its alert.
     void panelItemClick(ItemKind kind, int canal);
+    // A panel that watches and changes nothing: output clicks, CONFIGURAR and the journal's
+    // "Apagar" are refused with a notice, and the header band says so. Set before it is shown.
+    void setReadOnly(bool readOnly);
+    bool readOnly() const { return readOnly_; }
     // Window width including the frame, as the width rule counts it.
     int currentWidth() const;
 
@@ -107,4 +111,6 @@ class TKOR_Mobile : public QWidget, public Ui::TKOR_Mobile {
     bool closing_ = false;
     // The site list saw a double click whose release is still to come.
     bool doubleClickOnList_ = false;
+    bool readOnly_ = false;
+    QLabel* readOnlyMark_;  // in the header band, shown while read-only
 };

@@ -44,6 +44,7 @@ void checkCommand(const CtlCommand& c, const QStringList& args) {
     expect(c.site.isEmpty() != c.host.isEmpty(), "a site or a host, not both", line);
     if (!c.host.isEmpty()) {
         expect(c.host == c.host.trimmed(), "a host without blanks around", line);
+        expect(!c.host.contains(u':'), "an IPv4 host or a host name, never IPv6", line);
         expect(c.port >= 1 && c.port <= 65535, "port 1..65535", line);
         expect(c.serial.size() == field_limits::kSerial, "five-character serial", line);
     }

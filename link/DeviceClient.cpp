@@ -8,10 +8,38 @@
 #include <QTimer>
 #include <algorithm>
 
-DeviceClient::DeviceClient(QObject* parent) : QObject(parent), socket_(new QTcpSocket(this)) {
+namespace {
+
+// The link is IPv4 only: the first IPv4 address a name resolves to, or a null address.
+QHostAddress firstIpv4(const QHostInfo& info) {
+    for (const QHostAddress& a : info.addresses()) {
+        if (a.protocol() == QAbstractSocket::IPv4Protocol)
+            return a;
+    }
+    return {};
+}
+
+}  // namespace
+
+DeviceClient::DeviceClient(QObject* parent)
+    : QObject(parent), socket_(new QTcpSocket(this)), connectLimit_(new QTimer(this)) {
     socket_->setReadBufferSize(kReadBufferBytes);
     connect(socket_, &QTcpSocket::readyRead, this, &DeviceClient::onReadyRead);
     connect(socket_, &QTcpSocket::disconnected, this, &DeviceClient::onSocketDisconnected);
+    connectLimit_->setSingleShot(true);
+    connect(connectLimit_, &QTimer::timeout, this, [this] { giveUpConnect(true); });
+    // Only a connect begun by beginConnect() ends here; Connect() waits for its own.
+    connect(socket_, &QTcpSocket::connected, this, [this] {
+        if (!pending_)
+            return;
+        pending_ = false;
+        connectLimit_->stop();
+        linkUp();
+    });
+    connect(socket_, &QTcpSocket::errorOccurred, this, [this] {
+        if (pending_)
+            giveUpConnect(true);
+    });
 }
 
 void DeviceClient::setHost(const QString& host) {
@@ -35,6 +63,7 @@ bool DeviceClient::isConnected() const {
 bool DeviceClient::Connect() {
     if (isConnected())
         return false;
+    giveUpConnect(false);
     QDeadlineTimer deadline(connectTimeoutMs_);
     socket_->abort();
     newBytes_ = 0;
@@ -54,12 +83,7 @@ bool DeviceClient::Connect() {
         bool done = false;
         QHostAddress found;
         const int id = QHostInfo::lookupHost(host_, &wait, [&](const QHostInfo& info) {
-            for (const QHostAddress& a : info.addresses()) {
-                if (a.protocol() == QAbstractSocket::IPv4Protocol) {
-                    found = a;
-                    break;
-                }
-            }
+            found = firstIpv4(info);
             done = true;
             wait.quit();
         });
@@ -84,12 +108,81 @@ bool DeviceClient::connectTo(const QHostAddress& address, qint64 remainingMs) {
         socket_->abort();
         return false;
     }
+    linkUp();
+    return isConnected();
+}
+
+void DeviceClient::linkUp() {
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     newBytes_ = 0;
     seen_ = socket_->bytesAvailable();
     up_ = true;
     emit connected();
-    return isConnected();
+}
+
+void DeviceClient::beginConnect() {
+    if (isConnected() || pending_)
+        return;
+    socket_->abort();
+    newBytes_ = 0;
+    pending_ = true;
+    connectLimit_->start(connectTimeoutMs_);
+    QHostAddress address;
+    if (address.setAddress(host_)) {
+        if (address.protocol() != QAbstractSocket::IPv4Protocol)
+            failLater();  // an IPv6 literal: the link is IPv4 only
+        else
+            connectSocket(address);
+        return;
+    }
+    if (host_.trimmed().isEmpty()) {
+        failLater();
+        return;
+    }
+    lookupId_ = QHostInfo::lookupHost(host_, this, [this](const QHostInfo& info) {
+        lookupId_ = -1;
+        if (!pending_)
+            return;
+        const QHostAddress found = firstIpv4(info);
+        if (found.isNull())
+            giveUpConnect(true);
+        else
+            connectSocket(found);
+    });
+}
+
+void DeviceClient::connectSocket(const QHostAddress& address) {
+    // Cut to 16 bits, a port outside 1..65535 would reach another device.
+    if (port_ < 1 || port_ > 65535) {
+        failLater();
+        return;
+    }
+    socket_->connectToHost(address, quint16(port_));
+}
+
+// The caller is not to hear of the failure before it has returned.
+void DeviceClient::failLater() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (pending_)
+                giveUpConnect(true);
+        },
+        Qt::QueuedConnection);
+}
+
+void DeviceClient::giveUpConnect(bool tell) {
+    if (!pending_)
+        return;
+    pending_ = false;
+    connectLimit_->stop();
+    if (lookupId_ >= 0) {
+        QHostInfo::abortHostLookup(lookupId_);
+        lookupId_ = -1;
+    }
+    socket_->abort();
+    if (tell)
+        emit connectFailed();
 }
 
 qint64 DeviceClient::waitForNewBytes(int ms) {
@@ -159,6 +252,7 @@ bool DeviceClient::write(QByteArrayView frame) {
 }
 
 void DeviceClient::drop() {
+    giveUpConnect(false);
     discardInput();
     if (!aborting_) {
         aborting_ = true;

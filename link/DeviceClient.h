@@ -7,6 +7,7 @@
 
 class QHostAddress;
 class QTcpSocket;
+class QTimer;
 
 // The device client IdTCPClient1: one TCP connection to a QUIV-16E at a time, used
 // synchronously on the user-interface thread. Every wait is bounded. Port 5000 until a site is
@@ -42,6 +43,11 @@ class DeviceClient : public QObject {
     // True when the link is up; connected() has then already been emitted. A client that is
     // already connected is left alone and false is returned.
     bool Connect();
+    // The same connect without holding up the caller: it ends, from the event loop and within
+    // the same limit, with connected() when the link is up or connectFailed() when it is not.
+    // Connect() and drop() give up a connect under way without a signal.
+    void beginConnect();
+    bool connecting() const { return pending_; }
     bool isConnected() const;
 
     // Bytes that arrived since the last call (or since the last read, discard or connect).
@@ -74,6 +80,7 @@ class DeviceClient : public QObject {
 
   signals:
     void connected();
+    void connectFailed();
     void disconnected();
     void hostChanged(const QString& host);
 
@@ -82,6 +89,10 @@ class DeviceClient : public QObject {
     void onSocketDisconnected();
     void linkEnded();
     bool connectTo(const QHostAddress& address, qint64 remainingMs);
+    void linkUp();
+    void connectSocket(const QHostAddress& address);
+    void failLater();
+    void giveUpConnect(bool tell);
 
     QTcpSocket* socket_;
     QString host_;
@@ -89,6 +100,9 @@ class DeviceClient : public QObject {
     int connectTimeoutMs_ = kConnectTimeoutMs;
     bool up_ = false;        // a link is up: its end is still to be reported
     bool aborting_ = false;  // inside drop(): the socket is being torn down
+    bool pending_ = false;   // a connect begun by beginConnect() has not ended yet
+    int lookupId_ = -1;      // its name lookup, while one runs
+    QTimer* connectLimit_;   // its limit
     qint64 newBytes_ = 0;    // delivered by readyRead since the last look
     qint64 seen_ = 0;        // bytes waiting when readyRead or a read last looked
 };

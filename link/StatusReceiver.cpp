@@ -111,12 +111,14 @@ void StatusReceiver::tick() {
             // for as long as the device does; the box comes once per connection.
             view_.setStatusText(kSerialErrorText);
             serialRefused_ = true;
+            manager_.setWrongDevice(true);
             if (!serialTold_ && !view_.modalWindowOpen()) {
                 serialTold_ = true;
                 showLater(kSerialErrorText, Notice::Serial);
             }
             return;
         case FrameVerdict::WrongModel:
+            manager_.setWrongDevice(true);
             manager_.linkLost(link_texts::disconnected());
             showLater(kWrongModelText, Notice::Model);
             SemaforoTimer1 = false;
@@ -132,6 +134,7 @@ void StatusReceiver::tick() {
     // The device accepts the serial number again.
     if (serialRefused_) {
         serialRefused_ = false;
+        manager_.setWrongDevice(false);
         view_.setStatusText(QStringLiteral("CONECTADO a ") + site_.Local_Selecionado);
     }
     switch (resultado.verdict) {

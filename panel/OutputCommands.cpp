@@ -9,6 +9,7 @@
 #include "link/LinkView.h"
 #include "registry/SiteStore.h"
 #include "ui/Dialogs.h"
+#include "ui/ReadOnly.h"
 
 const QString OutputCommands::kDisconnectedText = QStringLiteral("O módulo está desconectado!");
 const QString OutputCommands::kInputNoCommandText =
@@ -31,6 +32,10 @@ OutputCommands::OutputCommands(DeviceLink& link, JournalModel& journal, LinkView
     : link_(link), journal_(journal), view_(view), store_(store) {}
 
 void OutputCommands::SaidaClick(int saida) {
+    if (readOnly_) {
+        ShowMsg(read_only::outputRefused());
+        return;
+    }
     link_.pending.Saida = quint8(saida);
     Monta_Comando();
 }

@@ -19,8 +19,10 @@ class OutputCommands {
     // counted.
     OutputCommands(DeviceLink& link, JournalModel& journal, LinkView& view, SiteStore& store);
 
-    // Output item n: Saida := n, then Monta_Comando.
+    // Output item n: Saida := n, then Monta_Comando. A read-only panel only says it sends
+    // nothing.
     void SaidaClick(int saida);
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     // Input item n: the notice unless its alert is on; its alert is silenced in every case.
     void EntradaClick(int entrada);
 
@@ -38,4 +40,5 @@ class OutputCommands {
     JournalModel& journal_;
     LinkView& view_;
     SiteStore& store_;
+    bool readOnly_ = false;
 };

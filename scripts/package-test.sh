@@ -110,7 +110,10 @@ for ((i = 0; i < 50; i++)); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; don
 xdpyinfo >/dev/null 2>&1 || fail "o Xvfb não iniciou"
 
 step "inicia quiv16e pelo menu, com \$HOME como pasta de trabalho"
-desktop=$(ls /usr/share/applications/*quiv16e*.desktop)
+# The main entry; the read-only one beside it starts the same program with --read-only.
+desktop=/usr/share/applications/br.com.kor.quiv16e.desktop
+[[ -f /usr/share/applications/br.com.kor.quiv16e.read-only.desktop ]] ||
+    fail "falta a entrada de menu somente leitura"
 command=$(sed -n 's/^Exec=//p' "$desktop" | head -n 1)
 (cd "$HOME" && exec $command) >"$work/panel.log" 2>&1 &
 panel=$!

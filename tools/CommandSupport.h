@@ -29,6 +29,9 @@ std::unique_ptr<SQLite::Database> openExistingReadOnly();
 int setColumns(const QStringList& args, QTextStream& out);
 int editSite(const QStringList& args, QTextStream& out);
 int showSite(const QStringList& args, QTextStream& out);
+// The options of the data root and the settings row (SettingsCommands.cpp).
+int setReconnect(const QStringList& args, QTextStream& out);
+int showSettings(const QStringList& args, QTextStream& out);
 // The event history (HistoryCommands.cpp).
 int history(const QStringList& args, QTextStream& out);
 int setHistoryLimit(const QStringList& args, QTextStream& out);

@@ -358,6 +358,14 @@ QString usageText() {
                "        um local por linha: nome, host, porta e série, separados por tabulação.\n"
                "  show-site LOCAL [--json]\n"
                "        host, porta, série e o nome e as opções de cada canal do local.\n"
+               "  set-reconnect on|off\n"
+               "        liga ou desliga a reconexão automática: um enlace que cai sozinho\n"
+               "        (dispositivo mudo, fechado, falha de leitura ou escrita) é tentado de\n"
+               "        novo, primeiro após 2 s e depois com pausas crescentes até 30 s.\n"
+               "        Desligada por padrão; vale a partir da próxima abertura do painel.\n"
+               "  show-settings [--json]\n"
+               "        as configurações: prefixo, se há senha, colunas, comandos enviados,\n"
+               "        próxima linha do registro de eventos e a reconexão automática.\n"
                "  history [--since DATA] [--until DATA] [--json]\n"
                "        o histórico de eventos, do mais antigo ao mais novo: cada evento já\n"
                "        gravado no registro de 500 linhas, também os que o registro já\n"
@@ -412,6 +420,10 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err, QTex
             status = list(rest, out);
         } else if (command == "show-site") {
             status = showSite(rest, out);
+        } else if (command == "set-reconnect") {
+            status = setReconnect(rest, out);
+        } else if (command == "show-settings") {
+            status = showSettings(rest, out);
         } else if (command == "history") {
             status = history(rest, out);
         } else if (command == "set-history-limit") {

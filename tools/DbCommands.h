@@ -18,6 +18,8 @@
 //   delete-site LOCAL                            never the settings row
 //   list [--json]                                one site per line: name, host, port, serial
 //   show-site LOCAL [--json]                     a site and all its channels
+//   set-reconnect on|off                         reconnection after a link ends by itself
+//   show-settings [--json]                       the settings row and the data root's options
 //   --help, --version
 //
 // LOCAL is read by resolveSite (registry/SiteNames.h), as quiv16e-ctl --site reads it. `args` holds

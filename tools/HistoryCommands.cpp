@@ -8,6 +8,7 @@
 
 #include "registry/DataRoot.h"
 #include "registry/History.h"
+#include "registry/SiteJson.h"
 #include "tools/Arguments.h"
 #include "tools/CommandSupport.h"
 
@@ -42,15 +43,9 @@ QDateTime momentOf(const QString& option, const QString& text, bool endOfDay) {
     return moment;
 }
 
-// ISO 8601 in local time with its offset from UTC, "+00:00" included: what a reader in the
-// panel's place expects, and one form for every moment.
+// A history row's moment in the tools' one timestamp form, in the panel's local time.
 QString momentText(qint64 msecsSinceEpoch) {
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch);
-    const int offset = local.offsetFromUtc() / 60;
-    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + (offset < 0 ? u'-' : u'+') +
-           QStringLiteral("%1:%2")
-               .arg(qAbs(offset) / 60, 2, 10, QLatin1Char('0'))
-               .arg(qAbs(offset) % 60, 2, 10, QLatin1Char('0'));
+    return site_json::timestamp(QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch));
 }
 
 QJsonObject rowJson(const History::Row& row) {

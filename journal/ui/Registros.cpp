@@ -10,6 +10,7 @@
 #include "registry/DataRoot.h"
 #include "ui/Centring.h"
 #include "ui/Dialogs.h"
+#include "ui/ReadOnly.h"
 
 TForm_Registros::TForm_Registros(JournalModel& journal, const QString& senha,
                                  TForm_Senha_Apaga& prompt, QWidget* parent)
@@ -46,6 +47,10 @@ TForm_Registros::TForm_Registros(JournalModel& journal, const QString& senha,
 }
 
 void TForm_Registros::Button1Click() {
+    if (readOnly_) {
+        ShowMsg(read_only::clearRefused());
+        return;
+    }
     prompt_.Senha = senha_;
     prompt_.move(centredIn(geometry(), prompt_.size()));
     prompt_.ask();  // its answer comes back through accepted()

@@ -21,6 +21,8 @@ class TForm_Registros : public QWidget, public Ui::TForm_Registros {
                     QWidget* parent = nullptr);
 
     bool Apagar = false;
+    // A read-only panel refuses "Apagar" before the password is asked.
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
 
     void Button1Click();
     void Button2Click();
@@ -38,4 +40,5 @@ class TForm_Registros : public QWidget, public Ui::TForm_Registros {
     const QString& senha_;
     TForm_Senha_Apaga& prompt_;
     int column_ = 0;  // the grid's current column, kept while no row is selected
+    bool readOnly_ = false;
 };

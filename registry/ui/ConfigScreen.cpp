@@ -16,6 +16,7 @@
 #include "registry/ui/SiteList.h"
 #include "ui/Centring.h"
 #include "ui/Dialogs.h"
+#include "ui/ReadOnly.h"
 
 namespace {
 
@@ -49,8 +50,16 @@ void ConfigScreen::connectHandlers() {
     // However the tab becomes current (click, keyboard, wheel), the password is asked: the tab
     // control has switched when this runs, and the prompt comes after the click is over.
     connect(&w_.TabControl1, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index == kConfigurarTab)
-            QMetaObject::invokeMethod(this, &ConfigScreen::ConfigurarClick, Qt::QueuedConnection);
+        if (index != kConfigurarTab)
+            return;
+        if (readOnly_) {
+            // Sent back before the page is ever drawn; the notice comes after the click.
+            w_.TabControl1.setCurrentIndex(kControlarTab);
+            QMetaObject::invokeMethod(
+                this, [] { ShowMsg(read_only::configurationRefused()); }, Qt::QueuedConnection);
+            return;
+        }
+        QMetaObject::invokeMethod(this, &ConfigScreen::ConfigurarClick, Qt::QueuedConnection);
     });
 
     TDigitarSenha& prompt = w_.DigitarSenha;

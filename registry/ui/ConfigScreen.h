@@ -42,6 +42,10 @@ class ConfigScreen : public QObject, public ConfigView {
     ConfigScreen(const Widgets& widgets, SiteStore& store, PanelSettings& settings);
     ~ConfigScreen() override;
 
+    // A read-only panel never enters the tab: neither the password prompt nor the editor opens,
+    // and the operator is told why.
+    void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
+
     // The editor as the window shows it first: no channel open, nothing to save yet.
     void showStartState();
     // The editor's part of a departure for CONTROLAR.
@@ -104,4 +108,5 @@ class ConfigScreen : public QObject, public ConfigView {
     // taken for typing.
     QObject* keyField_ = nullptr;
     int pressedKey_ = 0;
+    bool readOnly_ = false;
 };

@@ -1,8 +1,8 @@
 ; The Windows installer of the QUIV-16E control panel, built by scripts/build-windows.sh:
 ;   makensis -DVERSION=2.0 -DSOURCE_DIR=<folder> -DOUT_FILE=<setup.exe> -DICON_FILE=<ico> quiv16e.nsi
-; It installs the self-contained folder under Program Files, a Start-menu shortcut that starts
-; the panel in its own folder (it reads the LED icons from the working directory), and an
-; uninstaller. The data root C:\KOR_QUIV16E is the operator's and is never removed.
+; It installs the self-contained folder under Program Files, two Start-menu shortcuts that start
+; the panel in its own folder (it reads the LED icons from the working directory), the second
+; one read-only for a desk that only watches, and an uninstaller. The data root C:\KOR_QUIV16E is the operator's and is never removed.
 
 Unicode true
 SetCompressor /SOLID lzma
@@ -10,6 +10,7 @@ SetCompressor /SOLID lzma
 !include "MUI2.nsh"
 
 !define PRODUCT "Painel de Controle QUIV-16E"
+!define READ_ONLY_SHORTCUT "Painel QUIV-16E (somente leitura)"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\QUIV16E"
 
 Name "${PRODUCT} ${VERSION}"
@@ -56,6 +57,7 @@ Section "Painel" SecMain
     SetShellVarContext all
     CreateDirectory "$SMPROGRAMS\QUIV-16E"
     CreateShortCut "$SMPROGRAMS\QUIV-16E\${PRODUCT}.lnk" "$INSTDIR\quiv16e.exe" "" "$INSTDIR\quiv16e.exe" 0
+    CreateShortCut "$SMPROGRAMS\QUIV-16E\${READ_ONLY_SHORTCUT}.lnk" "$INSTDIR\quiv16e.exe" "--read-only" "$INSTDIR\quiv16e.exe" 0
     CreateShortCut "$SMPROGRAMS\QUIV-16E\Desinstalar.lnk" "$INSTDIR\desinstalar.exe"
 
     WriteRegStr HKLM "Software\QUIV16E" "InstallDir" "$INSTDIR"
@@ -71,6 +73,7 @@ SectionEnd
 Section "Uninstall"
     SetShellVarContext all
     Delete "$SMPROGRAMS\QUIV-16E\${PRODUCT}.lnk"
+    Delete "$SMPROGRAMS\QUIV-16E\${READ_ONLY_SHORTCUT}.lnk"
     Delete "$SMPROGRAMS\QUIV-16E\Desinstalar.lnk"
     RMDir "$SMPROGRAMS\QUIV-16E"
     ; Only what the installer put there; the data root is left alone.

@@ -372,7 +372,9 @@ TEST(StartOptions, AnUnknownOptionIsAUsageError) {
         QString errText;
         QTextStream out(&outText);
         QTextStream err(&errText);
-        EXPECT_EQ(start_options::handle(QStringList{"quiv16e"} + c.args, out, err), c.status);
+        start_options::Choices choices;
+        EXPECT_EQ(start_options::handle(QStringList{"quiv16e"} + c.args, out, err, choices),
+                  c.status);
         out.flush();
         err.flush();
         if (c.status == 2) {
@@ -384,6 +386,22 @@ TEST(StartOptions, AnUnknownOptionIsAUsageError) {
         } else {
             EXPECT_TRUE(errText.isEmpty()) << errText.toStdString();
         }
+    }
+}
+
+// --read-only reaches the panel that starts; Qt's own options beside it are left to Qt.
+TEST(StartOptions, ReadOnlyIsTakenFromTheCommandLine) {
+    const std::pair<QStringList, bool> cases[] = {
+        {{}, false},
+        {{"--read-only"}, true},
+        {{"-platform", "offscreen", "--read-only"}, true},
+    };
+    for (const auto& [args, readOnly] : cases) {
+        QString text;
+        QTextStream out(&text);
+        start_options::Choices choices;
+        EXPECT_FALSE(start_options::handle(QStringList{"quiv16e"} + args, out, out, choices));
+        EXPECT_EQ(choices.readOnly, readOnly) << args.join(' ').toStdString();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTcpServer>
 #include <QTest>
@@ -13,12 +14,15 @@
 #include "app/uMain.h"
 #include "journal/JournalStore.h"
 #include "journal/ReadThread.h"
+#include "journal/ui/Form_senha_apagar.h"
 #include "journal/ui/Registros.h"
 #include "registry/DataRoot.h"
 #include "registry/Database.h"
+#include "registry/PanelOptions.h"
 #include "registry/ui/DigitarSenha.h"
 #include "sim/DeviceSimulator.h"
 #include "tests/support/DialogsRecorder.h"
+#include "tests/support/LayoutChecks.h"
 #include "tests/support/LinkStack.h"
 #include "tests/support/TempDataRoot.h"
 
@@ -355,6 +359,133 @@ TEST_F(WindowLink, ADoubleClickOnASiteIsOneClick) {
     doubleClickSite();
     EXPECT_FALSE(connected());
     EXPECT_EQ(window().LabelIp->text(), "Falha de conexão com este local");
+}
+
+// --- Read-only panel -------------------------------------------------------------------------
+
+// A panel started with --read-only watches a site as any panel does, but an output click sends
+// nothing, CONFIGURAR opens neither the password prompt nor the editor, and the journal's
+// "Apagar" clears nothing; the header band says why.
+TEST_F(WindowLink, ReadOnlyPanelWatchesAndChangesNothing) {
+    QWidget* mark = window().Rectangle1->findChild<QWidget*>("readOnlyMark");
+    ASSERT_TRUE(mark);
+    EXPECT_FALSE(mark->isVisible());
+    window().setReadOnly(true);
+    EXPECT_TRUE(mark->isVisible());
+    // Whole in the band at the narrowest width, beside the no-sound mark, each word on its line.
+    window().ComboBox2->setCurrentIndex(0);
+    window().ComboBox2Change();
+    window().SoundOffMark->show();
+    expectReadableLayout(*window().Rectangle1);
+    for (const QString& word : mark->property("text").toString().split(' '))
+        EXPECT_LE(QFontMetrics(mark->font()).horizontalAdvance(word), mark->contentsRect().width());
+    window().SoundOffMark->hide();
+
+    clickSite();
+    ASSERT_TRUE(connected());
+    sim.setInput(2, true);
+    window().link().receiver.TimerPedeSaidasTimer();
+    receiveFrame();  // "S"
+    receiveFrame();  // "E": input 2 on
+    EXPECT_EQ(window().ListBoxComandoSaidas->item(ItemKind::Entrada, 2)->textColour().rgba(),
+              PanelItem::kOnColour);
+
+    // No frame goes out: the simulator would switch the relay and answer with a status frame.
+    QStringList received;
+    QObject::connect(&sim, &DeviceSimulator::traced, [&](const QString& line) {
+        if (line.startsWith("<-"))
+            received << line;
+    });
+    dialogs.shown.clear();
+    clickItem(ItemKind::Saida, 1);
+    QTest::qWait(50);
+    EXPECT_FALSE(sim.output(1));
+    EXPECT_TRUE(received.filter(QRegularExpression("QUIVKOR0301[234]")).isEmpty())
+        << received.join('|').toStdString();
+    EXPECT_TRUE(window().ListBoxComandoSaidas->isEnabled());
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{"Painel somente leitura: as saídas não podem ser acionadas."});
+    EXPECT_EQ(bt2t(), 0);
+
+    // CONFIGURAR: sent back at once, no prompt, the link left up.
+    dialogs.shown.clear();
+    QTabBar* bar = window().TabControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(kConfigurarTab).center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window().TabControl1->currentIndex(), kControlarTab);
+    EXPECT_FALSE(app->digitarSenha().isVisible());
+    EXPECT_FALSE(window().config().configuring());
+    EXPECT_TRUE(connected());
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{"Painel somente leitura: a configuração não pode ser aberta."});
+
+    // "Apagar": no prompt, nothing cleared.
+    dialogs.shown.clear();
+    const int rows = int(app->journal().usedRows().size());
+    window().Image2Click();
+    QTest::mouseClick(app->registros().Button1, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(app->senhaApaga().isVisible());
+    EXPECT_EQ(int(app->journal().usedRows().size()), rows);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{"Painel somente leitura: o registro de eventos não pode ser apagado."});
+    app->registros().close();
+
+    EXPECT_EQ(journal(), (QStringList{"Programa/Iniciado", "Conexão/Conectado", "Entrada/E2-ON"}));
+}
+
+// --- Reconnection ----------------------------------------------------------------------------
+
+// Reconnection switched on in the data root before the panel starts.
+class WindowReconnect : public WindowLink {
+  protected:
+    void SetUp() override {
+        {
+            auto opened = Database::open(DataRoot::databaseFile());
+            panel_options::setReconnect(*opened.db, true);
+        }
+        WindowLink::SetUp();
+    }
+    void deviceCloses() {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sim.hasClient(); }, 1000));
+        sim.setFault(DeviceSimulator::Fault::Close, true);
+        window().link().receiver.SemaforoTimer1 = false;
+        window().link().receiver.TimerPedeSaidasTimer();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !connected(); }, 1000));
+        sim.setFault(DeviceSimulator::Fault::Close, false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sim.hasClient(); }, 1000));
+    }
+};
+
+TEST_F(WindowReconnect, TheSiteIsTriedAgainAndTheExitEndsTheRetrying) {
+    ConnectionManager& manager = window().link().manager;
+    clickSite();
+    ASSERT_TRUE(connected());
+    deviceCloses();
+    EXPECT_TRUE(manager.reconnecting());
+    EXPECT_EQ(window().LabelIp->text(), "RECONECTANDO a SEDE em 2 s");
+    manager.retryTick();
+    manager.retryTick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return connected(); }, 2000));
+    EXPECT_EQ(window().LabelIp->text(), "CONECTADO a SEDE");
+    // The device is heard again: the outage is over.
+    window().link().receiver.TimerPedeSaidasTimer();
+    receiveFrame();
+
+    // Lost again, then the exit is confirmed while a try is awaited: no try runs after it.
+    deviceCloses();
+    ASSERT_TRUE(manager.reconnecting());
+    dialogs.answers = {dialogs::Answer::Yes};
+    window().Image1Click();
+    EXPECT_FALSE(manager.reconnecting());
+    EXPECT_FALSE(manager.retryTimer().isActive());
+    for (int tick = 0; tick < ConnectionManager::kMaxRetrySeconds; ++tick)
+        manager.retryTick();
+    QTest::qWait(50);
+    EXPECT_FALSE(connected() || window().link().client.connecting());
+    EXPECT_EQ(journal().mid(1),
+              (QStringList{"Conexão/Conectado", "Conexão/Desconectado", "Conexão/Reconectando",
+                           "Conexão/Conectado", "Conexão/Desconectado", "Conexão/Reconectando"}));
 }
 
 }  // namespace

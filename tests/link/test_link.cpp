@@ -1,6 +1,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <functional>
 
 #include "tests/link/LinkFixture.h"
 
@@ -208,6 +210,235 @@ TEST_F(Connection, ExitDropGivesOneRowAndReconnectWorks) {
     requestAndReceive();
     EXPECT_FALSE(view.editRetornoText.isEmpty());
     EXPECT_EQ(rows(kConnectionEvent, "Conectado"), 2);
+}
+
+// --- Reconnection --------------------------------------------------------------------------
+
+// The link with reconnection switched on, and what ends a link on its own: the device closing on
+// a request, or falling silent until the watchdog drops it.
+class Reconnection : public LinkFixture {
+  protected:
+    void SetUp() override {
+        LinkFixture::SetUp();
+        manager.setReconnect(true);
+    }
+
+    enum class Loss { Close, Silence };
+    void lose(Loss loss) {
+        if (loss == Loss::Close) {
+            sim.setFault(Fault::Close, true);
+            receiver.SemaforoTimer1 = false;
+            receiver.TimerPedeSaidasTimer();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !client.isConnected(); }, 1000));
+            sim.setFault(Fault::Close, false);
+        } else {
+            sim.setFault(Fault::Silence, true);
+            for (int i = 0; i < ConnectionManager::kTimeoutTicks; ++i)
+                manager.TimeOutTimer();
+            sim.setFault(Fault::Silence, false);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sim.hasClient(); }, 1000));
+    }
+
+    // The countdown's ticks up to the try, and the try's end: up, or failed and counting again.
+    void runTry() {
+        const int ticks = manager.secondsToRetry();
+        for (int i = 0; i < ticks; ++i)
+            manager.retryTick();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !client.connecting(); }, 2000));
+    }
+
+    // A port on which nothing listens: the site's device is away.
+    static quint16 deadPort() {
+        QTcpServer closed;
+        closed.listen(QHostAddress::LocalHost, 0);
+        const quint16 port = closed.serverPort();
+        closed.close();
+        return port;
+    }
+};
+
+TEST_F(Reconnection, LinkThatEndsByItselfIsTriedAgainWithOneRowPerOutage) {
+    for (const Loss loss : {Loss::Close, Loss::Silence}) {
+        SCOPED_TRACE(loss == Loss::Close ? "close" : "silence");
+        journal.ApagaRegistros();
+        connectSite();
+        lose(loss);
+        EXPECT_TRUE(manager.reconnecting());
+        EXPECT_TRUE(manager.retryTimer().isActive());
+        EXPECT_EQ(view.status, "RECONECTANDO a Sede em 2 s");
+        EXPECT_FALSE(view.live) << "the stale-state cue stays while the link is down";
+        EXPECT_TRUE(view.panelEnabled);
+        manager.retryTick();
+        EXPECT_EQ(view.status, "RECONECTANDO a Sede em 1 s");
+
+        // The device is away for three tries: one row for the whole outage, none per try.
+        const quint16 port = client.port();
+        client.setPort(deadPort());
+        for (int attempt = 0; attempt < 3; ++attempt)
+            runTry();
+        EXPECT_TRUE(manager.reconnecting());
+        EXPECT_FALSE(client.isConnected());
+
+        client.setPort(port);
+        runTry();
+        ASSERT_TRUE(client.isConnected()) << view.status.toStdString();
+        EXPECT_FALSE(manager.reconnecting());
+        EXPECT_FALSE(manager.retryTimer().isActive());
+        EXPECT_EQ(view.status, "CONECTADO a Sede");
+        EXPECT_TRUE(view.live);
+        // The link's ticks run again, the output-state request among them.
+        EXPECT_TRUE(receiver.receiveTimer().isActive() &&
+                    receiver.outputRequestTimer().isActive() && manager.watchdogTimer().isActive());
+        requestAndReceive();
+        EXPECT_FALSE(view.editRetornoText.isEmpty());
+        EXPECT_EQ(estados(kConnectionEvent),
+                  (QStringList{"Conectado", "Desconectado", "Reconectando", "Conectado"}));
+        manager.dropLink();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sim.hasClient(); }, 1000));
+    }
+}
+
+TEST_F(Reconnection, PauseDoublesUpToItsBound) {
+    connectSite();
+    client.setPort(deadPort());
+    lose(Loss::Silence);
+    QList<int> pauses{manager.retryPause()};
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        runTry();
+        pauses << manager.retryPause();
+    }
+    EXPECT_EQ(pauses, (QList<int>{2, 4, 8, 16, 30, 30, 30}));
+    EXPECT_EQ(view.status, "RECONECTANDO a Sede em 30 s");
+    EXPECT_EQ(rows(kConnectionEvent, "Reconectando"), 1);
+    EXPECT_EQ(rows(kConnectionEvent, "Desconectado"), 1);
+}
+
+// A device busy with another client takes each try's connect and closes it at once. That is
+// still the outage the retrying started for: the pause keeps growing and no further
+// "Reconectando" row comes, so such a device cannot fill the journal every two seconds. A link
+// that brought a frame ends the outage: the next loss starts over at 2 s with its own row.
+TEST_F(Reconnection, LinksThatCloseBeforeAFrameBelongToTheSameOutage) {
+    connectSite();
+    lose(Loss::Close);
+    QTcpSocket other;  // the simulator serves one client and turns the next away
+    other.connectToHost(QHostAddress::LocalHost, sim.port());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sim.hasClient(); }, 1000));
+    for (const int pause : {4, 8}) {
+        runTry();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !client.isConnected(); }, 1000));
+        EXPECT_TRUE(manager.reconnecting());
+        EXPECT_EQ(manager.retryPause(), pause);
+    }
+    other.abort();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sim.hasClient(); }, 1000));
+    runTry();
+    ASSERT_TRUE(client.isConnected());
+    requestAndReceive();
+    EXPECT_EQ(rows(kConnectionEvent, "Reconectando"), 1);
+    EXPECT_EQ(rows(kConnectionEvent, "Conectado"), 4);
+
+    lose(Loss::Close);
+    EXPECT_EQ(manager.retryPause(), ConnectionManager::kFirstRetrySeconds);
+    EXPECT_EQ(rows(kConnectionEvent, "Reconectando"), 2);
+}
+
+// Off, or ended by the operator, or another device at the address: the link stays down.
+TEST_F(Reconnection, NotTriedWhenOffAfterTheOperatorOrForAnotherDevice) {
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+    };
+    const Case cases[] = {
+        {"off, close",
+         [&] {
+             manager.setReconnect(false);
+             lose(Loss::Close);
+         }},
+        {"off, silence",
+         [&] {
+             manager.setReconnect(false);
+             lose(Loss::Silence);
+         }},
+        {"site click", [&] { manager.ListBox1MouseUp(); }},
+        {"header click", [&] { manager.ListBoxHeader1Click(); }},
+        {"drop (CONFIGURAR, exit)", [&] { manager.dropLink(); }},
+        {"serial",
+         [&] {
+             sim.setFault(Fault::SerialError, true);
+             requestAndReceive();
+             QCoreApplication::sendPostedEvents();
+             sim.setFault(Fault::SerialError, false);
+             for (int i = 0; i < ConnectionManager::kTimeoutTicks; ++i)
+                 manager.TimeOutTimer();
+         }},
+        {"model",
+         [&] {
+             sim.setFault(Fault::WrongModel, true);
+             requestAndReceive();
+             QCoreApplication::sendPostedEvents();
+             sim.setFault(Fault::WrongModel, false);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager.setReconnect(true);
+        journal.ApagaRegistros();
+        connectSite();
+        c.end();
+        EXPECT_FALSE(client.isConnected());
+        EXPECT_FALSE(manager.reconnecting());
+        EXPECT_FALSE(manager.retryTimer().isActive());
+        EXPECT_FALSE(view.status.startsWith("RECONECTANDO")) << view.status.toStdString();
+        manager.retryTick();
+        EXPECT_FALSE(client.connecting() || client.isConnected());
+        EXPECT_EQ(rows(kConnectionEvent, "Reconectando"), 0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sim.hasClient(); }, 1000));
+    }
+}
+
+// The operator acts while a try is awaited or under way: the retrying ends there.
+TEST_F(Reconnection, OperatorStopsTheRetrying) {
+    connectSite();
+    lose(Loss::Close);
+    ASSERT_TRUE(manager.reconnecting());
+    manager.ListBoxHeader1Click();
+    EXPECT_FALSE(manager.reconnecting());
+    EXPECT_FALSE(manager.retryTimer().isActive());
+    EXPECT_EQ(view.status, "DESCONECTADO de Sede");
+
+    connectSite();
+    lose(Loss::Close);
+    for (int i = 0; i < manager.retryPause(); ++i)
+        manager.retryTick();
+    ASSERT_TRUE(client.connecting());
+    manager.dropLink();  // the exit: the try under way is given up
+    EXPECT_FALSE(client.connecting());
+    QTest::qWait(50);
+    EXPECT_FALSE(client.isConnected());
+    EXPECT_EQ(rows(kConnectionEvent, "Conectado"), 2);
+
+    // A site click while a try is under way: the try is given up and the click connects, once.
+    connectSite();
+    lose(Loss::Close);
+    for (int i = 0; i < manager.retryPause(); ++i)
+        manager.retryTick();
+    ASSERT_TRUE(client.connecting());
+    connectSite();
+    EXPECT_FALSE(manager.reconnecting());
+    QTest::qWait(50);
+    EXPECT_EQ(view.status, "CONECTADO a Sede");
+    EXPECT_EQ(rows(kConnectionEvent, "Conectado"), 4);
+}
+
+// A site given by its name is looked up again for each try, without holding up the panel.
+TEST_F(Reconnection, SiteGivenByNameIsLookedUpForEachTry) {
+    connectSite();
+    lose(Loss::Close);
+    client.setHost(QStringLiteral("localhost"));
+    runTry();
+    EXPECT_TRUE(client.isConnected()) << view.status.toStdString();
+    EXPECT_EQ(view.status, "CONECTADO a Sede");
 }
 
 // --- Status receiver -------------------------------------------------------------------------

@@ -23,8 +23,10 @@ inline bool loadLoopbackSite(CurrentSite& site, DeviceClient& client, quint16 po
 // The device link as the program assembles it, over a screen of the caller's choosing, its
 // timers held unless the caller gives timings. The parts keep the names the tests use for them.
 // The link's timers held for an hour, so that only the ticks a test calls run.
-inline constexpr LinkTimings kHeldTimings{
-    .receiveMs = 3600 * 1000, .watchdogMs = 3600 * 1000, .firstOutputRequestMs = 3600 * 1000};
+inline constexpr LinkTimings kHeldTimings{.receiveMs = 3600 * 1000,
+                                          .watchdogMs = 3600 * 1000,
+                                          .firstOutputRequestMs = 3600 * 1000,
+                                          .retryTickMs = 3600 * 1000};
 
 template <class View>
 struct LinkStack {

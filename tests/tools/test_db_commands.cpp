@@ -15,6 +15,7 @@
 #include "registry/Database.h"
 #include "registry/History.h"
 #include "registry/PanelLock.h"
+#include "registry/PanelOptions.h"
 #include "registry/SiteStore.h"
 #include "tests/registry/ConfigCases.h"
 #include "tests/support/QtPrinters.h"
@@ -182,6 +183,41 @@ TEST_F(DbCommands, SetColumnsStoresTheWidthSelectorPosition) {
     EXPECT_EQ(settings().text("BT4n"), "0");
     EXPECT_EQ(ok({"set-columns", "2"}), "Colunas do painel: posição 2.\n");
     EXPECT_EQ(settings().text("BT4n"), "2");
+}
+
+// Reconnection is an option of the data root in a table of its own: off until set, the settings
+// row untouched, and shown with the settings row's values (never the password itself).
+TEST_F(DbCommands, SetReconnectStoresTheOptionAndShowSettingsShowsIt) {
+    ok({"init", "--password", "1234"});
+    {
+        auto opened = Database::open(DataRoot::databaseFile());
+        EXPECT_FALSE(opened.db->tableExists("PanelOptions"));
+        EXPECT_FALSE(panel_options::reconnect(*opened.db));
+    }
+    EXPECT_TRUE(ok({"show-settings"}).contains("Reconexão automática: desligada\n"));
+    EXPECT_EQ(fails({"set-reconnect", "sim"}, 2), "Valor inválido: sim (use on ou off).");
+    EXPECT_EQ(fails({"set-reconnect"}, 2),
+              "Faltam argumentos. Uso: quiv16e-db set-reconnect on|off");
+    EXPECT_EQ(ok({"set-reconnect", "on"}),
+              "Reconexão automática ligada; vale a partir da próxima abertura do painel.\n");
+    const QString text = ok({"show-settings"});
+    EXPECT_TRUE(text.contains("Reconexão automática: ligada\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Senha de acesso: definida\n"));
+    EXPECT_FALSE(text.contains("1234"));
+    const QJsonObject json =
+        QJsonDocument::fromJson(ok({"show-settings", "--json"}).toUtf8()).object();
+    EXPECT_EQ(json, (QJsonObject{{"prefix", "KOR"},
+                                 {"password_set", true},
+                                 {"columns", 0},
+                                 {"command_count", 0},
+                                 {"next_journal_row", 1},
+                                 {"reconnect", true}}));
+    EXPECT_EQ(settings().text("Senha"), "1234");
+    ok({"set-reconnect", "off"});
+    EXPECT_FALSE(QJsonDocument::fromJson(ok({"show-settings", "--json"}).toUtf8())
+                     .object()
+                     .value("reconnect")
+                     .toBool(true));
 }
 
 TEST_F(DbCommands, SetPasswordChecksLengthAndStores) {
@@ -439,6 +475,8 @@ TEST_F(DbCommands, CommandsOtherThanInitNeedAnExistingDatabase) {
         {"set-channel", "A", "E1", "x"},
         {"add-site", "A", "h", "1", "1"},
         {"edit-site", "A", "--port", "2"},
+        {"set-reconnect", "on"},
+        {"show-settings"},
     };
     for (const QStringList& args : commands)
         EXPECT_TRUE(fails(args).contains("não existe")) << args.join(' ').toStdString();
@@ -686,6 +724,8 @@ TEST_F(DbCommands, HelpNamesEveryCommandAndTheExitStatuses) {
                                 "show-site",
                                 "--json",
                                 "set-columns",
+                                "set-reconnect",
+                                "show-settings",
                                 "history",
                                 "--since",
                                 "--until",
