@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps deps-test configure build programs run test bench bench-panel-cpu package package-test soak fuzz format clean windows windows-test windows-panel
+.PHONY: all deps deps-test configure build programs run test lint bench bench-panel-cpu package package-test soak fuzz format clean windows windows-test windows-panel
 
 all: build
 
@@ -15,14 +15,21 @@ deps-test:
 
 # Configured once with Ninja (a build folder configured for another generator is set up again);
 # TESTING=ON or OFF switches the tests and benchmarks, and a later `make test` switches them on.
+# WARNINGS_AS_ERRORS=ON (CI) or OFF sets CMAKE_COMPILE_WARNING_AS_ERROR of the build folder;
+# left empty, the folder keeps what it has (warnings, when new).
 TESTING ?= OFF
+WARNINGS_AS_ERRORS ?=
 configure:
 	@if [ -f $(BUILD_DIR)/CMakeCache.txt ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$$' $(BUILD_DIR)/CMakeCache.txt; then \
 		rm -rf $(BUILD_DIR)/CMakeCache.txt $(BUILD_DIR)/CMakeFiles; fi
 	@if [ ! -f $(BUILD_DIR)/CMakeCache.txt ]; then \
-		cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$(TESTING); \
+		cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=$(TESTING) \
+			$(if $(WARNINGS_AS_ERRORS),-DCMAKE_COMPILE_WARNING_AS_ERROR:BOOL=$(WARNINGS_AS_ERRORS)); \
 	elif [ "$(TESTING)" = ON ] && ! grep -q '^BUILD_TESTING:BOOL=ON$$' $(BUILD_DIR)/CMakeCache.txt; then \
 		cmake -S . -B $(BUILD_DIR) -DBUILD_TESTING=ON; fi
+	@if [ -n "$(WARNINGS_AS_ERRORS)" ] && \
+		! grep -qx 'CMAKE_COMPILE_WARNING_AS_ERROR:BOOL=$(WARNINGS_AS_ERRORS)' $(BUILD_DIR)/CMakeCache.txt; then \
+		cmake -S . -B $(BUILD_DIR) -DCMAKE_COMPILE_WARNING_AS_ERROR:BOOL=$(WARNINGS_AS_ERRORS); fi
 
 # Everything: the programs, the tests and the benchmarks.
 build: deps-test
@@ -34,8 +41,17 @@ programs: deps
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target quiv_installed
 
-test: build
+# The tests and the programs, not the benchmarks.
+test: deps-test
+	@$(MAKE) --no-print-directory configure TESTING=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target quiv_tests quiv_installed
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# clang-tidy with .clang-tidy over every source of ours, after a build. Not part of `test` nor
+# of CI: see the README.
+lint: build
+	@scripts/install-deps.sh scripts/lint-packages.txt
+	scripts/lint.sh $(BUILD_DIR) $(JOBS)
 
 run: programs
 	@scripts/run-panel.sh $(BUILD_DIR)
@@ -81,7 +97,7 @@ package-test: package
 	@scripts/package-test.sh $(BUILD_DIR)
 
 format:
-	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	@scripts/format.sh
 
 # Windows: cross-built with MinGW-w64 against a Qt built once into ~/.cache/quiv16e (see README),
 # packed as an NSIS installer; tested under Wine.

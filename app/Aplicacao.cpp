@@ -42,7 +42,7 @@ void Aplicacao::openDatabase() {
 }
 
 SiteRow Aplicacao::readSettings() {
-    const SiteRow settings = FDTableTask.readSettings();
+    SiteRow settings = FDTableTask.readSettings();
     settings_.Senha = settings.text(QStringLiteral("Senha"));
     settings_.Local = settings.text(QStringLiteral("Local"));
     // An option that cannot be read leaves the panel as it always was: no reconnection.

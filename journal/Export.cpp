@@ -144,7 +144,7 @@ QString SalvaRegistros(const JournalModel& journal, const QString& footer, const
         throw fileFailure();
     // The first free name of the minute; a name taken meanwhile is skipped like one taken before.
     for (int copy = 1; copy <= kCopiesPerMinute; ++copy) {
-        const QString path = dir.filePath(exportFileName(now, copy));
+        QString path = dir.filePath(exportFileName(now, copy));
         if (nameTaken(path))
             continue;
         QString error;

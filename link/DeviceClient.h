@@ -25,7 +25,7 @@ class DeviceClient : public QObject {
     static constexpr int kConnectTimeoutMs = 2000;
     // What the socket may hold unread: a device that sends faster than the panel reads is
     // held back by TCP instead of growing memory (about 1800 status frames).
-    static constexpr qint64 kReadBufferBytes = 64 * 1024;
+    static constexpr qint64 kReadBufferBytes = qint64{64} * 1024;
 
     explicit DeviceClient(QObject* parent = nullptr);
     ~DeviceClient() override;

@@ -52,9 +52,9 @@ class DeviceSimulator : public QObject {
     // A flood writes only while fewer than this many bytes wait in the socket, and an answer is
     // dropped while more than this many wait, so a client that does not read cannot make the
     // simulator's memory grow.
-    static constexpr qint64 FloodBacklog = 16 * 1024;
+    static constexpr qint64 FloodBacklog = qint64{16} * 1024;
     // Most bytes of requests read from the socket at a time.
-    static constexpr qint64 ReadSlice = 16 * 1024;
+    static constexpr qint64 ReadSlice = qint64{16} * 1024;
 
     explicit DeviceSimulator(QObject* parent = nullptr);
     ~DeviceSimulator() override;

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# clang-tidy with .clang-tidy over every source of ours in the build's compile_commands.json.
+# Usage: scripts/lint.sh BUILD_DIR JOBS (make lint, after a build: the form headers must exist)
+# The build's sources read GCC's precompiled header, which clang cannot load: the lint reads a
+# copy of the compile commands without it, so the headers are parsed as written.
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$1" && pwd)
+jobs=${2:-2}
+mkdir -p "$build/lint"
+sed -E 's# -include [^ ]*/cmake_pch\.hxx##g' "$build/compile_commands.json" >"$build/lint/compile_commands.json"
+dirs='ui|registry|journal|link|panel|app|sim|tools|tests|bench'
+run-clang-tidy -p "$build/lint" -j "$jobs" -quiet -header-filter="^$repo/($dirs)/" "^$repo/($dirs)/"
