@@ -37,9 +37,13 @@ std::optional<LockContent> readLockFile(const QString& path) {
 }
 
 bool fromThisMachine(const LockContent& content) {
-    if (!content.host.isEmpty() && content.host != QSysInfo::machineHostName())
-        return false;
-    return content.machineId.isEmpty() || content.machineId == QSysInfo::machineUniqueId();
+    // The machine's id decides when the lock carries one: on Windows QLockFile writes the
+    // computer's NetBIOS name (upper case, at most 15 characters), which is not the host name
+    // QSysInfo gives, so comparing names would take every lock of this machine for a foreign one.
+    if (!content.machineId.isEmpty())
+        return content.machineId == QSysInfo::machineUniqueId();
+    return content.host.isEmpty() ||
+           content.host.compare(QSysInfo::machineHostName(), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace

@@ -377,8 +377,7 @@ TEST_F(WindowLink, ReadOnlyPanelWatchesAndChangesNothing) {
     window().ComboBox2Change();
     window().SoundOffMark->show();
     expectReadableLayout(*window().Rectangle1);
-    for (const QString& word : mark->property("text").toString().split(' '))
-        EXPECT_LE(QFontMetrics(mark->font()).horizontalAdvance(word), mark->contentsRect().width());
+    expectWordsFit(mark, mark->property("text").toString());
     window().SoundOffMark->hide();
 
     clickSite();

@@ -48,6 +48,20 @@ inline void expectCaptionFits(const QWidget* control) {
         << name << " cuts \"" << caption.toStdString() << '"';
 }
 
+// Every word of a wrapping label's text fits the label's width, so wrapping never cuts a word.
+// Measured where the test platform has the house fonts, as expectCaptionFits says.
+inline void expectWordsFit(const QWidget* control, const QString& text) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(control);
+    Q_UNUSED(text);
+    return;
+#endif
+    const QFontMetrics metrics(control->font());
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts))
+        EXPECT_LE(metrics.horizontalAdvance(word), control->contentsRect().width())
+            << control->objectName().toStdString() << " cuts \"" << word.toStdString() << '"';
+}
+
 // What the operator sees of a fixed window: every control lies wholly inside the window, no two
 // controls cover each other, and every one-line caption fits its control.
 inline void expectReadableLayout(const QWidget& window) {
