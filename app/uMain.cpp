@@ -328,10 +328,6 @@ void TKOR_Mobile::tellSoundProblem() {
         std::fprintf(stderr, "quiv16e: %s\n", kNoSoundText.toLocal8Bit().constData());
 }
 
-int TKOR_Mobile::currentWidth() const {
-    return frameGeometry().width();
-}
-
 void TKOR_Mobile::ComboBox2Change() {
     screen_->applyWidthRule(*this, ComboBox2->currentIndex());
 }
@@ -357,13 +353,17 @@ void TKOR_Mobile::ListBox1MouseUp() {
         // A link still up is only dropped, as on CONTROLAR.
         if (!screen_->hasSelectedSite())
             return;
-        if (link_->manager.isConnected())
+        if (link_->manager.isConnected()) {
             link_->manager.dropLink();
-        else
-            screen_->SelecionaLocal(link_->site, link_->client);
+        } else if (const auto site = screen_->SelecionaLocal()) {
+            link_->manager.loadSite(*site);
+        }
         return;
     }
-    link_->manager.ListBox1MouseUp();
+    if (!link_->manager.ListBox1MouseUp())
+        return;
+    if (const auto site = screen_->SelecionaLocal())
+        link_->manager.connectTo(*site);
 }
 
 void TKOR_Mobile::ListBoxHeader1Click() {

@@ -54,6 +54,7 @@ class TKOR_Mobile : public QWidget, public Ui::TKOR_Mobile {
     void ControlarClick();
     // The site list's one handler, after the list has taken a mouse release: on CONFIGURAR the
     // selected site is loaded for the configuration rules, on CONTROLAR the link connects to it.
+    // The screen loads the site and the link is handed the loaded site.
     void ListBox1MouseUp();
     void ListBoxHeader1Click();
     // The session ends (logout, shutdown): after a confirmed exit, the exit's own close.
@@ -64,8 +65,6 @@ class TKOR_Mobile : public QWidget, public Ui::TKOR_Mobile {
     // "Apagar" are refused with a notice, and the header band says so. Set before it is shown.
     void setReadOnly(bool readOnly);
     bool readOnly() const { return readOnly_; }
-    // Window width including the frame, as the width rule counts it.
-    int currentWidth() const;
 
     // The CONFIGURAR tab's rules on the widgets, and the device link, for tests.
     ConfigScreen& config() { return *config_; }

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <functional>
 
 #include "link/ConnectionManager.h"
 #include "link/LinkView.h"
@@ -15,27 +14,25 @@ class CountingView : public LinkView {
     void setStatusText(const QString& text) override { status = text; }
     bool hasSelectedSite() const override { return true; }
     void clearSiteSelection() override {}
-    bool SelecionaLocal(CurrentSite&, DeviceClient&) override { return load ? load() : false; }
     void setPanelEnabled(bool) override {}
     void showInput(int, bool on) override { items += on; }
     void showOutput(int, bool on) override { items += on; }
-    quint32 editRetornoColour() const override { return colour; }
-    void setEditRetornoColour(quint32 argb) override { colour = argb; }
+    void setEditRetornoColour(FrameColour shown) override { colour = shown; }
     void setEditRetornoText(const QString& text) override { editRetornoText = text; }
     void TocarSom() override { ++tones; }  // the tone recorded, not played
 
     QString status;
     QString editRetornoText;
-    quint32 colour = 0;
+    FrameColour colour = FrameColour::First;
     long items = 0;
     long tones = 0;
-    std::function<bool()> load;
 };
 
-// Connects `manager` (its view loading a site aimed at `server`, its timers held) to a plain
-// loopback peer that the benchmark drives by hand. Returns the device's side of the connection.
-inline QTcpSocket* connectToLoopbackPeer(ConnectionManager& manager, QTcpServer& server) {
-    manager.ListBox1MouseUp();
+// Connects `manager` (its timers held) to `site`, aimed at `server`, a plain loopback peer that
+// the benchmark drives by hand. Returns the device's side of the connection.
+inline QTcpSocket* connectToLoopbackPeer(ConnectionManager& manager, QTcpServer& server,
+                                         const SiteFields& site) {
+    manager.connectTo(site);
     server.waitForNewConnection(1000);
     QTcpSocket* peer = server.nextPendingConnection();
     peer->setSocketOption(QAbstractSocket::LowDelayOption, 1);

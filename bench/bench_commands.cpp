@@ -50,8 +50,7 @@ struct Rig : LinkStack<CountingView> {
         db = Database::open(DataRoot::databaseFile()).db;
         store.open(*db);
         server.listen(QHostAddress::LocalHost, 0);
-        view.load = [this] { return loadLoopbackSite(site, client, server.serverPort()); };
-        peer = connectToLoopbackPeer(manager, server);
+        peer = connectToLoopbackPeer(manager, server, loopbackSite(server.serverPort()));
     }
 };
 

@@ -31,12 +31,10 @@ struct Rig : LinkStack<CountingView> {
 
     Rig() {
         server.listen(QHostAddress::LocalHost, 0);
-        view.load = [this] {
-            for (int n = 1; n <= kChannels; ++n)
-                site.Esom[n] = n % 4 == 0;  // four alerting inputs
-            return loadLoopbackSite(site, client, server.serverPort());
-        };
-        peer = connectToLoopbackPeer(manager, server);
+        SiteFields alerting = loopbackSite(server.serverPort());
+        for (int n = 1; n <= kChannels; ++n)
+            alerting.sound[n] = n % 4 == 0;  // four alerting inputs
+        peer = connectToLoopbackPeer(manager, server, alerting);
     }
 };
 

@@ -71,12 +71,10 @@ int main(int argc, char** argv) {
 
     // The program's own timings: the timers run.
     LinkStack<CountingView> link{LinkTimings{}};
-    auto [journal, site, view, client, manager, receiver] =
-        std::tie(link.journal, link.site, link.view, link.client, link.manager, link.receiver);
-    view.load = [&] { return loadLoopbackSite(site, client, simThread.port); };
-
+    auto [journal, view, client, manager, receiver] =
+        std::tie(link.journal, link.view, link.client, link.manager, link.receiver);
     const double idle = measure(app, seconds);
-    manager.ListBox1MouseUp();
+    clickSite(manager, loopbackSite(simThread.port));
     if (!client.isConnected()) {
         std::fprintf(stderr, "no connection to the simulator\n");
         return 1;

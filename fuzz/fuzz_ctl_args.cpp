@@ -8,7 +8,7 @@
 #include <QStringList>
 
 #include "fuzz/FuzzSupport.h"
-#include "registry/SiteStore.h"
+#include "registry/SiteRules.h"
 #include "tools/ctl/CtlOptions.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "registry/Channels.h"
 #include "registry/DataRoot.h"
+#include "registry/SiteRules.h"
 #include "registry/SiteStore.h"
 #include "tools/Arguments.h"
 #include "tools/DbCommands.h"

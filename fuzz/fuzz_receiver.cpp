@@ -53,9 +53,6 @@ QByteArray statusFrame(quint8 shape, quint8 bits) {
 class Run {
   public:
     explicit Run(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {
-        stack_.view.load = [this] {
-            return loadLoopbackSite(stack_.site, stack_.client, device().serverPort());
-        };
         QObject::connect(&stack_.journal, &JournalModel::dataChanged, [this](const QModelIndex& i) {
             const QString evento = stack_.journal.cell(i.row(), 1);
             const QString estado = stack_.journal.cell(i.row(), 2);
@@ -122,7 +119,7 @@ class Run {
             expect(received_.isEmpty(), "no request cut short", QString::fromLatin1(received_));
         }
         stack_.view.selected = true;
-        stack_.manager.ListBox1MouseUp();
+        clickSite(stack_.manager, loopbackSite(device().serverPort()));
         expect(stack_.client.isConnected(), "connect over loopback", stack_.view.status);
         expect(device().waitForNewConnection(1000), "device accepts");
         peer_.reset(device().nextPendingConnection());

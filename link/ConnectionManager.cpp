@@ -36,21 +36,31 @@ bool ConnectionManager::isConnected() const {
     return client_.isConnected();
 }
 
-void ConnectionManager::ListBox1MouseUp() {
+bool ConnectionManager::ListBox1MouseUp() {
     // The operator has taken over: whatever the click does, the site is no longer retried.
     stopRetrying();
     if (!view_.hasSelectedSite()) {
         view_.setStatusText(link_texts::siteListTitle());
-        return;
+        return false;
     }
     view_.setStatusText(QStringLiteral("Conectando ..."));
     // A click on any site while connected only disconnects; a further click connects.
     if (client_.isConnected()) {
         dropLink();
-        return;
+        return false;
     }
-    if (!view_.SelecionaLocal(site_, client_))
-        return;
+    return true;
+}
+
+void ConnectionManager::loadSite(const SiteFields& site) {
+    takeSite(site_, site);
+    client_.setHost(site.ip);
+    client_.setPort(site.portNumber);
+}
+
+void ConnectionManager::connectTo(const SiteFields& site) {
+    stopRetrying();
+    loadSite(site);
     if (!client_.Connect()) {
         view_.clearSiteSelection();
         view_.setStatusText(link_texts::connectFailed());

@@ -5,18 +5,20 @@
 #include <QTimer>
 
 #include "link/LinkTimings.h"
+#include "registry/SiteFields.h"
 
 struct CurrentSite;
 class DeviceClient;
 class JournalModel;
 class LinkView;
 
-// The connection to the selected site's device: the site click on CONTROLAR and the header
-// click, the connected and disconnection handling and the link watchdog TimeOut, which runs
-// only while a link is up (linkUp() to linkDown(), which the receiver's ticks follow). One
-// "Conexão"/"Conectado" row per connection and one "Conexão"/"Desconectado" row when it ends,
-// whoever ends it first: the operator, the watchdog, the receiver, the exit or the device.
-// Every end leaves the panel enabled and marked as no longer live.
+// The connection to the selected site's device: the site click on CONTROLAR (the site itself
+// loaded by the window and handed over as a value) and the header click, the connected and
+// disconnection handling and the link watchdog TimeOut, which runs only while a link is up
+// (linkUp() to linkDown(), which the receiver's ticks follow). One "Conexão"/"Conectado" row per
+// connection and one "Conexão"/"Desconectado" row when it ends, whoever ends it first: the
+// operator, the watchdog, the receiver, the exit or the device. Every end leaves the panel enabled
+// and marked as no longer live.
 //
 // Reconnection, when switched on: a link that ended by itself (the watchdog, the device closing,
 // a failed read or write) is tried again at the same site, first after kFirstRetrySeconds, then
@@ -40,9 +42,16 @@ class ConnectionManager : public QObject {
                       LinkView& view, const LinkTimings& timings = {}, QObject* parent = nullptr);
     ~ConnectionManager() override;
 
-    // Mouse release over ListBox1 on CONTROLAR, any button: connects to the selected site, or
-    // only drops the link when one is up.
-    void ListBox1MouseUp();
+    // Mouse release over ListBox1 on CONTROLAR, any button. Without a selected site the status
+    // line goes back to the list's title; with a link up the click only drops it. True when the
+    // click asks for the selected site: the window then loads it and hands it to connectTo().
+    bool ListBox1MouseUp();
+    // The site the link is for from now on, as the window loaded it: the current-site state
+    // takes it and the client is aimed at its host and port. Nothing connects.
+    void loadSite(const SiteFields& site);
+    // Loads `site` and connects to it; a connect that fails leaves the site list without a
+    // selection and says so in the status line.
+    void connectTo(const SiteFields& site);
     // Click on the list header ListBoxHeader1 on CONTROLAR: drops a live link.
     void ListBoxHeader1Click();
     // The watchdog tick.

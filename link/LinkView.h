@@ -1,18 +1,11 @@
 #pragma once
 
 #include <QString>
-#include <QtGlobal>
 
-#include "ui/Colours.h"
-
-struct CurrentSite;
-class DeviceClient;
-
-// The house colours in the roles the link gives them: an active input or an output that is on,
-// one that is off, and the second colour of the last-frame line.
-inline constexpr quint32 kOnColour = house_style::kSteelBlue;
-inline constexpr quint32 kOffColour = house_style::kLightSteelBlue;
-inline constexpr quint32 kGreen = house_style::kGreen;
+// The last-frame line changes colour with every tick that takes bytes, so the operator sees
+// frames arriving: the first colour, then the second, then the first again. Which colours they
+// are is the screen's business.
+enum class FrameColour { First, Second };
 
 // The screen as the device link sees it: the main window's site list, I/O panel and last-frame
 // line, its messages and its tone. The link owns this interface and never touches a widget;
@@ -27,9 +20,6 @@ class LinkView {
     // Whether an item of ListBox1 is selected, and clearing that selection.
     virtual bool hasSelectedSite() const = 0;
     virtual void clearSiteSelection() = 0;
-    // Loads the site selected in ListBox1 into the panel, `site` and the client's host and port
-    // (SelecionaLocal). False when the loading stopped; the operator has then been told why.
-    virtual bool SelecionaLocal(CurrentSite& site, DeviceClient& client) = 0;
 
     // --- I/O panel (ListBoxComandoSaidas) ----------------------------------------------------
     virtual void setPanelEnabled(bool enabled) = 0;
@@ -37,15 +27,14 @@ class LinkView {
     // it ends, so that states the device reported before are not read as current. The items
     // stay clickable either way. Nothing by default.
     virtual void setPanelLive(bool live) { (void)live; }
-    // Item EntradaNN / SaidaNN (channel 1..16) shown on (steel blue text, "Ledliga.ico") or
-    // off (light steel blue text, "Leddesl.ico"). A failure to show it (an icon that cannot be
-    // loaded) is thrown as std::exception; the receiver then ends its tick and reports it.
+    // Item EntradaNN / SaidaNN (channel 1..16) shown in its "on" or its "off" look. A failure to
+    // show it (an icon that cannot be loaded) is thrown as std::exception; the receiver then ends
+    // its tick and reports it.
     virtual void showInput(int canal, bool on) = 0;
     virtual void showOutput(int canal, bool on) = 0;
 
     // --- Last-frame line (EditRetorno) -------------------------------------------------------
-    virtual quint32 editRetornoColour() const = 0;
-    virtual void setEditRetornoColour(quint32 argb) = 0;
+    virtual void setEditRetornoColour(FrameColour colour) = 0;
     virtual void setEditRetornoText(const QString& text) = 0;
 
     // --- Operator ----------------------------------------------------------------------------

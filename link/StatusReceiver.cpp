@@ -83,7 +83,8 @@ void StatusReceiver::tick() {
         }
     }
 
-    view_.setEditRetornoColour(view_.editRetornoColour() == kOnColour ? kGreen : kOnColour);
+    frameColour_ = frameColour_ == FrameColour::First ? FrameColour::Second : FrameColour::First;
+    view_.setEditRetornoColour(*frameColour_);
 
     char quadro[kStatusFrameSize];
     if (!client_.read(quadro, 1, kRestOfFrameMs)) {

@@ -3,15 +3,16 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <optional>
 
 #include "link/Frames.h"
 #include "link/LinkTimings.h"
+#include "link/LinkView.h"
 
 class ConnectionManager;
 struct CurrentSite;
 class DeviceClient;
 class JournalModel;
-class LinkView;
 
 // Keeps the I/O panel in step with the device while a link is up. The receive tick Timer1
 // takes at most one 35-byte status frame, checks it, shows the 16 inputs or outputs, journals
@@ -82,4 +83,6 @@ class StatusReceiver : public QObject {
     bool ticking_ = false;
     bool serialTold_ = false;     // this connection's serial-number box has been shown
     bool serialRefused_ = false;  // the status line shows the serial-number error
+    // The last-frame line's colour last shown; none before the first frame.
+    std::optional<FrameColour> frameColour_;
 };

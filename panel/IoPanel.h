@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <array>
 
-#include "link/LinkView.h"
 #include "panel/LedIcons.h"
 #include "panel/PanelLayout.h"
 #include "ui/HouseStyle.h"
@@ -16,8 +15,8 @@
 class PanelItem : public QWidget {
     Q_OBJECT
   public:
-    static constexpr QRgb kOnColour = ::kOnColour;
-    static constexpr QRgb kOffColour = ::kOffColour;
+    static constexpr QRgb kOnColour = house_style::kSteelBlue;
+    static constexpr QRgb kOffColour = house_style::kLightSteelBlue;
 
     PanelItem(const ItemPlace& place, QWidget* parent);
 

@@ -13,6 +13,7 @@
 #include "panel/PanelLayout.h"
 #include "panel/WidthRule.h"
 #include "registry/ui/SiteList.h"
+#include "ui/Colours.h"
 #include "ui/Dialogs.h"
 #include "ui/OperatorError.h"
 
@@ -46,25 +47,25 @@ QString PanelScreen::selectedSite() const {
     return selected && selected->isSelected() ? selected->text() : QString();
 }
 
-bool PanelScreen::SelecionaLocal(CurrentSite& site, DeviceClient& client) {
+std::optional<SiteFields> PanelScreen::SelecionaLocal() {
     const QString name = selectedSite();
     if (name.isEmpty())
-        return false;
+        return std::nullopt;
     try {
         // The row of the line clicked: two sites may share a name.
         const auto row = site_list::rowOf(*siteList_.currentItem());
         if (!row)
             throw OperatorError(QStringLiteral("Local \"%1\" não encontrado.").arg(name));
-        const SiteFields fields = loadSite(store_, *row, site, client, *this);
-        emit siteLoaded(fields);
-        return true;
+        loadSite(store_, *row, loaded_, *this);
+        emit siteLoaded(loaded_);
+        return loaded_;
     } catch (const OperatorError& error) {
         dialogs::reportError(error);
     } catch (const std::exception& error) {
         dialogs::reportError(
             error, QStringLiteral("Erro ao ler o local \"") + name + QStringLiteral("\": %1"));
     }
-    return false;
+    return std::nullopt;
 }
 
 void PanelScreen::setStatusText(const QString& text) {
@@ -99,13 +100,9 @@ void PanelScreen::showOutput(int canal, bool on) {
     panel_.setItemState(ItemKind::Saida, canal, on);
 }
 
-// The line's palette holds its text colour; it starts as the design colour, which is neither
-// of the two the receiver alternates between.
-quint32 PanelScreen::editRetornoColour() const {
-    return editRetorno_.palette().color(QPalette::Text).rgba();
-}
-
-void PanelScreen::setEditRetornoColour(quint32 argb) {
+void PanelScreen::setEditRetornoColour(FrameColour colour) {
+    const quint32 argb =
+        colour == FrameColour::First ? house_style::kSteelBlue : house_style::kGreen;
     // The palette, not a style sheet: this runs on every tick that sees bytes.
     QPalette palette = editRetorno_.palette();
     palette.setColor(QPalette::Text, QColor::fromRgba(argb));

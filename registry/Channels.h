@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <cstddef>
 #include <stdexcept>
 
@@ -21,6 +22,23 @@ inline std::size_t channelIndex(int canal) {
         throw std::out_of_range("canal fora de 1..16");
     return static_cast<std::size_t>(canal - 1);
 }
+
+// Sixteen values indexed by channel number 1..16, as the device and the site table count them.
+// A channel outside 1..16 is a programming error and raises std::out_of_range rather than
+// touching a neighbour.
+template <class T>
+class ChannelArray {
+  public:
+    static constexpr int kChannels = ::kChannels;
+
+    T& operator[](int canal) { return values_.at(index(canal)); }
+    const T& operator[](int canal) const { return values_.at(index(canal)); }
+    bool operator==(const ChannelArray&) const = default;
+
+  private:
+    static std::size_t index(int canal) { return channelIndex(canal); }
+    std::array<T, kChannels> values_{};
+};
 
 // Column families of one channel; the channel number replaces %1 ("E5nf", "BT12t").
 namespace channel_columns {

@@ -4,6 +4,7 @@
 #include <QScopeGuard>
 
 #include "registry/Channels.h"
+#include "registry/SiteRules.h"
 #include "registry/SiteStore.h"
 #include "ui/Dialogs.h"
 
@@ -135,9 +136,6 @@ void applyButton(ConfigView& view, Control button, ButtonRule rule) {
             view.setEnabled(button, rule == ButtonRule::Enabled);
             view.setSelectable(button, rule == ButtonRule::Enabled);
             break;
-        case ButtonRule::NotSelectable:
-            view.setSelectable(button, false);
-            break;
     }
 }
 
@@ -239,6 +237,7 @@ void ConfigTab::DigitarSenhaCancelled() {
 }
 
 void ConfigTab::siteShown(const SiteFields& fields) {
+    shownRow_ = fields.rowId;
     view_.setText(C::Edit1, fields.name);
     view_.setText(C::Edit2, fields.ip);
     view_.setText(C::Edit6, fields.port);
@@ -262,8 +261,12 @@ void ConfigTab::ComboBox1ClosePopup() {
     });
 }
 
+SiteRow ConfigTab::shownSite() {
+    return shownRow_ ? store_.site(*shownRow_) : SiteRow();
+}
+
 void ConfigTab::loadChannel(int position) {
-    const SiteRow row = store_.selectedSite();
+    const SiteRow row = shownSite();
     if (row.isEmpty()) {
         ShowMsg(QStringLiteral("Nenhum local selecionado."));
         return;
@@ -378,8 +381,11 @@ void ConfigTab::BtGravarValorClick() {
         // Only the channel the editor shows open is ever written.
         if (position <= 0 || state_ != EditorState::ChannelOpen)
             return;
-        saveChannel(store_, {position, view_.text(C::Edit4), view_.checked(C::ChkPulsoNF),
-                             view_.checked(C::ChkSom), view_.text(C::Edit5)});
+        if (!shownRow_)
+            throw OperatorError(QStringLiteral("Nenhum local selecionado."));
+        saveChannel(store_, *shownRow_,
+                    {position, view_.text(C::Edit4), view_.checked(C::ChkPulsoNF),
+                     view_.checked(C::ChkSom), view_.text(C::Edit5)});
         apply(EditorEvent::ChannelSaved);
     });
 }
@@ -389,7 +395,7 @@ void ConfigTab::BtApagarLocalClick() {
         // Only the site this tab shows as picked: not one loaded on CONTROLAR before the tab was
         // entered, nor the one shown before GRAVAR NOVO or a deletion.
         const bool shown = state_ == EditorState::SiteShown || state_ == EditorState::ChannelOpen;
-        const SiteRow site = shown ? store_.selectedSite() : SiteRow();
+        const SiteRow site = shown ? shownSite() : SiteRow();
         if (site.isEmpty()) {
             ShowMsg(kNoSiteText);
             return;
@@ -402,7 +408,8 @@ void ConfigTab::BtApagarLocalClick() {
             view_.fillSiteList({});
             return;
         }
-        store_.deleteSelected();
+        store_.deleteSite(site.rowId());
+        shownRow_.reset();
         apply(EditorEvent::SiteDeleted);
         view_.clearSiteSelection();
         view_.setListHeader(QString());
@@ -430,6 +437,7 @@ void ConfigTab::reset() {
         return;
     }
     store_.deleteAll();
+    shownRow_.reset();
     ShowMsg(QStringLiteral(
         "Cadastro local apagado, para reinicializar o aplicativo digite reset novamente."));
     view_.fillSiteList({});

@@ -7,6 +7,7 @@
 
 #include "registry/ConfigView.h"
 #include "registry/SiteFields.h"
+#include "registry/SiteRow.h"
 
 class SiteStore;
 
@@ -15,9 +16,9 @@ class SiteStore;
 // the channel selector on its blank entry. ChannelOpen: one channel loaded for editing.
 enum class EditorState { Locked, Idle, NewSite, SiteShown, ChannelOpen };
 
-// What an event does to a save button: enabled and selectable, disabled and not selectable,
-// only not selectable, or left alone.
-enum class ButtonRule { Keep, Enabled, Disabled, NotSelectable };
+// What an event does to a save button: enabled and selectable, disabled and not selectable, or
+// left alone.
+enum class ButtonRule { Keep, Enabled, Disabled };
 
 // The events that change the editor's controls.
 enum class EditorEvent {
@@ -60,9 +61,9 @@ const QList<EditorRule>& editorRules();
 
 // The configuration tab's behaviour without widgets: entering the tab behind the access
 // password, the channel editor, saving, deleting and the reset. It works on the main window's
-// site store (whose selected site is the one the list loaded) and reaches the screen only
-// through ConfigView. Handlers carry the names of the events they answer; failures of the
-// store end the handler with their text shown through the view.
+// site store, on the row of the site it shows (the last one the list loaded while the tab was
+// current), and reaches the screen only through ConfigView. Handlers carry the names of the events
+// they answer; failures of the store end the handler with their text shown through the view.
 class ConfigTab {
   public:
     static constexpr int kConfigWidth = 615;  // window width while configuring
@@ -85,7 +86,8 @@ class ConfigTab {
     void DigitarSenhaOk(const QString& entrada, PromptKey key = PromptKey::OkButton);
     void DigitarSenhaCancelled();
 
-    // A site loaded from the list while the tab is current: its fields shown and locked.
+    // A site loaded from the list while the tab is current: its fields shown and locked, and
+    // its row the one the channel editor and APAGAR LOCAL work on.
     void siteShown(const SiteFields& fields);
     // The tab left for CONTROLAR, by whatever route: the editor cleared and access withdrawn,
     // so the next entry asks for the password again.
@@ -111,9 +113,12 @@ class ConfigTab {
   private:
     void loadChannel(int position);
     void reset();
+    // The site shown, as it is now in the file; empty when none is shown or it is gone.
+    SiteRow shownSite();
 
     ConfigView& view_;
     SiteStore& store_;
+    std::optional<qint64> shownRow_;
     EditorState state_ = EditorState::Locked;
     bool entered_ = false;
 };

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "registry/Channels.h"
+#include "registry/SiteRules.h"
 
 namespace site_json {
 

@@ -63,7 +63,7 @@ NamedSite resolveSite(SiteStore& store, const QString& reference) {
     if (isPositionReference(reference)) {
         bool ok = false;
         const int position = reference.mid(1).toInt(&ok);
-        const SiteRow row = ok ? store.selectSiteAt(position) : SiteRow();
+        const SiteRow row = ok ? store.siteAt(position) : SiteRow();
         if (row.isEmpty()) {
             throw OperatorError(
                 QStringLiteral("Não há local na posição %1; veja as posições com: quiv16e-db list")
@@ -89,5 +89,5 @@ NamedSite resolveSite(SiteStore& store, const QString& reference) {
                 .arg(positions.size())
                 .arg(reference, shown.join(QStringLiteral(", ")), shown.first()));
     }
-    return {store.selectSiteAt(positions.first()), positions.first()};
+    return {store.siteAt(positions.first()), positions.first()};
 }

@@ -38,6 +38,6 @@ struct NamedSite {
 // The one reading of a site reference for every tool: "#N" is the N-th site of the list (table
 // order, as `quiv16e-db list` prints it); anything else is a site's exact name, which must belong
 // to exactly one site: a name several sites carry (older files hold such rows) is refused,
-// listing their positions. Raises OperatorError; the site found becomes the store's selected
-// site.
+// listing their positions. Raises OperatorError. The row found carries its rowid, which the
+// store's operations on the site take.
 NamedSite resolveSite(SiteStore& store, const QString& reference);

@@ -5,20 +5,15 @@
 
 #include <sqlite3.h>
 
-#include <QLocale>
-#include <QRegularExpression>
 #include <limits>
+#include <optional>
 
 #include "registry/Channels.h"
 #include "registry/SiteNames.h"
+#include "registry/SiteRules.h"
+#include "ui/OperatorError.h"
 
 namespace {
-
-QString conversionError(const QString& column, const QVariant& value, const char* expected) {
-    const QString shown = value.isNull() ? QStringLiteral("vazio") : "'" + value.toString() + "'";
-    return QStringLiteral("Valor inválido na coluna %1: %2 não é %3.")
-        .arg(column, shown, QString::fromUtf8(expected));
-}
 
 QVariant columnValue(const SQLite::Column& column) {
     switch (column.getType()) {
@@ -71,16 +66,17 @@ void bindValue(SQLite::Statement& statement, int index, const QVariant& value) {
     }
 }
 
+// A row of a query that selects "rowid, *".
 SiteRow currentRow(SQLite::Statement& query) {
     QHash<QString, QVariant> values;
-    for (int i = 0; i < query.getColumnCount(); ++i) {
+    for (int i = 1; i < query.getColumnCount(); ++i) {
         values.insert(QString::fromUtf8(query.getColumnName(i)), columnValue(query.getColumn(i)));
     }
-    return SiteRow(std::move(values));
+    return SiteRow(std::move(values), query.getColumn(0).getInt64());
 }
 
 SiteRow readRow(SQLite::Database& db, qint64 rowid) {
-    SQLite::Statement query(db, "SELECT * FROM Bd_Valores WHERE rowid = ?");
+    SQLite::Statement query(db, "SELECT rowid, * FROM Bd_Valores WHERE rowid = ?");
     query.bind(1, static_cast<int64_t>(rowid));
     return query.executeStep() ? currentRow(query) : SiteRow();
 }
@@ -106,80 +102,19 @@ std::optional<qint64> firstRowId(SQLite::Database& db) {
     return first.getInt64();
 }
 
+// Row `rowId` is there and is not the settings row.
+bool isSiteRow(SQLite::Database& db, qint64 rowId) {
+    SQLite::Statement query(db, "SELECT 1 FROM Bd_Valores WHERE rowid = ?");
+    query.bind(1, static_cast<int64_t>(rowId));
+    return query.executeStep() && rowId != firstRowId(db);
+}
+
+void requireSite(SQLite::Database& db, qint64 rowId) {
+    if (!isSiteRow(db, rowId))
+        throw OperatorError(QStringLiteral("Nenhum local selecionado."));
+}
+
 }  // namespace
-
-QString SiteRow::text(const QString& column) const {
-    const QVariant value = values_.value(column);
-    return value.isNull() ? QString() : value.toString();
-}
-
-int SiteRow::integer(const QString& column) const {
-    const qint64 wide = integer64(column);
-    if (wide < INT32_MIN || wide > INT32_MAX)
-        throw OperatorError(conversionError(column, values_.value(column), "um número inteiro"));
-    return static_cast<int>(wide);
-}
-
-qint64 SiteRow::integer64(const QString& column) const {
-    const QVariant value = values_.value(column);
-    bool ok = false;
-    qint64 result = 0;
-    if (value.typeId() == QMetaType::LongLong) {
-        ok = true;
-        result = value.toLongLong();
-    } else if (value.typeId() == QMetaType::QString) {
-        result = value.toString().trimmed().toLongLong(&ok);
-    }
-    if (!ok)
-        throw OperatorError(conversionError(column, value, "um número inteiro"));
-    return result;
-}
-
-QString SiteRow::host() const {
-    const QString ip = text(QStringLiteral("IP"));
-    if (ip.contains(':')) {
-        throw OperatorError(
-            conversionError(QStringLiteral("IP"), ip, "um nome de host ou um endereço IPv4"));
-    }
-    return ip;
-}
-
-int SiteRow::port() const {
-    const QString column = QStringLiteral("Porta");
-    const qint64 number = integer64(column);
-    if (number < 1 || number > 65535)
-        throw OperatorError(
-            conversionError(column, values_.value(column), "uma porta de 1 a 65535"));
-    return int(number);
-}
-
-QString SiteRow::serialNumber() const {
-    const QString column = QStringLiteral("Identificador");
-    const QString serial = serialNumberOf(text(column));
-    // Cut to five characters it would address another device; whole, none.
-    if (serial.size() > field_limits::kSerial) {
-        throw OperatorError(conversionError(column, values_.value(column),
-                                            "um número de série de até 5 caracteres"));
-    }
-    return serial;
-}
-
-bool SiteRow::boolean(const QString& column) const {
-    const QVariant value = values_.value(column);
-    if (value.typeId() == QMetaType::LongLong) {
-        if (value.toLongLong() == 0)
-            return false;
-        if (value.toLongLong() == 1)
-            return true;
-    } else if (value.typeId() == QMetaType::QString) {
-        const QString word = value.toString().trimmed().toLower();
-        if (word == "true" || word == "1")
-            return true;
-        if (word == "false" || word == "0")
-            return false;
-    }
-    throw OperatorError(conversionError(column, value, "um valor verdadeiro ou falso"));
-}
 
 void SiteStore::requireOpen() const {
     guarded(db_, [](SQLite::Database&) {});
@@ -240,7 +175,8 @@ QStringList SiteStore::listSites() {
 QList<SiteRow> SiteStore::sites() {
     return guarded(db_, [&](SQLite::Database& db) {
         QList<SiteRow> rows;
-        SQLite::Statement query(db, "SELECT * FROM Bd_Valores ORDER BY rowid LIMIT -1 OFFSET 1");
+        SQLite::Statement query(db,
+                                "SELECT rowid, * FROM Bd_Valores ORDER BY rowid LIMIT -1 OFFSET 1");
         while (query.executeStep())
             rows << currentRow(query);
         return rows;
@@ -260,60 +196,24 @@ QList<SiteEntry> SiteStore::siteEntries() {
     });
 }
 
-SiteRow SiteStore::selectSite(const QString& name) {
+SiteRow SiteStore::row(qint64 rowId) {
+    return guarded(db_, [&](SQLite::Database& db) { return readRow(db, rowId); });
+}
+
+SiteRow SiteStore::site(qint64 rowId) {
     return guarded(db_, [&](SQLite::Database& db) {
-        SQLite::Statement query(db, "SELECT rowid, Local FROM Bd_Valores ORDER BY rowid");
-        std::optional<qint64> reached;
-        bool first = true;
-        while (query.executeStep()) {
-            reached = query.getColumn(0).getInt64();
-            if (first) {
-                first = false;  // the settings row is never a site
-                continue;
-            }
-            if (QString::fromUtf8(query.getColumn(1).getText()) == name)
-                break;
-        }
-        selected_ = reached;  // no match leaves the last row reached, as the table walk does
-        return reached ? readRow(db, *reached) : SiteRow();
+        return rowId == firstRowId(db) ? SiteRow() : readRow(db, rowId);
     });
 }
 
-SiteRow SiteStore::selectedRow() {
-    return guarded(
-        db_, [&](SQLite::Database& db) { return selected_ ? readRow(db, *selected_) : SiteRow(); });
-}
-
-SiteRow SiteStore::selectedSite() {
+SiteRow SiteStore::siteAt(int position) {
     return guarded(db_, [&](SQLite::Database& db) {
-        if (!selected_ || selected_ == firstRowId(db))
+        if (position < 1)
             return SiteRow();
-        return readRow(db, *selected_);
-    });
-}
-
-SiteRow SiteStore::findSite(const QString& name) {
-    return guarded(db_, [&](SQLite::Database& db) {
-        SQLite::Statement query(
-            db, "SELECT rowid, Local FROM Bd_Valores ORDER BY rowid LIMIT -1 OFFSET 1");
-        while (query.executeStep()) {
-            if (QString::fromUtf8(query.getColumn(1).getText()) == name) {
-                selected_ = query.getColumn(0).getInt64();
-                return readRow(db, *selected_);
-            }
-        }
-        return SiteRow();
-    });
-}
-
-SiteRow SiteStore::selectRow(qint64 rowId) {
-    return guarded(db_, [&](SQLite::Database& db) {
-        if (rowId == firstRowId(db))
-            return SiteRow();
-        SiteRow row = readRow(db, rowId);
-        if (!row.isEmpty())
-            selected_ = rowId;
-        return row;
+        SQLite::Statement query(db,
+                                "SELECT rowid, * FROM Bd_Valores ORDER BY rowid LIMIT 1 OFFSET ?");
+        query.bind(1, position);  // the settings row is skipped: offset 1 is the first site
+        return query.executeStep() ? currentRow(query) : SiteRow();
     });
 }
 
@@ -334,11 +234,10 @@ void SiteStore::appendSite(const NewSite& site) {
     });
 }
 
-void SiteStore::updateChannel(int position, const QString& name, bool pulseOrNf,
+void SiteStore::updateChannel(qint64 rowId, int position, const QString& name, bool pulseOrNf,
                               const QVariant& timeOrSound) {
     return guarded(db_, [&](SQLite::Database& db) {
-        if (!selected_)
-            throw OperatorError(QStringLiteral("Nenhum local selecionado."));
+        requireSite(db, rowId);
         if (position < 1 || position > 2 * kChannels) {
             throw OperatorError(QStringLiteral("Canal inválido: %1").arg(position));
         }
@@ -365,28 +264,23 @@ void SiteStore::updateChannel(int position, const QString& name, bool pulseOrNf,
                 throw OperatorError(conversionError(lastColumn, timeOrSound, "um número inteiro"));
             update.bind(3, static_cast<int64_t>(time));
         }
-        update.bind(4, static_cast<int64_t>(*selected_));
+        update.bind(4, static_cast<int64_t>(rowId));
         update.exec();
     });
 }
 
-void SiteStore::deleteSelected() {
+void SiteStore::deleteSite(qint64 rowId) {
     return guarded(db_, [&](SQLite::Database& db) {
-        const auto first = firstRowId(db);
-        if (!selected_ || selected_ == first)
+        if (rowId == firstRowId(db))
             return;
         SQLite::Statement remove(db, "DELETE FROM Bd_Valores WHERE rowid = ?");
-        remove.bind(1, static_cast<int64_t>(*selected_));
+        remove.bind(1, static_cast<int64_t>(rowId));
         remove.exec();
-        selected_.reset();
     });
 }
 
 void SiteStore::deleteAll() {
-    return guarded(db_, [&](SQLite::Database& db) {
-        db.exec("DELETE FROM Bd_Valores");
-        selected_.reset();
-    });
+    return guarded(db_, [&](SQLite::Database& db) { db.exec("DELETE FROM Bd_Valores"); });
 }
 
 qint64 SiteStore::countOutputCommand() {
@@ -403,180 +297,39 @@ qint64 SiteStore::countOutputCommand() {
     });
 }
 
-SiteRow SiteStore::selectSiteAt(int position) {
+void SiteStore::updateAddress(qint64 rowId, const QString& ip, const QString& port,
+                              const QString& identifier) {
     return guarded(db_, [&](SQLite::Database& db) {
-        if (position < 1)
-            return SiteRow();
-        SQLite::Statement query(db, "SELECT rowid FROM Bd_Valores ORDER BY rowid LIMIT 1 OFFSET ?");
-        query.bind(1, position);  // the settings row is skipped: offset 1 is the first site
-        if (!query.executeStep())
-            return SiteRow();
-        selected_ = query.getColumn(0).getInt64();
-        return readRow(db, *selected_);
-    });
-}
-
-void SiteStore::updateSelectedAddress(const QString& ip, const QString& port,
-                                      const QString& identifier) {
-    return guarded(db_, [&](SQLite::Database& db) {
-        if (!selected_ || selected_ == firstRowId(db))
-            throw OperatorError(QStringLiteral("Nenhum local selecionado."));
+        requireSite(db, rowId);
         SQLite::Statement update(db,
                                  "UPDATE Bd_Valores SET IP = ?, Porta = ?, Identificador = ? "
                                  "WHERE rowid = ?");
         bindValue(update, 1, ip);
         bindValue(update, 2, port);
         bindValue(update, 3, identifier);
-        update.bind(4, static_cast<int64_t>(*selected_));
+        update.bind(4, static_cast<int64_t>(rowId));
         update.exec();
     });
 }
 
-void SiteStore::renameSelected(const QString& name) {
+void SiteStore::renameSite(qint64 rowId, const QString& name) {
     return guarded(db_, [&](SQLite::Database& db) {
-        if (!selected_ || selected_ == firstRowId(db))
-            throw OperatorError(QStringLiteral("Nenhum local selecionado."));
+        requireSite(db, rowId);
         SQLite::Statement update(db, "UPDATE Bd_Valores SET Local = ? WHERE rowid = ?");
         bindValue(update, 1, name);
-        update.bind(2, static_cast<int64_t>(*selected_));
+        update.bind(2, static_cast<int64_t>(rowId));
         update.exec();
     });
 }
 
-QString serialNumberOf(const QString& identifier) {
-    const qsizetype colon = identifier.indexOf(':');
-    if (colon < 0)
-        return QString();
-    return identifier.mid(colon + 1).trimmed();
-}
-
-QString operatorUpper(const QString& text) {
-    return QLocale().toUpper(text);
-}
-
-void checkHost(const QString& host) {
-    if (host.contains(':')) {
-        throw RefusedValue(
-            QStringLiteral("O endereço (IP / Dom) deve ser um nome de host ou um endereço IPv4; "
-                           "endereços IPv6 não são aceitos."));
-    }
-}
-
-int checkPort(const QString& port) {
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
-    const int number = digits.match(port).hasMatch() ? port.toInt() : 0;
-    if (number < 1 || number > 65535) {
-        throw RefusedValue(QStringLiteral("A porta deve ser um número inteiro de 1 a 65535."));
-    }
-    return number;
-}
-
-QString checkSerial(const QString& serial, QString* serialInField) {
-    const QString serialText = QStringLiteral("O número de série (ID) deve ter 5 dígitos.");
-    // Zero-filling only ever lengthens: a longer serial cut to five characters, or a negative
-    // one stored with its sign, would address another device.
-    bool isNumber = false;
-    const qlonglong number = serial.toLongLong(&isNumber);
-    if (serial.size() > field_limits::kSerial || (isNumber && number < 0))
-        throw RefusedValue(serialText);
-    QString stored = serial;
-    if (stored.size() != field_limits::kSerial) {
-        if (!isNumber) {
-            throw RefusedValue(QStringLiteral("'%1' não é um número inteiro válido.").arg(stored));
-        }
-        // The field keeps at most its first five characters of the zero-filled number.
-        stored = QStringLiteral("%1")
-                     .arg(number, field_limits::kSerial, 10, QLatin1Char('0'))
-                     .left(field_limits::kSerial);
-        if (serialInField)
-            *serialInField = stored;
-    }
-    if (stored.size() != field_limits::kSerial)
-        throw RefusedValue(serialText);
-    // Every frame carries the serial as five bytes: a blank is lost when the serial is read back
-    // (it is trimmed), and a letter outside ASCII takes more than one byte.
-    for (const QChar c : stored) {
-        if (c.unicode() <= 0x20 || c.unicode() >= 0x7f) {
-            throw RefusedValue(
-                QStringLiteral("O número de série (ID) deve ter 5 caracteres sem espaços nem "
-                               "acentos: \"%1\".")
-                    .arg(stored));
-        }
-    }
-    return stored;
-}
-
-QString checkNewSite(const QString& name, const QString& host, const QString& port,
-                     const QString& serial, int rowsInTable, const QStringList& registered,
-                     QString* serialInField) {
-    if (name.isEmpty() || host.isEmpty() || serial.isEmpty() || port.isEmpty()) {
-        throw RefusedValue(
-            QStringLiteral("Preencha todos os campos com as informações solicitadas."));
-    }
-    const QString stored = checkSerial(serial, serialInField);
-    checkHost(host);
-    checkPort(port);
-    checkSiteName(name);
-    // Sites are told apart by name in the list: a second one of the same name could be taken
-    // for the first and have another installation's relays switched.
-    for (const QString& registeredName : registered) {
-        if (registeredName.trimmed() == name.trimmed()) {
-            throw OperatorError(QStringLiteral("Já existe um local cadastrado com o nome \"%1\".")
-                                    .arg(registeredName));
-        }
-    }
-    if (rowsInTable >= kMaxRows) {
-        throw OperatorError(QStringLiteral("Esta versão permite apenas 20 cadastros."));
-    }
-    return stored;
-}
-
-QString pulseTimePrompt() {
-    return QStringLiteral("Insira o tempo entre %1 e %2 milissegundos.")
-        .arg(kMinPulseMs)
-        .arg(kMaxPulseMs);
-}
-
-ZeroPulseError::ZeroPulseError()
-    : RefusedValue(QStringLiteral("O tempo de pulso não pode ser zero.")) {}
-
-int wholeMilliseconds(const QString& time) {
-    bool ok = false;
-    const int number = time.trimmed().toInt(&ok);
-    if (!ok) {
-        throw RefusedValue(
-            QStringLiteral("Tempo inválido: '%1' não é um número inteiro de milissegundos.")
-                .arg(time));
-    }
-    return number;
-}
-
-QString correctPulseTime(const QString& time) {
-    if (time.isEmpty() || time == QLatin1String("0"))
-        throw ZeroPulseError();
-    QString corrected = time;
-    if (wholeMilliseconds(corrected) < kMinPulseMs)
-        corrected = QString::number(kMinPulseMs);
-    if (wholeMilliseconds(corrected) > kMaxPulseMs)
-        corrected = QString::number(kMaxPulseMs);
-    return corrected;
-}
-
-void saveChannel(SiteStore& store, const ChannelEntry& entry) {
+void saveChannel(SiteStore& store, qint64 rowId, const ChannelEntry& entry) {
     checkVisibleText(entry.name, QStringLiteral("O nome do canal"));
     const bool output = entry.position > kChannels;
     const QString name = operatorUpper(entry.name);
     if (!output) {
-        store.updateChannel(entry.position, name, entry.pulseOrNf, entry.sound);
+        store.updateChannel(rowId, entry.position, name, entry.pulseOrNf, entry.sound);
         return;
     }
     const QString time = entry.pulseOrNf ? correctPulseTime(entry.time) : entry.time;
-    store.updateChannel(entry.position, name, entry.pulseOrNf, wholeMilliseconds(time));
-}
-
-void checkNewPassword(const QString& password) {
-    if (password.isEmpty() || password.size() > kMaxPasswordLength) {
-        throw RefusedValue(
-            QStringLiteral("A senha deve ter de 1 a %1 caracteres.").arg(kMaxPasswordLength));
-    }
+    store.updateChannel(rowId, entry.position, name, entry.pulseOrNf, wholeMilliseconds(time));
 }

@@ -11,6 +11,7 @@
 #include "registry/DataRoot.h"
 #include "registry/Database.h"
 #include "registry/PanelLock.h"
+#include "registry/SiteRules.h"
 #include "registry/SiteStore.h"
 #include "tools/Arguments.h"
 #include "tools/CommandSupport.h"
@@ -245,12 +246,13 @@ int setChannel(const QStringList& arguments, QTextStream& out, QTextStream& err)
     auto opened = openExisting();
     SiteStore store(*opened.db);
     SQLite::Transaction transaction(*opened.db, SQLite::TransactionBehavior::IMMEDIATE);
-    const QString site = resolveSite(store, args[0]).row.text(QStringLiteral("Local"));
-    saveChannel(store, entry);
+    const SiteRow named = resolveSite(store, args[0]).row;
+    const QString site = named.text(QStringLiteral("Local"));
+    saveChannel(store, named.rowId(), entry);
     transaction.commit();
 
     using namespace channel_columns;
-    const SiteRow row = store.selectedRow();
+    const SiteRow row = store.row(named.rowId());
     const int n = input ? entry.position : entry.position - kChannels;
     if (input) {
         out << "Entrada " << n << " de \"" << site << "\": " << row.text(of(kInputName, n))
@@ -294,8 +296,9 @@ int deleteSite(const QStringList& arguments, QTextStream& out) {
     SiteStore store(*opened.db);
     SQLite::Transaction transaction(*opened.db, SQLite::TransactionBehavior::IMMEDIATE);
     // Only a site row, never the settings row.
-    const QString site = resolveSite(store, args[0]).row.text(QStringLiteral("Local"));
-    store.deleteSelected();
+    const SiteRow named = resolveSite(store, args[0]).row;
+    const QString site = named.text(QStringLiteral("Local"));
+    store.deleteSite(named.rowId());
     transaction.commit();
     out << "Local \"" << site << "\" apagado.\n";
     return 0;

@@ -1,6 +1,7 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include "registry/Channels.h"
+#include "registry/SiteRules.h"
 #include "tools/Arguments.h"
 #include "tools/CommandSupport.h"
 #include "tools/SiteReport.h"
@@ -73,9 +74,9 @@ int editSite(const QStringList& args, QTextStream& out) {
     const qsizetype colon = identifier.indexOf(':');
     const QString prefix =
         colon >= 0 ? identifier.left(colon) : store.readSettings().text(QStringLiteral("Local"));
-    store.updateSelectedAddress(ip, port, prefix + ':' + serial);
+    store.updateAddress(row.rowId(), ip, port, prefix + ':' + serial);
     if (renamed)
-        store.renameSelected(name);
+        store.renameSite(row.rowId(), name);
     transaction.commit();
     out << "Local \"" << name << "\": " << ip << ", porta " << port.toInt() << ", série " << serial
         << ".\n";

@@ -7,6 +7,7 @@
 
 #include "registry/Channels.h"
 #include "registry/SiteJson.h"
+#include "registry/SiteRules.h"
 
 namespace site_report {
 

@@ -2,8 +2,8 @@
 
 #include <QtGlobal>
 
-// The house colours as ARGB values, without any widget code, so that the layers that never
-// touch a widget (the device link) name the same colours as the windows.
+// The house colours as ARGB values, without any widget code, so that code that never touches a
+// widget names the same colours as the windows.
 namespace house_style {
 
 inline constexpr quint32 kSteelBlue = 0xFF4682B4;       // house colour; active input, output on

@@ -80,8 +80,3 @@ void ConfigEditor::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeBar();
 }
-
-void setButtonUsable(QPushButton* button, bool usable) {
-    button->setEnabled(usable);
-    button->setFocusPolicy(usable ? Qt::StrongFocus : Qt::NoFocus);
-}

@@ -45,6 +45,3 @@ class ConfigEditor : public QWidget, public Ui::ConfigEditor {
   private:
     void placeBar();
 };
-
-// A save button is enabled and selectable together: a disabled one takes no focus either.
-void setButtonUsable(QPushButton* button, bool usable);

@@ -1,5 +1,6 @@
 #include "registry/ui/NovaSenha.h"
 
+#include "registry/SiteRules.h"
 #include "registry/SiteStore.h"
 #include "ui/Dialogs.h"
 #include "ui/OperatorError.h"

@@ -19,6 +19,7 @@
 #include "sim/DeviceSimulator.h"
 #include "tests/support/DialogsRecorder.h"
 #include "tests/support/LayoutChecks.h"
+#include "tests/support/SiteRows.h"
 #include "tests/support/TempDataRoot.h"
 
 namespace {
@@ -463,7 +464,7 @@ TEST_F(ConfigScreenTest, SiteFromRegistrationToPanelToDeletion) {
     EXPECT_EQ(panel.item(ItemKind::Saida, 3)->text(), "SIRENE");
     EXPECT_TRUE(panel.item(ItemKind::Saida, 3)->hasMark());
     EXPECT_FALSE(panel.item(ItemKind::Saida, 2)->hasMark());
-    const SiteRow row = store().selectSite("Depósito");
+    const SiteRow row = siteNamed(store(), "Depósito");
     EXPECT_TRUE(row.boolean("E2som"));
     EXPECT_EQ(row.integer("BT3t"), 250);
 

@@ -31,6 +31,7 @@
 #include "tests/support/DialogsRecorder.h"
 #include "tests/support/LayoutChecks.h"
 #include "tests/support/ReadOnlyFile.h"
+#include "tests/support/SiteRows.h"
 #include "tests/support/TempDataRoot.h"
 #include "tests/support/Wine.h"
 #include "ui/HouseStyle.h"
@@ -121,7 +122,7 @@ TEST_F(Shell, StoredSelectorPositionSetsTheWidth) {
         presetSettings({{"BT4n", c.stored}}, {"UM"});
         start();
         EXPECT_EQ(window().ComboBox2->currentIndex(), c.index) << c.stored;
-        EXPECT_EQ(window().currentWidth(), c.width) << c.stored;
+        EXPECT_EQ(window().frameGeometry().width(), c.width) << c.stored;
         EXPECT_EQ(app->settings().Largura_form, c.width) << c.stored;
         // A bad position never costs the operator the site list.
         EXPECT_EQ(window().ListBox1->count(), 1) << c.stored;
@@ -457,7 +458,7 @@ TEST_F(Shell, SelectorChangesTheWidthAndControlarTakesIt) {
     for (int position : {2, 0, 1}) {
         window().ComboBox2->setCurrentIndex(position);
         window().ComboBox2Change();
-        EXPECT_EQ(window().currentWidth(), widths[position]);
+        EXPECT_EQ(window().frameGeometry().width(), widths[position]);
     }
     EXPECT_EQ(app->settings().Largura_form, 416);  // only the CONTROLAR click takes the width
     window().ControlarClick();
@@ -559,9 +560,9 @@ TEST_F(Shell, ClickingASiteLoadsItIntoThePanel) {
         SiteStore store(*opened.db);
         store.appendSite({"PORTARIA", "127.0.0.1", "5001", "KOR:00002"});
         store.appendSite({"DEMONSTRAÇÃO", "127.0.0.1", QString::number(port), "KOR:00001"});
-        store.selectSite("DEMONSTRAÇÃO");
-        store.updateChannel(1, "PORTÃO", true, true);
-        store.updateChannel(kChannels + 3, "SIRENE", true, 250);
+        const qint64 demo = siteRowId(store, "DEMONSTRAÇÃO");
+        store.updateChannel(demo, 1, "PORTÃO", true, true);
+        store.updateChannel(demo, kChannels + 3, "SIRENE", true, 250);
     }
     start();
     window().ListBox1->setCurrentRow(0);  // sorted: DEMONSTRAÇÃO first
@@ -793,7 +794,7 @@ TEST_F(Shell, NoSoundDeviceIsMarkedInTheHeaderWithoutABox) {
         EXPECT_TRUE(mark->toolTip().contains("alertas sonoros")) << mark->toolTip().toStdString();
         EXPECT_TRUE(mark->toolTip().contains("não serão ouvidos"));
         // Whole in the band beside the exit image, covering nothing, at the narrowest width.
-        EXPECT_EQ(window().currentWidth(), 416);
+        EXPECT_EQ(window().frameGeometry().width(), 416);
         expectReadableLayout(*window().Rectangle1);
         EXPECT_LT(mark->geometry().right(), window().Image1->x());
         EXPECT_GT(mark->x(), window().Image2->geometry().right());

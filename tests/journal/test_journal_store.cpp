@@ -22,6 +22,7 @@
 #include "registry/Channels.h"
 #include "registry/SiteStore.h"
 #include "tests/journal/JournalFixture.h"
+#include "tests/support/SiteRows.h"
 
 using namespace std::chrono_literals;
 
@@ -187,12 +188,12 @@ TEST_F(StoreFixture, ATableWithoutRowidLoadsInItsOwnOrder) {
 TEST(StoredValues, AreReadAsWhatTheyAre) {
     using Read = std::function<QString(SiteStore&, JournalFixture&)>;
     const Read port = [](SiteStore& s, JournalFixture&) {
-        return QString::number(s.selectSite("A").port());
+        return QString::number(siteNamed(s, "A").port());
     };
     const Read serial = [](SiteStore& s, JournalFixture&) {
-        return s.selectSite("A").serialNumber();
+        return siteNamed(s, "A").serialNumber();
     };
-    const Read host = [](SiteStore& s, JournalFixture&) { return s.selectSite("A").host(); };
+    const Read host = [](SiteStore& s, JournalFixture&) { return siteNamed(s, "A").host(); };
     const Read journal = [](SiteStore&, JournalFixture& f) {
         CarregaRegistros(f.db(), f.journal);
         return f.journal.cell(0, 2);

@@ -22,13 +22,13 @@ class LinkFixture : public ::testing::Test, public LinkStack<FakeView> {
   protected:
     void SetUp() override {
         ASSERT_TRUE(sim.listen(QHostAddress::LocalHost, 0)) << sim.errorString().toStdString();
-        view.load = [this] { return loadLoopbackSite(site, client, sim.port()); };
+        siteToLoad = loopbackSite(sim.port());
     }
 
     // The operator clicks the selected site on CONTROLAR.
     void connectSite() {
         view.selected = true;
-        manager.ListBox1MouseUp();
+        clickSite(manager, siteToLoad);
         ASSERT_TRUE(client.isConnected()) << view.status.toStdString();
         ASSERT_TRUE(QTest::qWaitFor([&] { return sim.hasClient(); }, 1000));
     }
@@ -67,4 +67,6 @@ class LinkFixture : public ::testing::Test, public LinkStack<FakeView> {
     }
 
     DeviceSimulator sim;
+    // The site a click on the list loads: the simulator's.
+    SiteFields siteToLoad;
 };

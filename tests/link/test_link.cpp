@@ -58,8 +58,7 @@ TEST_F(Connection, RefusedPortFailsWithoutRow) {
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
     const quint16 port = closed.serverPort();
     closed.close();
-    view.load = [&] { return loadLoopbackSite(site, client, port); };
-    manager.ListBox1MouseUp();
+    clickSite(manager, loopbackSite(port));
     EXPECT_FALSE(client.isConnected());
     EXPECT_EQ(view.status, "Falha de conexão com este local");
     EXPECT_FALSE(view.selected);
@@ -68,11 +67,7 @@ TEST_F(Connection, RefusedPortFailsWithoutRow) {
 }
 
 TEST_F(Connection, HostNameIsResolvedToIpv4) {
-    view.load = [&] {
-        loadLoopbackSite(site, client, sim.port());
-        client.setHost(QStringLiteral("localhost"));
-        return true;
-    };
+    siteToLoad.ip = QStringLiteral("localhost");
     connectSite();
     EXPECT_EQ(view.status, "CONECTADO a Sede");
 }
@@ -102,11 +97,10 @@ TEST_F(Connection, ConnectGivesUpAtTheTimeLimit) {
     pollfd first{fillers[0], POLLOUT, 0};
     ASSERT_EQ(::poll(&first, 1, 1000), 1);
 
-    view.load = [&] { return loadLoopbackSite(site, client, port); };
     client.setConnectTimeout(250);
     QElapsedTimer clock;
     clock.start();
-    manager.ListBox1MouseUp();
+    clickSite(manager, loopbackSite(port));
     const qint64 took = clock.elapsed();
     for (int s : fillers)
         ::close(s);
@@ -122,9 +116,8 @@ TEST_F(Connection, ConnectGivesUpAtTheTimeLimit) {
 TEST_F(Connection, ClickWhileConnectedOnlyDisconnects) {
     connectSite();
     view.selected = true;  // the operator picks another site
-    manager.ListBox1MouseUp();
+    EXPECT_FALSE(manager.ListBox1MouseUp()) << "the clicked site is not loaded";
     EXPECT_FALSE(client.isConnected());
-    EXPECT_EQ(view.loads, 1);  // the clicked site is not loaded
     EXPECT_EQ(view.status, "DESCONECTADO de Sede");
     EXPECT_FALSE(view.selected);
     EXPECT_EQ(rows(kConnectionEvent, "Desconectado"), 1);
@@ -150,9 +143,8 @@ TEST_F(Connection, HeaderClickDropsOnlyALiveLink) {
 TEST_F(Connection, MouseUpWithoutSelection) {
     view.selected = false;
     view.status = QStringLiteral("x");
-    manager.ListBox1MouseUp();
+    EXPECT_FALSE(manager.ListBox1MouseUp()) << "no site is loaded";
     EXPECT_EQ(view.status, "LOCAIS CADASTRADOS");
-    EXPECT_EQ(view.loads, 0);
 }
 
 TEST_F(Connection, WatchdogDropsOnTheSeventhTick) {
@@ -364,7 +356,7 @@ TEST_F(Reconnection, NotTriedWhenOffAfterTheOperatorOrForAnotherDevice) {
              manager.setReconnect(false);
              lose(Loss::Silence);
          }},
-        {"site click", [&] { manager.ListBox1MouseUp(); }},
+        {"site click", [&] { clickSite(manager, siteToLoad); }},
         {"header click", [&] { manager.ListBoxHeader1Click(); }},
         {"drop (CONFIGURAR, exit)", [&] { manager.dropLink(); }},
         {"serial",
@@ -467,7 +459,7 @@ TEST_F(Receiver, QuietTickDiscardsAndClearsTheFlag) {
     receiver.Timer1Timer();
     EXPECT_FALSE(receiver.SemaforoTimer1);
     EXPECT_TRUE(view.editRetornoText.isEmpty());
-    EXPECT_EQ(view.retornoColour, kOffColour);
+    EXPECT_EQ(view.retornoColour, std::nullopt);
     EXPECT_TRUE(client.isConnected());
 }
 
@@ -477,13 +469,13 @@ TEST_F(Receiver, FrameIsShownAndPolledAndTheColourSwaps) {
     EXPECT_TRUE(receiver.SemaforoTimer1);
     EXPECT_EQ(view.editRetornoText.size(), 35);
     EXPECT_TRUE(view.editRetornoText.startsWith("<S"));
-    EXPECT_EQ(view.retornoColour, kOnColour);
+    EXPECT_EQ(view.retornoColour, FrameColour::First);
     EXPECT_TRUE(view.panelEnabled);
     nextFrame();  // the poll's answer
     EXPECT_TRUE(view.editRetornoText.startsWith("<E"));
-    EXPECT_EQ(view.retornoColour, kGreen);
+    EXPECT_EQ(view.retornoColour, FrameColour::Second);
     nextFrame();
-    EXPECT_EQ(view.retornoColour, kOnColour);
+    EXPECT_EQ(view.retornoColour, FrameColour::First);
 }
 
 TEST_F(Receiver, InputsWithNormallyClosedAndRowsOnlyOnChange) {
@@ -578,12 +570,11 @@ TEST_F(Receiver, ItemThatCannotBeShownEndsTheTick) {
     DeviceClient& client = other.client;
     ConnectionManager& m = other.manager;
     StatusReceiver& r = other.receiver;
-    failing.load = [&] { return loadLoopbackSite(other.site, client, sim.port()); };
     failing.selected = true;
     auto awaitBytes = [&] {
         return QTest::qWaitFor([&] { return client.bytesAvailable() >= kStatusFrameSize; }, 1000);
     };
-    m.ListBox1MouseUp();
+    clickSite(m, loopbackSite(sim.port()));
     ASSERT_TRUE(client.isConnected());
     sim.setInput(1, true);
     r.TimerPedeSaidasTimer();

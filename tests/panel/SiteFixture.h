@@ -7,6 +7,7 @@
 
 #include "registry/Database.h"
 #include "registry/SiteStore.h"
+#include "tests/support/SiteRows.h"
 #include "tests/support/TempDataRoot.h"
 
 // A fresh database with sites appended through the store, as GRAVAR NOVO writes them.
@@ -22,8 +23,7 @@ struct SiteFixture {
     // Channel `position` (1..16 inputs, 17..32 outputs) of site `local`.
     void channel(const QString& local, int position, const QString& name, bool flag,
                  const QVariant& last) {
-        store.selectSite(local);
-        store.updateChannel(position, name, flag, last);
+        store.updateChannel(siteRowId(store, local), position, name, flag, last);
     }
     // Writes one raw value, for rows other programs may have left behind.
     void raw(const QString& local, const QString& column, const QVariant& value) {

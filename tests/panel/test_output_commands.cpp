@@ -239,9 +239,8 @@ TEST_F(Commands, WriteFailureDisconnectsFirstThenCountsAndJournals) {
     ASSERT_TRUE(device.listening);
     quint16 port = 0;
     device.run([&] { port = device.sim->port(); });
-    view.load = [&] { return loadLoopbackSite(site, client, port); };
     view.selected = true;
-    manager.ListBox1MouseUp();
+    clickSite(manager, loopbackSite(port));
     ASSERT_TRUE(client.isConnected()) << view.status.toStdString();
 
     device.run([&] { device.sim->setFault(Fault::Close, true); });

@@ -12,7 +12,9 @@
 #include <QTest>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
+#include "link/CurrentSite.h"
 #include "panel/AlertTone.h"
 #include "panel/IoPanel.h"
 #include "panel/PanelScreen.h"
@@ -51,10 +53,14 @@ struct Screen {
         EXPECT_EQ(found.size(), 1) << name.toStdString();
         return !found.isEmpty() && selectLine(ListBox1.row(found.first()));
     }
-    // Selects line `row` of the site list as it stands and loads it.
+    // Selects line `row` of the site list as it stands and loads it; a site that loaded is
+    // handed to the link's current-site state, as the window hands it on.
     bool selectLine(int row) {
         ListBox1.setCurrentRow(row);
-        return screen.SelecionaLocal(site, client);
+        const std::optional<SiteFields> loaded = screen.SelecionaLocal();
+        if (loaded)
+            takeSite(site, *loaded);
+        return loaded.has_value();
     }
 
     IoPanel panel;
@@ -64,7 +70,6 @@ struct Screen {
     ToneRecorder tone;
     PanelScreen screen;
     CurrentSite site;
-    DeviceClient client;
     QStringList announced;  // the sites siteLoaded() announced
 };
 
@@ -411,11 +416,23 @@ TEST(SelecionaLocalScreen, ABadPortStopsTheLoadingWithAMessageNamingTheColumn) {
     ASSERT_EQ(dialogs.texts().size(), 1);
     EXPECT_TRUE(dialogs.texts()[0].contains("Porta")) << dialogs.texts()[0].toStdString();
     EXPECT_EQ(s.LabelIp.text(), "Ruim");
-    EXPECT_EQ(s.site.NumeroSerie, "00002");
-    EXPECT_EQ(s.client.host(), "127.0.0.2");
-    EXPECT_EQ(s.client.port(), 5001);
+    EXPECT_EQ(s.screen.loadedSite().serial, "00002");
+    EXPECT_EQ(s.screen.loadedSite().ip, "127.0.0.2");
+    EXPECT_EQ(s.screen.loadedSite().portNumber, 5001);
     EXPECT_EQ(s.panel.item(ItemKind::Entrada, 1)->text(), "BOM");
     EXPECT_EQ(s.announced, QStringList{"Bom"}) << "a loading that stopped announces nothing";
+}
+
+// The receiver names the last-frame line's colours by their turn; the screen gives them the
+// house colours.
+TEST(PanelScreenColours, TheLastFrameLineTakesSteelBlueThenGreen) {
+    SiteStore closed;
+    Screen s(closed);
+    for (const auto& [turn, colour] :
+         {std::pair{FrameColour::First, kOn}, {FrameColour::Second, QRgb(0xFF008000)}}) {
+        s.screen.setEditRetornoColour(turn);
+        EXPECT_EQ(s.EditRetorno.palette().color(QPalette::Text).rgba(), colour);
+    }
 }
 
 // Files written before names had to be unique may hold two sites of one name: a click on each
@@ -433,9 +450,10 @@ TEST(SelecionaLocalScreen, EachOfTwoEqualNamesLoadsItsOwnRow) {
     const std::pair<int, QString> expected[] = {{47191, "00001"}, {47192, "00002"}};
     for (int line : {1, 0, 1}) {
         ASSERT_TRUE(s.selectLine(line));
-        EXPECT_EQ(s.client.port(), expected[line].first);
+        const SiteFields& loaded = s.screen.loadedSite();
+        EXPECT_EQ(loaded.portNumber, expected[line].first);
         EXPECT_EQ(s.site.NumeroSerie, expected[line].second);
-        EXPECT_EQ(db.store.selectedRow().integer("Porta"), s.client.port());
+        EXPECT_EQ(db.store.site(loaded.rowId).integer("Porta"), loaded.portNumber);
     }
     EXPECT_TRUE(dialogs.texts().isEmpty());
 }

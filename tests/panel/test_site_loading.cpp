@@ -8,6 +8,7 @@
 #include "registry/Channels.h"
 #include "registry/Database.h"
 #include "tests/panel/SiteFixture.h"
+#include "tests/support/SiteRows.h"
 
 namespace {
 
@@ -47,12 +48,16 @@ struct RecordingView : SiteLoadView {
     }
 };
 
+// A loading as the window runs it: the site read into `fields` and the screen, then, when it
+// loaded, handed to the link's current-site state.
 struct Loading {
+    SiteFields fields;
     CurrentSite site;
-    DeviceClient client;
     RecordingView view;
     SiteFields load(SiteStore& store, const QString& name) {
-        return loadSite(store, name, site, client, view);
+        loadSite(store, siteRowId(store, name), fields, view);
+        takeSite(site, fields);
+        return fields;
     }
     // Loads `name` expecting it to stop with an error naming `column`.
     void loadStoppingAt(SiteStore& store, const QString& name, const QString& column) {
@@ -76,15 +81,15 @@ TEST(SiteLoading, LoadsStateHostNamesAndMarksInOrder) {
     db.channel("Portaria", 32, "LUZ", false, 0);        // plain output 16
 
     Loading l;
-    EXPECT_EQ(l.client.port(), DeviceClient::kDefaultPort);
+    EXPECT_EQ(l.fields.portNumber, 0);
     l.site.Entrada[3] = "E3-ON";
     l.site.Entrada_anterior[3] = "E3-ON";
     l.load(db.store, "Portaria");
 
     EXPECT_EQ(l.site.Local_Selecionado, "Portaria");
     EXPECT_EQ(l.site.NumeroSerie, "00123");
-    EXPECT_EQ(l.client.host(), "127.0.0.7");
-    EXPECT_EQ(l.client.port(), 5002);
+    EXPECT_EQ(l.fields.ip, "127.0.0.7");
+    EXPECT_EQ(l.fields.portNumber, 5002);
     EXPECT_TRUE(l.site.Enf[1]);
     EXPECT_FALSE(l.site.Enf[16]);
     EXPECT_TRUE(l.site.Esom[1]);
@@ -122,6 +127,7 @@ TEST(SiteLoading, GivesTheFieldsTheEditorShows) {
     EXPECT_EQ(editor.ip, "galpao.local");
     EXPECT_EQ(editor.port, "5003");
     EXPECT_EQ(editor.serial, "00123");
+    EXPECT_EQ(editor.rowId, siteRowId(db.store, "Galpao"));
 }
 
 TEST(SiteLoading, ShowsEveryItemOffAndClearsTheRelays) {
@@ -143,7 +149,10 @@ TEST(SiteLoading, ShowsEveryItemOffAndClearsTheRelays) {
         else
             l.loadStoppingAt(db.store, site, "BT2p");
         for (int n = 1; n <= kChannels; ++n) {
-            EXPECT_FALSE(l.site.Rele[n]) << n;
+            // A site that did not load never reaches the link, which keeps the site it had.
+            if (QString(site) == "A") {
+                EXPECT_FALSE(l.site.Rele[n]) << n;
+            }
             EXPECT_FALSE(l.view.inputsOn[n]) << n;
             EXPECT_FALSE(l.view.outputsOn[n]) << n;
         }
@@ -168,31 +177,33 @@ TEST(SiteLoading, StopsAtTheFirstColumnThatDoesNotConvert) {
         Loading l;
         l.load(db.store, "Velho");
         l.loadStoppingAt(db.store, "PortaRuim", "Porta");
-        EXPECT_EQ(l.site.NumeroSerie, "22222");
-        EXPECT_EQ(l.site.Local_Selecionado, "PortaRuim");
+        EXPECT_EQ(l.fields.serial, "22222");
+        EXPECT_EQ(l.fields.name, "PortaRuim");
         EXPECT_EQ(l.view.header, "PortaRuim");
-        EXPECT_EQ(l.client.host(), "127.0.0.2");
-        EXPECT_EQ(l.client.port(), 6000);  // the previous site's port stays
-        EXPECT_TRUE(l.site.Enf[3]);
-        EXPECT_EQ(l.site.Bp_tmp[4], 900);
+        EXPECT_EQ(l.fields.ip, "127.0.0.2");
+        EXPECT_EQ(l.fields.portNumber, 6000);  // the previous site's port stays
+        EXPECT_TRUE(l.fields.normallyClosed[3]);
+        EXPECT_EQ(l.fields.pulseMs[4], 900);
     }
     {
         Loading l;
         l.load(db.store, "Velho");
         l.loadStoppingAt(db.store, "SomNulo", "E3som");
-        EXPECT_EQ(l.client.port(), 6002);
-        EXPECT_FALSE(l.site.Enf[3]);   // loaded before the bad column
-        EXPECT_FALSE(l.site.Esom[2]);  // likewise
-        EXPECT_TRUE(l.site.Esom[3]);   // the bad column keeps the previous value
-        EXPECT_EQ(l.site.Bp_tmp[4], 900);
+        EXPECT_EQ(l.fields.portNumber, 6002);
+        EXPECT_FALSE(l.fields.normallyClosed[3]);  // loaded before the bad column
+        EXPECT_FALSE(l.fields.sound[2]);           // likewise
+        EXPECT_TRUE(l.fields.sound[3]);            // the bad column keeps the previous value
+        EXPECT_EQ(l.fields.pulseMs[4], 900);
         EXPECT_EQ(l.view.outputs[4], "B");  // output names come after: not replaced
     }
 }
 
 TEST(SiteLoading, AnEmptyTableIsReportedNotLoaded) {
     SiteFixture db;
+    db.add("Nada", "KOR:00001");
+    const qint64 nada = siteRowId(db.store, "Nada");
     db.store.deleteAll();
     Loading l;
-    EXPECT_THROW(l.load(db.store, "Nada"), OperatorError);
+    EXPECT_THROW(loadSite(db.store, nada, l.fields, l.view), OperatorError);
     EXPECT_TRUE(l.view.calls.isEmpty());
 }

@@ -4,10 +4,12 @@
 #include <functional>
 
 #include "registry/ConfigTab.h"
+#include "registry/SiteRules.h"
 #include "tests/registry/ConfigCases.h"
 #include "tests/registry/FakeConfigView.h"
 #include "tests/registry/StoreFixture.h"
 #include "tests/support/DialogsRecorder.h"
+#include "tests/support/SiteRows.h"
 
 using C = Control;
 
@@ -32,9 +34,14 @@ class ConfigTabTest : public StoreFixture {
 
     // The editor with a site picked in the list, as the site loading leaves it.
     void showSite(const QString& name) {
-        const SiteRow row = store.selectSite(name);
-        tab.siteShown({row.text("Local"), row.text("IP"), row.text("Porta"),
-                       serialNumberOf(row.text("Identificador"))});
+        const SiteRow row = siteNamed(store, name);
+        SiteFields fields;
+        fields.rowId = row.rowId();
+        fields.name = row.text("Local");
+        fields.ip = row.text("IP");
+        fields.port = row.text("Porta");
+        fields.serial = serialNumberOf(row.text("Identificador"));
+        tab.siteShown(fields);
     }
     void openChannel(int position) {
         view.selector = position;
@@ -125,7 +132,7 @@ TEST_F(ConfigTabTest, GravarValorCorrectsTimesAndStores) {
 
         tab.BtGravarValorClick();
 
-        const SiteRow row = store.selectedRow();
+        const SiteRow row = siteNamed(store, "A");
         const bool input = c.position <= 16;
         const int n = input ? c.position : c.position - 16;
         using namespace channel_columns;
@@ -152,7 +159,8 @@ TEST_F(ConfigTabTest, GravarValorCorrectsTimesAndStores) {
         for (Control control : {C::Edit4, C::Edit5, C::ChkPulsoNF, C::ChkSom})
             EXPECT_FALSE(view.enabled.value(control)) << controlName(control);
         EXPECT_FALSE(saveEnabled(C::BtGravarValor));
-        EXPECT_EQ(store.selectedSite().text("Local"), "A") << "the site stays selected";
+        openChannel(c.position);
+        EXPECT_EQ(tab.state(), EditorState::ChannelOpen) << "the site stays selected";
     }
 }
 
@@ -164,14 +172,13 @@ TEST_F(ConfigTabTest, GravarValorOnTheBlankEntryStoresNothing) {
     view.selector = 0;  // chosen without closing the list
     tab.BtGravarValorClick();
     EXPECT_TRUE(dialogs.texts().isEmpty());
-    EXPECT_EQ(store.selectedRow().text("BT1n"), " ");
+    EXPECT_EQ(siteNamed(store, "A").text("BT1n"), " ");
 }
 
 TEST_F(ConfigTabTest, ChoosingAChannelLoadsItsValues) {
     addSite("A");
-    store.selectSite("A");
-    store.updateChannel(16 + 3, "SIRENE", true, 250);
-    store.updateChannel(5, "PORTÃO", true, true);
+    store.updateChannel(siteRowId(store, "A"), 16 + 3, "SIRENE", true, 250);
+    store.updateChannel(siteRowId(store, "A"), 5, "PORTÃO", true, true);
     showSite("A");
 
     openChannel(16 + 3);
@@ -208,8 +215,7 @@ TEST_F(ConfigTabTest, ChoosingAChannelLoadsItsValues) {
 TEST_F(ConfigTabTest, AnEmptyColumnStopsTheLoadingWithItsName) {
     addSite("A");
     exec("UPDATE Bd_Valores SET E2som = NULL WHERE Local = 'A'");
-    store.selectSite("A");
-    store.updateChannel(2, "SENSOR", true, true);
+    store.updateChannel(siteRowId(store, "A"), 2, "SENSOR", true, true);
     exec("UPDATE Bd_Valores SET E2som = NULL WHERE Local = 'A'");
     showSite("A");
     openChannel(2);
@@ -280,8 +286,7 @@ TEST_F(ConfigTabTest, NoTickOutlivesItsChannel) {
 // Clicks that reach GRAVAR VALOR when no channel is open on screen store nothing.
 TEST_F(ConfigTabTest, GravarValorWithoutAnOpenChannelStoresNothing) {
     addSites({"A", "B"});
-    store.selectSite("A");
-    store.updateChannel(17, "BOMBA", true, 500);
+    store.updateChannel(siteRowId(store, "A"), 17, "BOMBA", true, 500);
     const std::pair<const char*, std::function<void()>> routes[] = {
         {"after INSERIR NOVO", [&] { tab.BtInserirNovoClick(); }},
         {"after the site was picked again", [&] { showSite("A"); }},
@@ -295,7 +300,7 @@ TEST_F(ConfigTabTest, GravarValorWithoutAnOpenChannelStoresNothing) {
         view.checks[C::ChkPulsoNF] = false;
         view.texts[C::Edit5] = "0";
         tab.BtGravarValorClick();
-        const SiteRow row = store.selectSite("A");
+        const SiteRow row = siteNamed(store, "A");
         EXPECT_EQ(row.text("BT1n"), "BOMBA");
         EXPECT_TRUE(row.boolean("BT1p"));
         EXPECT_EQ(row.integer("BT1t"), 500);
@@ -406,9 +411,9 @@ TEST_F(ConfigTabTest, DeletingWithNoSiteSelectedAsksNothing) {
     EXPECT_EQ(dialogs.texts(), QStringList{none});
     EXPECT_EQ(store.listSites(), QStringList{"A"});
 
-    // A site loaded on CONTROLAR before the tab was entered is not the one this tab shows.
+    // A site loaded on CONTROLAR before the tab was entered is not the one this tab shows: such
+    // a loading never reaches the tab.
     addSite("Gama");
-    store.selectSite("Gama");
     tab.DigitarSenhaOk(view.password);
     dialogs.shown.clear();
     tab.BtApagarLocalClick();
@@ -423,10 +428,9 @@ TEST_F(ConfigTabTest, DeletingWithNoSiteSelectedAsksNothing) {
     EXPECT_EQ(dialogs.texts(), QStringList{none});
     EXPECT_EQ(store.listSites(), (QStringList{"A", "Gama", "Delta"}));
 
-    // A walk that found no match stops on the settings row of a table without sites.
+    // A table without sites.
     store.deleteAll();
     store.updateSettings({{"Local", "KOR"}});
-    store.selectSite("X");
     dialogs.shown.clear();
     tab.BtApagarLocalClick();
     EXPECT_EQ(dialogs.texts(), QStringList{none});

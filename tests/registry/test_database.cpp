@@ -9,6 +9,7 @@
 #include "registry/Database.h"
 #include "registry/SiteStore.h"
 #include "tests/support/ReadOnlyFile.h"
+#include "tests/support/SiteRows.h"
 #include "tests/support/TempDataRoot.h"
 
 namespace {
@@ -112,8 +113,7 @@ TEST(Database, ForeignSiteTableIsUsedAsItIs) {
     SiteStore store(*opened.db);
     EXPECT_EQ(store.countRows(), 1);  // no second settings row
     store.appendSite({"A", "h", "1", "PFX:00001"});
-    store.selectSite("A");
-    store.updateChannel(1, "X", true, true);
+    store.updateChannel(siteRowId(store, "A"), 1, "X", true, true);
     store.updateSettings({{"BT2t", 3}});
     EXPECT_EQ(store.readSettings().text("Extra"), "keep");
     EXPECT_EQ(store.readSettings().text("Senha"), "pw");

@@ -10,6 +10,7 @@
 #include "tests/registry/StoreFixture.h"
 #include "tests/support/DialogsRecorder.h"
 #include "tests/support/LayoutChecks.h"
+#include "tests/support/SiteRows.h"
 
 class NovaSenhaTest : public StoreFixture {
   protected:
@@ -81,7 +82,7 @@ TEST_F(NovaSenhaTest, EqualEntriesAreStoredInTheSettingsRow) {
     EXPECT_EQ(prompt.result(), QDialog::Accepted);
     EXPECT_EQ(prompt.storedPassword(), "Senha 12345!");
     EXPECT_EQ(stored(), "Senha 12345!");
-    EXPECT_EQ(store.selectSite("A").text("Senha"), "");
+    EXPECT_EQ(siteNamed(store, "A").text("Senha"), "");
     EXPECT_FALSE(TNovaSenha::needsPassword(store.readSettings()));
 }
 

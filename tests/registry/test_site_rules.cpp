@@ -3,6 +3,7 @@
 #include <QVariant>
 
 #include "registry/SiteNames.h"
+#include "registry/SiteRules.h"
 #include "tests/registry/ConfigCases.h"
 #include "tests/registry/StoreFixture.h"
 

@@ -3,7 +3,9 @@
 #include <QVariant>
 
 #include "registry/Channels.h"
+#include "registry/SiteRules.h"
 #include "tests/registry/StoreFixture.h"
+#include "tests/support/SiteRows.h"
 
 using SiteStoreTest = StoreFixture;
 
@@ -26,11 +28,9 @@ TEST_F(SiteStoreTest, ListsSitesInTheOrderTheyWereAddedAfterTheSettingsRow) {
 
 TEST_F(SiteStoreTest, NewRowsLandLastEvenAfterTheLastRowWasDeleted) {
     addSites({"A", "B"});
-    store.selectSite("B");
-    store.deleteSelected();
+    store.deleteSite(siteRowId(store, "B"));
     addSites({"C"});
-    store.selectSite("A");
-    store.deleteSelected();
+    store.deleteSite(siteRowId(store, "A"));
     addSites({"D"});
     EXPECT_EQ(store.listSites(), (QStringList{"C", "D"}));
     EXPECT_EQ(store.readSettings().text("Local"), "KOR");
@@ -38,7 +38,7 @@ TEST_F(SiteStoreTest, NewRowsLandLastEvenAfterTheLastRowWasDeleted) {
 
 TEST_F(SiteStoreTest, AppendedSiteHoldsTheCreationValues) {
     store.appendSite({"Portão", "host.example", "5000", "KOR:00042"});
-    const SiteRow row = store.selectSite("Portão");
+    const SiteRow row = siteNamed(store, "Portão");
     EXPECT_EQ(row.text("IP"), "host.example");
     EXPECT_EQ(row.integer("Porta"), 5000);
     EXPECT_EQ(row.text("Porta"), "5000");
@@ -60,46 +60,44 @@ TEST_F(SiteStoreTest, TextsHoldingQuotesOrSqlAreStoredVerbatim) {
     const QString name = "x'); DROP TABLE Bd_Valores; --\"";
     store.appendSite({name, "a'b", "5000", "KOR:'; --"});
     EXPECT_EQ(store.listSites(), QStringList{name});
-    const SiteRow row = store.selectSite(name);
+    const SiteRow row = siteNamed(store, name);
     EXPECT_EQ(row.text("IP"), "a'b");
     EXPECT_EQ(serialNumberOf(row.text("Identificador")), "'; --");
-    store.updateChannel(1, name, true, true);
-    EXPECT_EQ(store.selectedRow().text("E1n"), name);
+    store.updateChannel(row.rowId(), 1, name, true, true);
+    EXPECT_EQ(store.row(row.rowId()).text("E1n"), name);
     store.updateSettings({{"Senha", name}});
     EXPECT_EQ(store.readSettings().text("Senha"), name);
 }
 
-TEST_F(SiteStoreTest, FindTakesTheFirstOfTwoEqualNamesAndComparesExactly) {
+// Each line of the list stands for its own row: two sites of one name are two rows.
+TEST_F(SiteStoreTest, EachOfTwoEqualNamesIsItsOwnRow) {
     store.appendSite({"Casa", "first", "1", "KOR:00001"});
     store.appendSite({"Casa", "second", "2", "KOR:00002"});
     store.appendSite({"casa", "lower", "3", "KOR:00003"});
     EXPECT_EQ(store.listSites(), (QStringList{"Casa", "Casa", "casa"}));
-    EXPECT_EQ(store.selectSite("Casa").text("IP"), "first");
-    EXPECT_EQ(store.selectSite("casa").text("IP"), "lower");
-    // Deleting the first one makes the second one reachable.
-    store.selectSite("Casa");
-    store.deleteSelected();
-    EXPECT_EQ(store.selectSite("Casa").text("IP"), "second");
+    const QList<SiteEntry> entries = store.siteEntries();
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(store.site(entries[0].rowId).text("IP"), "first");
+    EXPECT_EQ(store.site(entries[1].rowId).text("IP"), "second");
+    EXPECT_EQ(store.site(entries[2].rowId).text("IP"), "lower");
+    EXPECT_EQ(store.siteAt(2).rowId(), entries[1].rowId);
+    // Deleting the first one leaves the second one as it was.
+    store.deleteSite(entries[0].rowId);
+    EXPECT_TRUE(store.site(entries[0].rowId).isEmpty());
+    EXPECT_EQ(store.site(entries[1].rowId).text("IP"), "second");
 }
 
-TEST_F(SiteStoreTest, NoMatchSelectsTheLastRowOfTheTable) {
+TEST_F(SiteStoreTest, ARowKeepsItsIdWhileOtherRowsChange) {
     addSites({"A", "B"});
-    EXPECT_EQ(store.selectSite("Nenhum").text("Local"), "B");
-    EXPECT_EQ(store.selectedRow().text("Local"), "B");
-}
-
-TEST_F(SiteStoreTest, SelectionStaysOnItsRowWhileOtherRowsChange) {
-    addSites({"A", "B"});
-    store.selectSite("A");
+    const qint64 a = siteRowId(store, "A");
     addSites({"C"});
     store.updateSettings({{"BT2t", 7}});
-    store.updateChannel(17, "SIRENE", true, 500);
-    store.selectSite("B");
-    EXPECT_EQ(store.selectedRow().text("BT1n"), " ");
-    const SiteRow a = store.selectSite("A");
-    EXPECT_EQ(a.text("BT1n"), "SIRENE");
-    EXPECT_TRUE(a.boolean("BT1p"));
-    EXPECT_EQ(a.integer("BT1t"), 500);
+    store.updateChannel(a, 17, "SIRENE", true, 500);
+    EXPECT_EQ(siteNamed(store, "B").text("BT1n"), " ");
+    const SiteRow row = store.site(a);
+    EXPECT_EQ(row.text("BT1n"), "SIRENE");
+    EXPECT_TRUE(row.boolean("BT1p"));
+    EXPECT_EQ(row.integer("BT1t"), 500);
 }
 
 TEST_F(SiteStoreTest, UpdateChannelWritesTheThreeColumnsOfThePosition) {
@@ -118,36 +116,42 @@ TEST_F(SiteStoreTest, UpdateChannelWritesTheThreeColumnsOfThePosition) {
         {32, QString("4000"), "BT16n", "BT16p", "BT16t", "4000"},
     };
     addSites({"S"});
+    const qint64 s = siteRowId(store, "S");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position);
-        store.selectSite("S");
-        store.updateChannel(c.position, "NOME", true, c.last);
-        const SiteRow row = store.selectedRow();
+        store.updateChannel(s, c.position, "NOME", true, c.last);
+        const SiteRow row = store.site(s);
         EXPECT_EQ(row.text(c.nameColumn), "NOME");
         EXPECT_TRUE(row.boolean(c.flagColumn));
         EXPECT_EQ(row.text(c.lastColumn), c.lastStored);
     }
     // Neighbouring channels are untouched.
-    const SiteRow row = store.selectedRow();
+    const SiteRow row = store.site(s);
     EXPECT_EQ(row.text("E2n"), " ");
     EXPECT_EQ(row.text("BT2n"), " ");
 }
 
 TEST_F(SiteStoreTest, UpdateChannelRefusesWhatItCannotStore) {
     addSites({"S"});
-    EXPECT_THROW(store.updateChannel(1, "X", false, false), OperatorError);  // nothing selected
-    store.selectSite("S");
+    const qint64 s = siteRowId(store, "S");
+    const qint64 settings = store.readSettings().rowId();
+    for (const qint64 notASite : {settings, s + 1}) {
+        EXPECT_THROW(store.updateChannel(notASite, 1, "X", false, false), OperatorError);
+        EXPECT_THROW(store.updateAddress(notASite, "h", "1", "KOR:00001"), OperatorError);
+        EXPECT_THROW(store.renameSite(notASite, "X"), OperatorError);
+    }
+    EXPECT_EQ(store.readSettings().text("E1n"), "") << "the settings row was written";
     for (int position : {0, 33}) {
-        EXPECT_THROW(store.updateChannel(position, "X", false, false), OperatorError);
+        EXPECT_THROW(store.updateChannel(s, position, "X", false, false), OperatorError);
     }
     try {
-        store.updateChannel(20, "NOVO", true, QString("12a"));
+        store.updateChannel(s, 20, "NOVO", true, QString("12a"));
         FAIL() << "a time that is not a whole number was accepted";
     } catch (const OperatorError& e) {
         EXPECT_TRUE(e.message().contains("BT4t")) << e.message().toStdString();
     }
-    EXPECT_EQ(store.selectedRow().text("BT4n"), " ") << "part of the channel was stored";
-    EXPECT_EQ(store.selectedRow().integer("BT4t"), 0);
+    EXPECT_EQ(store.site(s).text("BT4n"), " ") << "part of the channel was stored";
+    EXPECT_EQ(store.site(s).integer("BT4t"), 0);
 }
 
 TEST_F(SiteStoreTest, UpdateSettingsChangesOnlyTheFirstRow) {
@@ -155,32 +159,31 @@ TEST_F(SiteStoreTest, UpdateSettingsChangesOnlyTheFirstRow) {
     store.updateSettings({{"BT4n", "2"}, {"Ultimo_evento", 37}});
     EXPECT_EQ(store.readSettings().text("BT4n"), "2");
     EXPECT_EQ(store.readSettings().integer("Ultimo_evento"), 37);
-    EXPECT_EQ(store.selectSite("A").text("BT4n"), " ");
+    EXPECT_EQ(siteNamed(store, "A").text("BT4n"), " ");
     EXPECT_THROW(store.updateSettings({{"NoSuchColumn", 1}}), Database::Error);
 }
 
 TEST_F(SiteStoreTest, DeleteNeverRemovesTheSettingsRow) {
-    // Nothing selected, and the settings row reached by a walk that found nothing.
-    store.deleteSelected();
-    store.selectSite("Nenhum");
-    store.deleteSelected();
+    // A row that is not there, and the settings row.
+    store.deleteSite(store.readSettings().rowId() + 1);
+    store.deleteSite(store.readSettings().rowId());
     EXPECT_EQ(store.countRows(), 1);
     EXPECT_EQ(store.readSettings().text("Local"), "KOR");
 
     addSites({"A"});
-    store.selectSite("A");
-    store.deleteSelected();
+    const qint64 a = siteRowId(store, "A");
+    store.deleteSite(a);
     EXPECT_EQ(store.countRows(), 1);
-    EXPECT_TRUE(store.selectedRow().isEmpty());
+    EXPECT_TRUE(store.row(a).isEmpty());
 }
 
 TEST_F(SiteStoreTest, DeleteAllThenUpdateCreatesARowHoldingOnlyTheColumnsSet) {
     addSites({"A", "B"});
-    store.selectSite("A");
+    const qint64 a = siteRowId(store, "A");
     store.deleteAll();
     EXPECT_EQ(store.countRows(), 0);
     EXPECT_TRUE(store.readSettings().isEmpty());
-    EXPECT_TRUE(store.selectedRow().isEmpty());
+    EXPECT_TRUE(store.row(a).isEmpty());
     EXPECT_TRUE(store.listSites().isEmpty());
 
     store.updateSettings({{"BT4n", "00"}, {"Ultimo_evento", 1}});

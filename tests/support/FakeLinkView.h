@@ -4,9 +4,8 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <optional>
 
-#include "link/CurrentSite.h"
-#include "link/DeviceClient.h"
 #include "link/LinkView.h"
 #include "ui/Dialogs.h"
 
@@ -24,10 +23,6 @@ class FakeView : public LinkView, public dialogs::Presenter {
         selected = false;
         ++selectionClears;
     }
-    bool SelecionaLocal(CurrentSite&, DeviceClient&) override {
-        ++loads;
-        return load ? load() : true;
-    }
     void setPanelEnabled(bool enabled) override { panelEnabled = enabled; }
     void setPanelLive(bool on) override { live = on; }
     bool modalWindowOpen() const override { return modalOpen; }
@@ -39,8 +34,7 @@ class FakeView : public LinkView, public dialogs::Presenter {
         outputs[canal] = on;
         calls << QStringLiteral("S%1:%2").arg(canal).arg(on ? "on" : "off");
     }
-    quint32 editRetornoColour() const override { return retornoColour; }
-    void setEditRetornoColour(quint32 argb) override { retornoColour = argb; }
+    void setEditRetornoColour(FrameColour colour) override { retornoColour = colour; }
     void setEditRetornoText(const QString& text) override { editRetornoText = text; }
     void plain(const QString& text) override {
         messages << text;
@@ -61,14 +55,12 @@ class FakeView : public LinkView, public dialogs::Presenter {
     QString status;
     bool selected = true;
     int selectionClears = 0;
-    int loads = 0;
-    std::function<bool()> load;
     bool panelEnabled = false;
     bool live = false;
     bool modalOpen = false;        // another window of the panel is modal
     std::array<int, 17> inputs{};  // channel 1..16; 0 never shown
     std::array<int, 17> outputs{};
-    quint32 retornoColour = kOffColour;
+    std::optional<FrameColour> retornoColour;  // none until a colour is shown
     QString editRetornoText;
     QStringList messages;
     QStringList errors;

@@ -4,20 +4,24 @@
 
 #include "journal/JournalModel.h"
 #include "link/DeviceLink.h"
-#include "registry/Channels.h"
+#include "registry/SiteFields.h"
 
-// What a site loading leaves behind for the site the link tests and benchmarks talk to: "Sede",
-// serial 00001, every input back at its "OFF" text, and the client aimed at a loopback port.
-inline bool loadLoopbackSite(CurrentSite& site, DeviceClient& client, quint16 port) {
-    site.Local_Selecionado = QStringLiteral("Sede");
-    site.NumeroSerie = QStringLiteral("00001");
-    for (int n = 1; n <= kChannels; ++n) {
-        site.Entrada[n] = inputStateText(n, false);
-        site.Entrada_anterior[n] = site.Entrada[n];
-    }
-    client.setHost(QStringLiteral("127.0.0.1"));
-    client.setPort(port);
-    return true;
+// The site the link tests and benchmarks talk to, as a loading hands it to the link: "Sede",
+// serial 00001, at a loopback port.
+inline SiteFields loopbackSite(quint16 port) {
+    SiteFields site;
+    site.name = QStringLiteral("Sede");
+    site.serial = QStringLiteral("00001");
+    site.ip = QStringLiteral("127.0.0.1");
+    site.portNumber = port;
+    return site;
+}
+
+// The operator's click on the selected site on CONTROLAR, as the main window answers it: the
+// manager's part of the click, then, when it asks for the site, the loaded site handed over.
+inline void clickSite(ConnectionManager& manager, const SiteFields& site) {
+    if (manager.ListBox1MouseUp())
+        manager.connectTo(site);
 }
 
 // The device link as the program assembles it, over a screen of the caller's choosing, its

@@ -17,6 +17,7 @@
 #include "registry/SiteStore.h"
 #include "sim/DeviceSimulator.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SiteRows.h"
 #include "tests/support/TempDataRoot.h"
 #include "tests/tools/JsonKeys.h"
 #include "tools/ctl/Ctl.h"
@@ -120,10 +121,10 @@ class Ctl : public ::testing::Test {
         Database::Opened opened = Database::open(root.file("Bd"));
         SiteStore store(*opened.db);
         store.appendSite({"DEMONSTRAÇÃO", "127.0.0.1", QString::number(sim.port()), "KOR:00001"});
-        store.selectSite("DEMONSTRAÇÃO");
-        saveChannel(store, {1, "portão", false, false, {}});
-        saveChannel(store, {2, "sensor", true, false, {}});
-        saveChannel(store, {16 + 3, "bomba", true, false, "500"});
+        const qint64 demo = siteRowId(store, "DEMONSTRAÇÃO");
+        saveChannel(store, demo, {1, "portão", false, false, {}});
+        saveChannel(store, demo, {2, "sensor", true, false, {}});
+        saveChannel(store, demo, {16 + 3, "bomba", true, false, "500"});
     }
 
     QStringList site(const QStringList& command) const {

@@ -19,6 +19,7 @@
 #include "registry/SiteStore.h"
 #include "tests/registry/ConfigCases.h"
 #include "tests/support/QtPrinters.h"
+#include "tests/support/SiteRows.h"
 #include "tests/support/TempDataRoot.h"
 #include "tests/tools/JsonKeys.h"
 #include "tools/Arguments.h"
@@ -84,8 +85,8 @@ TEST_F(DbCommands, InitAddSiteAndListOnAnEmptyRoot) {
 
     auto opened = Database::open(DataRoot::databaseFile());
     SiteStore store(*opened.db);
-    EXPECT_EQ(store.selectSite("PORTARIA").text("Identificador"), "KOR:ab123");
-    EXPECT_EQ(store.selectedRow().integer("Porta"), 5001);
+    EXPECT_EQ(siteNamed(store, "PORTARIA").text("Identificador"), "KOR:ab123");
+    EXPECT_EQ(siteNamed(store, "PORTARIA").integer("Porta"), 5001);
 }
 
 TEST_F(DbCommands, PrefixStartsTheIdentificador) {
@@ -93,7 +94,7 @@ TEST_F(DbCommands, PrefixStartsTheIdentificador) {
     ok({"add-site", "A", "h", "1", "7"});
     EXPECT_EQ(settings().text("Senha"), "");
     auto opened = Database::open(DataRoot::databaseFile());
-    EXPECT_EQ(SiteStore(*opened.db).selectSite("A").text("Identificador"), "ABC:00007");
+    EXPECT_EQ(siteNamed(*opened.db, "A").text("Identificador"), "ABC:00007");
 }
 
 TEST_F(DbCommands, InitRefusesBadOptionsAndCreatesNothing) {
@@ -322,15 +323,15 @@ TEST_F(DbCommands, SetChannelAppliesTheRulesOfGravarValor) {
         const QString name = of(input ? kInputName : kOutputName, n);
         if (!c.message.isEmpty()) {
             EXPECT_EQ(fails(args, 2), c.message);
-            EXPECT_EQ(store.selectSite("A").text(name), " ");
+            EXPECT_EQ(siteNamed(store, "A").text(name), " ");
             continue;
         }
         const Result r = run(args);
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
         // A time for an output that is not pulsed is kept, with a warning.
         EXPECT_EQ(r.err.startsWith("Aviso: a saída"), !input && !c.flag) << r.err.toStdString();
-        expectStoredChannel(store.selectSite("A"), c);
-        EXPECT_EQ(store.selectSite("OUTRO").text(name), " ") << "another site was changed";
+        expectStoredChannel(siteNamed(store, "A"), c);
+        EXPECT_EQ(siteNamed(store, "OUTRO").text(name), " ") << "another site was changed";
     }
 }
 
@@ -370,7 +371,7 @@ TEST_F(DbCommands, SetChannelRefusesWhatTheEditorCouldNotEnter) {
     for (const auto& [args, status, message] : cases)
         EXPECT_EQ(fails(QStringList{"set-channel"} + args, status), message);
     auto opened = Database::open(DataRoot::databaseFile());
-    const SiteRow row = SiteStore(*opened.db).selectSite("A");
+    const SiteRow row = siteNamed(*opened.db, "A");
     EXPECT_EQ(row.text("E1n"), " ");
     EXPECT_EQ(row.text("BT1n"), " ");
     // Leading zeros and lower case name the same channel.
@@ -570,7 +571,7 @@ TEST_F(DbCommands, EditSiteChangesTheAddressWithTheChecksOfGravarNovo) {
               "Local \"A\": 10.0.0.9, porta 5001, série 00042.\n");
     EXPECT_EQ(list(), "A\t10.0.0.9\t5001\t00042\n");
     auto opened = Database::open(DataRoot::databaseFile());
-    const SiteRow row = SiteStore(*opened.db).selectSite("A");
+    const SiteRow row = siteNamed(*opened.db, "A");
     EXPECT_EQ(row.text("Identificador"), "ABC:00042");
     EXPECT_EQ(row.integer("Porta"), 5001);
     EXPECT_EQ(row.text("BT2n"), "SIRENE") << "the channels stay";

@@ -11,7 +11,7 @@
 
 #include "link/Frames.h"
 #include "registry/SiteJson.h"
-#include "registry/SiteStore.h"
+#include "registry/SiteRules.h"
 #include "ui/CommandLine.h"
 
 namespace {

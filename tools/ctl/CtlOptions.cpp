@@ -8,6 +8,7 @@
 #include "registry/DataRoot.h"
 #include "registry/Database.h"
 #include "registry/SiteNames.h"
+#include "registry/SiteRules.h"
 #include "registry/SiteStore.h"
 #include "ui/CommandLine.h"
 
