@@ -481,6 +481,28 @@ TEST_F(ConfigScreenTest, SiteFromRegistrationToPanelToDeletion) {
     EXPECT_TRUE(window().LabelIp->text().isEmpty());
 }
 
+// A site whose loading stopped at a bad column is not the one the editor shows: the channel
+// selector and APAGAR LOCAL stay on the site shown, never on the one that failed to load.
+TEST_F(ConfigScreenTest, ASiteThatFailedToLoadIsNotTheOneTheEditorWorksOn) {
+    preset("1234", {"PORTARIA", "RUIM"});
+    {
+        auto opened = Database::open(DataRoot::databaseFile());
+        opened.db->exec("UPDATE Bd_Valores SET Porta = 'abc' WHERE Local = 'RUIM'");
+    }
+    start();
+    enterConfiguration();
+    clickSite("PORTARIA");
+    clickSite("RUIM");
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].contains("Porta")) << dialogs.texts()[0].toStdString();
+    EXPECT_EQ(editor().Edit1->text(), "PORTARIA");
+    dialogs.shown.clear();
+    dialogs.answers = {dialogs::Answer::No};
+    click(editor().BtApagarLocal);
+    EXPECT_EQ(dialogs.texts(), QStringList{"Deseja apagar PORTARIA ?"});
+    EXPECT_EQ(store().countRows(), 3);
+}
+
 // "reset" with sites empties the table; again with none, the program ends; the next start
 // finds the settings row's reset values.
 TEST_F(ConfigScreenTest, ResetTwiceEndsTheProgramAndTheNextStartFindsTheResetValues) {
