@@ -556,10 +556,12 @@ TEST_F(Receiver, TwoFramesInOneBurst) {
     receiver.SemaforoTimer1 = false;
     receiver.TimerPedeSaidasTimer();  // a second request: a second frame
     ASSERT_TRUE(awaitBytes(2 * kStatusFrameSize));
+    // The first tick's poll is not answered, so the next tick sees no new bytes.
+    sim.setFault(DeviceSimulator::Fault::Silence, true);
     receiver.Timer1Timer();  // takes the first
     EXPECT_TRUE(receiver.SemaforoTimer1);
-    // Its poll is not answered yet when the next tick looks: no new bytes, so the second frame
-    // that was already waiting is discarded.
+    // No new bytes when the next tick looks, so the second frame that was already waiting is
+    // discarded.
     receiver.Timer1Timer();
     EXPECT_FALSE(receiver.SemaforoTimer1);
     EXPECT_EQ(client.bytesAvailable(), 0);
