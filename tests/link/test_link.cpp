@@ -296,9 +296,7 @@ TEST_F(Reconnection, LinkThatEndsByItselfIsTriedAgainWithOneRowPerOutage) {
         EXPECT_EQ(estados(kConnectionEvent),
                   (QStringList{"Conectado", "Desconectado", "Reconectando", "Conectado"}));
         manager.dropLink();
-        QUIV_SKIP_UNDER_WINE(
-            "the simulator in this process does not see the dropped connection "
-            "within the test's wait, which the next kind of loss needs");
+        QUIV_SKIP_UNDER_WINE(kResetNotReported);  // the simulator must see the drop
         ASSERT_TRUE(QTest::qWaitFor([&] { return !sim.hasClient(); }, 1000));
     }
 }
@@ -741,9 +739,7 @@ TEST_F(Receiver, SerialErrorBoxOncePerConnection) {
     requestAndReceive();
     EXPECT_EQ(view.status, "CONECTADO a Sede");
 
-    QUIV_SKIP_UNDER_WINE(
-        "the simulator in this process does not see the dropped connection "
-        "within the test's wait");
+    QUIV_SKIP_UNDER_WINE(kResetNotReported);  // the simulator must see the drop
 
     // The next connection may tell it once more, but not over a modal window: the box waits
     // for a refused frame that comes when the window is gone.
