@@ -1,8 +1,9 @@
 # The two commands: `make run` opens the panel on a demo data root, `make test` runs every test.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+RUNS ?= 20
 
-.PHONY: all deps deps-test configure build programs run test lint bench bench-panel-cpu package package-test soak fuzz format clean windows windows-test windows-panel
+.PHONY: all deps deps-test configure build programs run test lint bench bench-panel-cpu package package-test soak fuzz format clean windows windows-test windows-test-runs windows-panel
 
 all: build
 
@@ -108,6 +109,10 @@ windows-test: build
 	@JOBS=$(JOBS) scripts/test-windows.sh
 
 # The real panel under Wine on Xvfb against the Linux simulator, after a Windows build.
+# The Windows suite RUNS times in a row (20 unless told), after `make windows-test`.
+windows-test-runs:
+	@RUNS=$(RUNS) JOBS=$(JOBS) scripts/windows-test-runs.sh
+
 windows-panel: build
 	@scripts/windows-panel-check.sh
 

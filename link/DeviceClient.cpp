@@ -1,25 +1,12 @@
 #include "link/DeviceClient.h"
 
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QHostAddress>
-#include <QHostInfo>
+#include <QScopedValueRollback>
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
-
-namespace {
-
-// The link is IPv4 only: the first IPv4 address a name resolves to, or a null address.
-QHostAddress firstIpv4(const QHostInfo& info) {
-    for (const QHostAddress& a : info.addresses()) {
-        if (a.protocol() == QAbstractSocket::IPv4Protocol)
-            return a;
-    }
-    return {};
-}
-
-}  // namespace
+#include <limits>
 
 DeviceClient::DeviceClient(QObject* parent)
     : QObject(parent), socket_(new QTcpSocket(this)), connectLimit_(new QTimer(this)) {
@@ -28,17 +15,18 @@ DeviceClient::DeviceClient(QObject* parent)
     connect(socket_, &QTcpSocket::disconnected, this, &DeviceClient::onSocketDisconnected);
     connectLimit_->setSingleShot(true);
     connect(connectLimit_, &QTimer::timeout, this, [this] { giveUpConnect(true); });
-    // Only a connect begun by beginConnect() ends here; Connect() waits for its own.
     connect(socket_, &QTcpSocket::connected, this, [this] {
         if (!pending_)
             return;
         pending_ = false;
         connectLimit_->stop();
         linkUp();
+        endWait();
     });
     connect(socket_, &QTcpSocket::errorOccurred, this, [this] {
         if (pending_)
-            giveUpConnect(true);
+            failLater();
+        endWait();
     });
 }
 
@@ -64,58 +52,20 @@ bool DeviceClient::Connect() {
     if (isConnected())
         return false;
     giveUpConnect(false);
-    QDeadlineTimer deadline(connectTimeoutMs_);
-    socket_->abort();
-    newBytes_ = 0;
-
-    QHostAddress address;
-    if (address.setAddress(host_)) {
-        if (address.protocol() != QAbstractSocket::IPv4Protocol)
-            return false;  // an IPv6 literal: the link is IPv4 only
-    } else if (!host_.trimmed().isEmpty()) {
-        // Qt's own blocking lookup has no limit, so resolve asynchronously and wait here for at
-        // most what is left of the connect limit. Clicks are kept out meanwhile, as during the
-        // connect itself; the link's own timers are stopped while nothing is connected.
-        QEventLoop wait;
-        QTimer limit;
-        limit.setSingleShot(true);
-        connect(&limit, &QTimer::timeout, &wait, &QEventLoop::quit);
-        bool done = false;
-        QHostAddress found;
-        const int id = QHostInfo::lookupHost(host_, &wait, [&](const QHostInfo& info) {
-            found = firstIpv4(info);
-            done = true;
-            wait.quit();
-        });
-        limit.start(int(std::max<qint64>(deadline.remainingTime(), 0)));
-        if (!done)
-            wait.exec(QEventLoop::ExcludeUserInputEvents);
-        if (!done)
-            QHostInfo::abortHostLookup(id);
-        address = found;
-    }
-    if (address.isNull())
-        return false;
-    return connectTo(address, deadline.remainingTime());
-}
-
-bool DeviceClient::connectTo(const QHostAddress& address, qint64 remainingMs) {
-    // Cut to 16 bits, a port outside 1..65535 would reach another device.
-    if (remainingMs <= 0 || port_ < 1 || port_ > 65535)
-        return false;
-    socket_->connectToHost(address, quint16(port_));
-    if (!socket_->waitForConnected(int(remainingMs))) {
-        socket_->abort();
-        return false;
-    }
-    linkUp();
+    // The connect of beginConnect(), waited for here: through the socket's own signals, as a
+    // blocking wait may miss them on Windows, with the operator's input held back meanwhile.
+    const QScopedValueRollback holding(holding_, true);
+    beginConnect();
+    waitUntil([this] { return !pending_; }, connectTimeoutMs_);
+    giveUpConnect(false);  // the limit's timer is ours to trust; this only covers a stray end
     return isConnected();
 }
 
 void DeviceClient::linkUp() {
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    newBytes_ = 0;
+    // Bytes the device sent with the link, before anyone looked, are new to whoever looks first.
     seen_ = socket_->bytesAvailable();
+    newBytes_ = seen_;
     up_ = true;
     emit connected();
 }
@@ -127,37 +77,18 @@ void DeviceClient::beginConnect() {
     newBytes_ = 0;
     pending_ = true;
     connectLimit_->start(connectTimeoutMs_);
-    QHostAddress address;
-    if (address.setAddress(host_)) {
-        if (address.protocol() != QAbstractSocket::IPv4Protocol)
-            failLater();  // an IPv6 literal: the link is IPv4 only
-        else
-            connectSocket(address);
-        return;
-    }
-    if (host_.trimmed().isEmpty()) {
+    // The link is IPv4 only: an IPv6 literal never reaches a device. Cut to 16 bits, a port
+    // outside 1..65535 would reach another one.
+    QHostAddress literal;
+    const bool ipv6 =
+        literal.setAddress(host_) && literal.protocol() != QAbstractSocket::IPv4Protocol;
+    if (ipv6 || host_.trimmed().isEmpty() || port_ < 1 || port_ > 65535) {
         failLater();
         return;
     }
-    lookupId_ = QHostInfo::lookupHost(host_, this, [this](const QHostInfo& info) {
-        lookupId_ = -1;
-        if (!pending_)
-            return;
-        const QHostAddress found = firstIpv4(info);
-        if (found.isNull())
-            giveUpConnect(true);
-        else
-            connectSocket(found);
-    });
-}
-
-void DeviceClient::connectSocket(const QHostAddress& address) {
-    // Cut to 16 bits, a port outside 1..65535 would reach another device.
-    if (port_ < 1 || port_ > 65535) {
-        failLater();
-        return;
-    }
-    socket_->connectToHost(address, quint16(port_));
+    // The socket resolves a name itself, in the background, within the same limit.
+    socket_->connectToHost(host_, quint16(port_), QIODevice::ReadWrite,
+                           QAbstractSocket::IPv4Protocol);
 }
 
 // The caller is not to hear of the failure before it has returned.
@@ -176,20 +107,41 @@ void DeviceClient::giveUpConnect(bool tell) {
         return;
     pending_ = false;
     connectLimit_->stop();
-    if (lookupId_ >= 0) {
-        QHostInfo::abortHostLookup(lookupId_);
-        lookupId_ = -1;
-    }
     socket_->abort();
-    if (tell)
+    endWait();
+    // Connect() answers its caller itself.
+    if (tell && !holding_)
         emit connectFailed();
+}
+
+bool DeviceClient::waitUntil(const std::function<bool()>& done, qint64 ms) {
+    if (done())
+        return true;
+    if (ms <= 0)
+        return false;
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    {
+        const QScopedValueRollback waiting(wait_, &loop);
+        const QScopedValueRollback until(waitDone_, &done);
+        limit.start(int(std::min<qint64>(ms, std::numeric_limits<int>::max())));
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    endWait();  // a wait this one interrupted may be over too
+    return done();
+}
+
+void DeviceClient::endWait() {
+    if (wait_ && (*waitDone_)())
+        wait_->quit();
 }
 
 qint64 DeviceClient::waitForNewBytes(int ms) {
     if (!isConnected())
         return 0;
-    if (newBytes_ == 0 && ms > 0)
-        socket_->waitForReadyRead(ms);
+    waitUntil([this] { return newBytes_ > 0 || !isConnected(); }, ms);
     const qint64 arrived = newBytes_;
     newBytes_ = 0;
     return isConnected() ? arrived : 0;
@@ -200,14 +152,9 @@ qint64 DeviceClient::bytesAvailable() const {
 }
 
 bool DeviceClient::read(char* out, qint64 count, int ms) {
-    const QDeadlineTimer deadline(ms);
-    while (socket_->bytesAvailable() < count) {
-        if (!isConnected() || deadline.hasExpired())
-            return false;
-        // A false return is a time-out, a failure or (on Windows) nothing at all: the loop looks
-        // at the link and the clock again either way.
-        socket_->waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 0)));
-    }
+    if (!waitUntil([&] { return socket_->bytesAvailable() >= count || !isConnected(); }, ms) ||
+        socket_->bytesAvailable() < count)
+        return false;
     const bool whole = socket_->read(out, count) == count;
     newBytes_ = 0;
     seen_ = socket_->bytesAvailable();
@@ -271,6 +218,7 @@ void DeviceClient::onReadyRead() {
     if (waiting > seen_)
         newBytes_ += waiting - seen_;
     seen_ = waiting;
+    endWait();
 }
 
 void DeviceClient::onSocketDisconnected() {
@@ -284,4 +232,5 @@ void DeviceClient::linkEnded() {
     newBytes_ = 0;
     seen_ = 0;
     emit disconnected();
+    endWait();
 }

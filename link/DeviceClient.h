@@ -4,14 +4,16 @@
 #include <QByteArrayView>
 #include <QObject>
 #include <QString>
+#include <functional>
 
-class QHostAddress;
+class QEventLoop;
 class QTcpSocket;
 class QTimer;
 
 // The device client IdTCPClient1: one TCP connection to a QUIV-16E at a time, used
-// synchronously on the user-interface thread. Every wait is bounded. Port 5000 until a site is
-// loaded.
+// synchronously on the user-interface thread. Every wait is bounded, and runs the event loop
+// with the operator's input held back until the socket's signals end it (a blocking socket wait
+// may miss them on Windows). Port 5000 until a site is loaded.
 //
 // connected() is emitted once when a connect succeeds, before Connect() returns; disconnected()
 // once when a link that was up ends, whoever ends it (drop, the device closing its side, a
@@ -88,21 +90,25 @@ class DeviceClient : public QObject {
     void onReadyRead();
     void onSocketDisconnected();
     void linkEnded();
-    bool connectTo(const QHostAddress& address, qint64 remainingMs);
     void linkUp();
-    void connectSocket(const QHostAddress& address);
     void failLater();
     void giveUpConnect(bool tell);
+    // Runs the event loop, the operator's input held back, until `done` holds or `ms` pass;
+    // whether it holds. The socket's signals end the wait through endWait().
+    bool waitUntil(const std::function<bool()>& done, qint64 ms);
+    void endWait();
 
     QTcpSocket* socket_;
     QString host_;
     int port_ = kDefaultPort;
     int connectTimeoutMs_ = kConnectTimeoutMs;
-    bool up_ = false;        // a link is up: its end is still to be reported
-    bool aborting_ = false;  // inside drop(): the socket is being torn down
-    bool pending_ = false;   // a connect begun by beginConnect() has not ended yet
-    int lookupId_ = -1;      // its name lookup, while one runs
-    QTimer* connectLimit_;   // its limit
-    qint64 newBytes_ = 0;    // delivered by readyRead since the last look
-    qint64 seen_ = 0;        // bytes waiting when readyRead or a read last looked
+    bool up_ = false;             // a link is up: its end is still to be reported
+    bool aborting_ = false;       // inside drop(): the socket is being torn down
+    bool pending_ = false;        // a connect begun by beginConnect() has not ended yet
+    bool holding_ = false;        // Connect() is waiting for it
+    QTimer* connectLimit_;        // its limit
+    QEventLoop* wait_ = nullptr;  // the innermost wait under way
+    const std::function<bool()>* waitDone_ = nullptr;  // what ends it
+    qint64 newBytes_ = 0;                              // delivered by readyRead since the last look
+    qint64 seen_ = 0;  // bytes waiting when readyRead or a read last looked
 };

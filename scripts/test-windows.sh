@@ -28,13 +28,10 @@ fi
 tests_started=$(date +%s)
 log=$build/ctest-wine.log
 status=0
-# One test at a time, and a test that fails is run again up to twice: under Wine a loopback
-# connection is now and then not reported to the listening side within the tests' one second (a
-# few runs in a hundred). The retries are counted and printed, never hidden.
-(cd "$build" && ctest --output-on-failure -V -j 1 --repeat until-pass:3 >"$log" 2>&1) || status=$?
+# One test at a time, each run once: a test that fails fails the run.
+(cd "$build" && ctest --output-on-failure -V -j 1 >"$log" 2>&1) || status=$?
 
-# GoogleTest's own summary lines ("[  SKIPPED ] 1 test, listed below:"), the last run of each
-# CTest entry counting.
+# GoogleTest's own summary lines ("[  SKIPPED ] 1 test, listed below:").
 read -r entries passed failed skipped < <(awk '
     match($0, /^[0-9]+: \[==========\] [0-9]+ tests? from .* ran/) {
         n = $1; seen[n] = 1; f[n] = 0; k[n] = 0 }
@@ -42,10 +39,8 @@ read -r entries passed failed skipped < <(awk '
     match($0, /^[0-9]+: \[  FAILED  \] [0-9]+ test/) { f[$1] = $5 + 0 }
     match($0, /^[0-9]+: \[  SKIPPED \] [0-9]+ test/) { k[$1] = $5 + 0 }
     END { for (n in seen) { c++; P += p[n]; F += f[n]; K += k[n] } print c + 0, P + 0, F + 0, K + 0 }' "$log")
-retries=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*(Failed|Timeout|Exception)' "$log" || true)
 grep -E 'tests passed|tests failed' "$log" | tail -1 | sed 's/^/    CTest: /'
 echo "    GoogleTest: $entries testes executados, $passed passaram, $failed falharam, $skipped pulados"
-[[ "$retries" == 0 ]] || echo "    reexecuções de testes que falharam: $retries (veja $log)"
 echo "    testes sob Wine: $(( $(date +%s) - tests_started )) s"
 grep -hoE '^[0-9]+: Beep\(1000, 100\).*' "$log" | sed 's/^[0-9]*: /    /' || true
 if [[ $status -ne 0 ]]; then

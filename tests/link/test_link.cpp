@@ -288,9 +288,7 @@ TEST_F(Reconnection, LinkThatEndsByItselfIsTriedAgainWithOneRowPerOutage) {
         EXPECT_EQ(estados(kConnectionEvent),
                   (QStringList{"Conectado", "Desconectado", "Reconectando", "Conectado"}));
         manager.dropLink();
-        QUIV_SKIP_UNDER_WINE(
-            "the simulator in this process does not see the dropped connection "
-            "within the test's wait, which the next kind of loss needs");
+        QUIV_SKIP_UNDER_WINE(kResetNotReported);  // the simulator must see the drop
         ASSERT_TRUE(QTest::qWaitFor([&] { return !sim.hasClient(); }, 1000));
     }
 }
@@ -548,10 +546,12 @@ TEST_F(Receiver, TwoFramesInOneBurst) {
     receiver.SemaforoTimer1 = false;
     receiver.TimerPedeSaidasTimer();  // a second request: a second frame
     ASSERT_TRUE(awaitBytes(2 * kStatusFrameSize));
+    // The first tick's poll is not answered, so the next tick sees no new bytes.
+    sim.setFault(DeviceSimulator::Fault::Silence, true);
     receiver.Timer1Timer();  // takes the first
     EXPECT_TRUE(receiver.SemaforoTimer1);
-    // Its poll is not answered yet when the next tick looks: no new bytes, so the second frame
-    // that was already waiting is discarded.
+    // No new bytes when the next tick looks, so the second frame that was already waiting is
+    // discarded.
     receiver.Timer1Timer();
     EXPECT_FALSE(receiver.SemaforoTimer1);
     EXPECT_EQ(client.bytesAvailable(), 0);
@@ -730,9 +730,7 @@ TEST_F(Receiver, SerialErrorBoxOncePerConnection) {
     requestAndReceive();
     EXPECT_EQ(view.status, "CONECTADO a Sede");
 
-    QUIV_SKIP_UNDER_WINE(
-        "the simulator in this process does not see the dropped connection "
-        "within the test's wait");
+    QUIV_SKIP_UNDER_WINE(kResetNotReported);  // the simulator must see the drop
 
     // The next connection may tell it once more, but not over a modal window: the box waits
     // for a refused frame that comes when the window is gone.

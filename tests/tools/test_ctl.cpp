@@ -19,6 +19,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/SiteRows.h"
 #include "tests/support/TempDataRoot.h"
+#include "tests/support/Wine.h"
 #include "tests/tools/JsonKeys.h"
 #include "tools/ctl/Ctl.h"
 
@@ -389,6 +390,8 @@ TEST_F(Ctl, ExitCodes) {
 }
 
 TEST_F(Ctl, ABusyDeviceIsReportedAsBusy) {
+    // The simulator turns the second connection away with the request unread.
+    QUIV_SKIP_UNDER_WINE(kResetNotReported);
     // The panel holds the device; the simulator takes a second connection and closes it.
     QTcpSocket panel;
     panel.connectToHost(QHostAddress::LocalHost, sim.port());
