@@ -53,9 +53,9 @@ SiteRow Aplicacao::readSettings() {
     }
     const QString stored = settings.text(QStringLiteral("Ultimo_evento"));
     bool numeric = false;
-    const int ultimo = stored.trimmed().toInt(&numeric);
+    const int lastEvent = stored.trimmed().toInt(&numeric);
     // An unreadable counter is given as 0: the journal continues after its newest stored row.
-    journal_.setNum_evento(numeric ? ultimo : 0);
+    journal_.setNum_evento(numeric ? lastEvent : 0);
     if (!numeric) {
         const QString problem =
             stored.isEmpty() ? QStringLiteral(

@@ -75,9 +75,9 @@ int main(int argc, char** argv) {
     showSplash(app);
     if (!chooseFirstPassword())
         return 0;
-    Aplicacao aplicacao;
-    instance.setWindow(&aplicacao.mainWindow());
-    aplicacao.mainWindow().setReadOnly(choices.readOnly);
-    aplicacao.mainWindow().show();
+    Aplicacao program;
+    instance.setWindow(&program.mainWindow());
+    program.mainWindow().setReadOnly(choices.readOnly);
+    program.mainWindow().show();
     return app.exec();
 }

@@ -40,7 +40,7 @@ constexpr int kSoundOffMarkSize = 32;
 
 }  // namespace
 
-TKOR_Mobile::TKOR_Mobile(Aplicacao& aplicacao, QWidget* parent) : QWidget(parent), app_(aplicacao) {
+TKOR_Mobile::TKOR_Mobile(Aplicacao& app, QWidget* parent) : QWidget(parent), app_(app) {
     setupUi(this);
     // The fonts are given by style sheet, in pixels; polishing now makes them the widgets' own.
     ensurePolished();
@@ -371,11 +371,11 @@ void TKOR_Mobile::ListBoxHeader1Click() {
         link_->manager.ListBoxHeader1Click();
 }
 
-void TKOR_Mobile::panelItemClick(ItemKind kind, int canal) {
+void TKOR_Mobile::panelItemClick(ItemKind kind, int channel) {
     if (kind == ItemKind::Saida)
-        commands_->SaidaClick(canal);
+        commands_->SaidaClick(channel);
     else
-        commands_->EntradaClick(canal);
+        commands_->EntradaClick(channel);
 }
 
 void TKOR_Mobile::centreOnDesktop() {
@@ -445,9 +445,9 @@ bool TKOR_Mobile::FormCloseQuery() {
 void TKOR_Mobile::FormClose() {
     dialogs::guarded(
         [this] {
-            const QString posicao = ComboBox2->currentText();
+            const QString position = ComboBox2->currentText();
             app_.sites().updateSettings(
-                {{QStringLiteral("BT4n"), posicao.isEmpty() ? QStringLiteral("00") : posicao},
+                {{QStringLiteral("BT4n"), position.isEmpty() ? QStringLiteral("00") : position},
                  {QStringLiteral("Ultimo_evento"), app_.journal().Num_evento()}});
         },
         QStringLiteral("As configurações não puderam ser gravadas: %1"));

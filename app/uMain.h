@@ -26,7 +26,7 @@ class Aplicacao;
 class TKOR_Mobile : public QWidget, public Ui::TKOR_Mobile {
     Q_OBJECT
   public:
-    explicit TKOR_Mobile(Aplicacao& aplicacao, QWidget* parent = nullptr);
+    explicit TKOR_Mobile(Aplicacao& app, QWidget* parent = nullptr);
     ~TKOR_Mobile() override;
 
     ConfigEditor* Editor;  // the CONFIGURAR tab's controls
@@ -60,7 +60,7 @@ class TKOR_Mobile : public QWidget, public Ui::TKOR_Mobile {
     // The session ends (logout, shutdown): after a confirmed exit, the exit's own close.
     void sessionEnding();
     // A click on an I/O panel item: an output sends a command, an input acknowledges its alert.
-    void panelItemClick(ItemKind kind, int canal);
+    void panelItemClick(ItemKind kind, int channel);
     // A panel that watches and changes nothing: output clicks, CONFIGURAR and the journal's
     // "Apagar" are refused with a notice, and the header band says so. Set before it is shown.
     void setReadOnly(bool readOnly);

@@ -14,7 +14,7 @@ void takeSite(CurrentSite& current, const SiteFields& site) {
     }
 }
 
-QString inputStateText(int canal, bool ligada) {
-    return QStringLiteral("E%1-%2").arg(canal).arg(ligada ? QStringLiteral("ON")
-                                                          : QStringLiteral("OFF"));
+QString inputStateText(int channel, bool on) {
+    return QStringLiteral("E%1-%2").arg(channel).arg(on ? QStringLiteral("ON")
+                                                        : QStringLiteral("OFF"));
 }

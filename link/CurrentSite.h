@@ -32,4 +32,4 @@ struct PendingCommand {
 };
 
 // "E5-ON" / "E5-OFF": the state text of an input, channel without leading zero.
-QString inputStateText(int canal, bool ligada);
+QString inputStateText(int channel, bool on);

@@ -30,8 +30,8 @@ class LinkView {
     // Item EntradaNN / SaidaNN (channel 1..16) shown in its "on" or its "off" look. A failure to
     // show it (an icon that cannot be loaded) is thrown as std::exception; the receiver then ends
     // its tick and reports it.
-    virtual void showInput(int canal, bool on) = 0;
-    virtual void showOutput(int canal, bool on) = 0;
+    virtual void showInput(int channel, bool on) = 0;
+    virtual void showOutput(int channel, bool on) = 0;
 
     // --- Last-frame line (EditRetorno) -------------------------------------------------------
     virtual void setEditRetornoColour(FrameColour colour) = 0;

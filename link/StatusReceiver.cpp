@@ -86,27 +86,27 @@ void StatusReceiver::tick() {
     frameColour_ = frameColour_ == FrameColour::First ? FrameColour::Second : FrameColour::First;
     view_.setEditRetornoColour(*frameColour_);
 
-    char quadro[kStatusFrameSize];
-    if (!client_.read(quadro, 1, kRestOfFrameMs)) {
+    char frame[kStatusFrameSize];
+    if (!client_.read(frame, 1, kRestOfFrameMs)) {
         readFailed();
         return;
     }
-    if (quadro[0] != '<') {
+    if (frame[0] != '<') {
         SemaforoTimer1 = false;
         return;
     }
-    if (!client_.read(quadro + 1, kStatusFrameSize - 1, kRestOfFrameMs)) {
+    if (!client_.read(frame + 1, kStatusFrameSize - 1, kRestOfFrameMs)) {
         readFailed();
         return;
     }
 
     manager_.resetWatchdog();
     view_.setPanelEnabled(true);
-    const QByteArrayView bytes(quadro, kStatusFrameSize);
+    const QByteArrayView bytes(frame, kStatusFrameSize);
     view_.setEditRetornoText(QString::fromLatin1(bytes));
 
-    const FrameCheck resultado = checkStatusFrame(bytes);
-    switch (resultado.verdict) {
+    const FrameCheck check = checkStatusFrame(bytes);
+    switch (check.verdict) {
         case FrameVerdict::SerialError:
             // The link stays up and SemaforoTimer1 stays set; no poll. The status line says it
             // for as long as the device does; the box comes once per connection.
@@ -138,12 +138,12 @@ void StatusReceiver::tick() {
         manager_.setWrongDevice(false);
         view_.setStatusText(QStringLiteral("CONECTADO a ") + site_.Local_Selecionado);
     }
-    switch (resultado.verdict) {
+    switch (check.verdict) {
         case FrameVerdict::Inputs:
-            decodeInputs(resultado);
+            decodeInputs(check);
             break;
         case FrameVerdict::Outputs:
-            decodeOutputs(resultado);
+            decodeOutputs(check);
             break;
         default:
             break;
@@ -181,12 +181,12 @@ void StatusReceiver::dropOlderFrames() {
     }
 }
 
-void StatusReceiver::decodeInputs(const FrameCheck& quadro) {
+void StatusReceiver::decodeInputs(const FrameCheck& frame) {
     for (int n = 1; n <= kChannels; ++n) {
-        const bool ligada = quadro.active(n) != site_.Enf[n];
-        site_.Entrada[n] = inputStateText(n, ligada);
-        view_.showInput(n, ligada);
-        if (ligada && site_.Esom[n])
+        const bool on = frame.active(n) != site_.Enf[n];
+        site_.Entrada[n] = inputStateText(n, on);
+        view_.showInput(n, on);
+        if (on && site_.Esom[n])
             view_.TocarSom();
     }
     for (int n = 1; n <= kChannels; ++n) {
@@ -197,11 +197,11 @@ void StatusReceiver::decodeInputs(const FrameCheck& quadro) {
     }
 }
 
-void StatusReceiver::decodeOutputs(const FrameCheck& quadro) {
+void StatusReceiver::decodeOutputs(const FrameCheck& frame) {
     for (int n = 1; n <= kChannels; ++n) {
-        const bool ligada = quadro.active(n);
-        view_.showOutput(n, ligada);
-        site_.Rele[n] = ligada;
+        const bool on = frame.active(n);
+        view_.showOutput(n, on);
+        site_.Rele[n] = on;
     }
 }
 

@@ -58,8 +58,8 @@ class StatusReceiver : public QObject {
 
     // One frame's decoding into the current-site state, the panel and the journal; what the
     // receive tick does with a checked frame of kind "E" or "S".
-    void decodeInputs(const FrameCheck& quadro);
-    void decodeOutputs(const FrameCheck& quadro);
+    void decodeInputs(const FrameCheck& frame);
+    void decodeOutputs(const FrameCheck& frame);
 
     // The two tick timers, for tests to look at; they call the tick handlers instead of waiting.
     const QTimer& receiveTimer() const { return Timer1; }

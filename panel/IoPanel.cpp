@@ -15,8 +15,8 @@ namespace {
 constexpr int kMarkSize = 16;
 constexpr int kTextGap = 5;
 
-int itemIndex(ItemKind kind, int canal) {
-    return (kind == ItemKind::Entrada ? 0 : kChannels) + int(channelIndex(canal));
+int itemIndex(ItemKind kind, int channel) {
+    return (kind == ItemKind::Entrada ? 0 : kChannels) + int(channelIndex(channel));
 }
 
 }  // namespace
@@ -155,9 +155,10 @@ IoPanel::IoPanel(QWidget* parent) : QWidget(parent), LabelIpTopo(new QLabel(this
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const ItemPlace& place = items()[i];
         items_[i] = new PanelItem(place, this);
-        connect(
-            items_[i], &PanelItem::clicked, this,
-            [this, kind = place.kind, canal = place.channel] { emit itemClicked(kind, canal); });
+        connect(items_[i], &PanelItem::clicked, this,
+                [this, kind = place.kind, channel = place.channel] {
+                    emit itemClicked(kind, channel);
+                });
     }
 
     // The fillers reach into the right ends of the items of columns 2 to 4, where the pulse
@@ -189,24 +190,24 @@ void IoPanel::fitHeader() {
                              kHeaderHeight);
 }
 
-PanelItem* IoPanel::item(ItemKind kind, int canal) const {
-    return items_[itemIndex(kind, canal)];
+PanelItem* IoPanel::item(ItemKind kind, int channel) const {
+    return items_[itemIndex(kind, channel)];
 }
 
-void IoPanel::setItemText(ItemKind kind, int canal, const QString& text) {
-    item(kind, canal)->setText(text);
+void IoPanel::setItemText(ItemKind kind, int channel, const QString& text) {
+    item(kind, channel)->setText(text);
 }
 
-void IoPanel::setItemState(ItemKind kind, int canal, bool on) {
-    PanelItem* target = item(kind, canal);
+void IoPanel::setItemState(ItemKind kind, int channel, bool on) {
+    PanelItem* target = item(kind, channel);
     target->setTextColour(on ? PanelItem::kOnColour : PanelItem::kOffColour);
     const QPixmap& led = leds_.led(on);
     if (!led.isNull())
         target->setLed(led);
 }
 
-void IoPanel::setPulseMark(int saida, bool shown) {
-    item(ItemKind::Saida, saida)->setMark(shown);
+void IoPanel::setPulseMark(int output, bool shown) {
+    item(ItemKind::Saida, output)->setMark(shown);
 }
 
 void IoPanel::setLive(bool live) {

@@ -73,12 +73,12 @@ class IoPanel : public QWidget {
 
     QLabel* LabelIpTopo;  // title() or the site's address
 
-    PanelItem* item(ItemKind kind, int canal) const;
-    void setItemText(ItemKind kind, int canal, const QString& text);
+    PanelItem* item(ItemKind kind, int channel) const;
+    void setItemText(ItemKind kind, int channel, const QString& text);
     // On: lit LED and steel-blue text; off: unlit LED and light steel-blue text. Like the
     // other setters, it changes nothing on screen when the item already shows that state.
-    void setItemState(ItemKind kind, int canal, bool on);
-    void setPulseMark(int saida, bool shown);
+    void setItemState(ItemKind kind, int channel, bool on);
+    void setPulseMark(int output, bool shown);
     // Live while a link is up; otherwise every item is drawn faded, so states a device reported
     // before are not taken for current ones. The items stay clickable.
     bool isLive() const { return live_; }
@@ -93,7 +93,7 @@ class IoPanel : public QWidget {
 
   signals:
     // A click on an item: an input (Entrada01..16) or an output (Saida01..16), channel 1..16.
-    void itemClicked(ItemKind kind, int canal);
+    void itemClicked(ItemKind kind, int channel);
 
   protected:
     // Keeps the header strip, and so its centred title, to the part of the panel in view.

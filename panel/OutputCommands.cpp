@@ -40,10 +40,10 @@ void OutputCommands::SaidaClick(int saida) {
     Monta_Comando();
 }
 
-void OutputCommands::EntradaClick(int entrada) {
-    if (!link_.site.Esom[entrada])
+void OutputCommands::EntradaClick(int input) {
+    if (!link_.site.Esom[input])
         ShowMsg(kInputNoCommandText);
-    link_.site.Esom[entrada] = false;
+    link_.site.Esom[input] = false;
 }
 
 void OutputCommands::Monta_Comando() {
@@ -72,9 +72,9 @@ void OutputCommands::Monta_Comando() {
         link_.client.discardInput();
     }
 
-    const RequestFrame quadro = buildCommandFrame(link_.pending.Funcao, saida,
-                                                  link_.site.Bp_tmp[saida], link_.site.NumeroSerie);
-    if (!link_.client.write(quadro.bytes())) {
+    const RequestFrame frame = buildCommandFrame(link_.pending.Funcao, saida,
+                                                 link_.site.Bp_tmp[saida], link_.site.NumeroSerie);
+    if (!link_.client.write(frame.bytes())) {
         // The link is dropped first, so its "Desconectado" row comes before this command's row;
         // the command is still counted and journalled below.
         link_.manager.linkLost(link_texts::disconnected());

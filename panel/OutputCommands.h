@@ -24,7 +24,7 @@ class OutputCommands {
     void SaidaClick(int saida);
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     // Input item n: the notice unless its alert is on; its alert is silenced in every case.
-    void EntradaClick(int entrada);
+    void EntradaClick(int input);
 
     // Builds and sends the command for output Saida of the pending command.
     void Monta_Comando();

@@ -24,10 +24,10 @@ const std::array<ItemPlace, kItems>& items() {
         std::array<ItemPlace, kItems> result;
         for (int i = 0; i < kItems; ++i) {
             const ItemKind kind = i < kChannels ? ItemKind::Entrada : ItemKind::Saida;
-            const int canal = i % kChannels + 1;
+            const int channel = i % kChannels + 1;
             const int column = i / kRows + 1;
             const int row = i % kRows;
-            result[i] = {kind, canal, itemName(kind, canal),
+            result[i] = {kind, channel, itemName(kind, channel),
                          QRect(columnLeft(column), kHeaderHeight + row * kItemHeight, kItemWidth,
                                kItemHeight)};
         }
@@ -48,8 +48,8 @@ const std::array<FillerPlace, 4>& fillers() {
 
 }  // namespace panel_layout
 
-QString itemName(ItemKind kind, int canal) {
+QString itemName(ItemKind kind, int channel) {
     return QStringLiteral("%1%2")
         .arg(kind == ItemKind::Entrada ? QStringLiteral("Entrada") : QStringLiteral("Saida"))
-        .arg(canal, 2, 10, QLatin1Char('0'));
+        .arg(channel, 2, 10, QLatin1Char('0'));
 }

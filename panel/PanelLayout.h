@@ -48,4 +48,4 @@ const std::array<FillerPlace, 4>& fillers();
 }  // namespace panel_layout
 
 // "Entrada01" / "Saida16".
-QString itemName(ItemKind kind, int canal);
+QString itemName(ItemKind kind, int channel);

@@ -30,16 +30,16 @@ void PanelScreen::showSiteName(const QString& local) {
     labelIp_.setText(local);
 }
 
-void PanelScreen::setInputName(int canal, const QString& name) {
-    panel_.setItemText(ItemKind::Entrada, canal, name);
+void PanelScreen::setInputName(int channel, const QString& name) {
+    panel_.setItemText(ItemKind::Entrada, channel, name);
 }
 
-void PanelScreen::setOutputName(int canal, const QString& name) {
-    panel_.setItemText(ItemKind::Saida, canal, name);
+void PanelScreen::setOutputName(int channel, const QString& name) {
+    panel_.setItemText(ItemKind::Saida, channel, name);
 }
 
-void PanelScreen::setPulseMark(int canal, bool pulse) {
-    panel_.setPulseMark(canal, pulse);
+void PanelScreen::setPulseMark(int channel, bool pulse) {
+    panel_.setPulseMark(channel, pulse);
 }
 
 QString PanelScreen::selectedSite() const {
@@ -92,12 +92,12 @@ void PanelScreen::setPanelLive(bool live) {
     panel_.setLive(live);
 }
 
-void PanelScreen::showInput(int canal, bool on) {
-    panel_.setItemState(ItemKind::Entrada, canal, on);
+void PanelScreen::showInput(int channel, bool on) {
+    panel_.setItemState(ItemKind::Entrada, channel, on);
 }
 
-void PanelScreen::showOutput(int canal, bool on) {
-    panel_.setItemState(ItemKind::Saida, canal, on);
+void PanelScreen::showOutput(int channel, bool on) {
+    panel_.setItemState(ItemKind::Saida, channel, on);
 }
 
 void PanelScreen::setEditRetornoColour(FrameColour colour) {
@@ -124,9 +124,9 @@ void PanelScreen::TocarSom() {
     tone_.TocarSom();
 }
 
-int PanelScreen::applyWidthRule(QWidget& window, int posicao) const {
-    const int moldura = window.frameGeometry().width() - window.width();
-    const int recuo = panel_.mapTo(&window, QPoint(0, 0)).x();
-    window.resize(clientWidthFor(posicao, moldura, recuo), window.height());
-    return window.width() + moldura;
+int PanelScreen::applyWidthRule(QWidget& window, int position) const {
+    const int frameWidth = window.frameGeometry().width() - window.width();
+    const int panelIndent = panel_.mapTo(&window, QPoint(0, 0)).x();
+    window.resize(clientWidthFor(position, frameWidth, panelIndent), window.height());
+    return window.width() + frameWidth;
 }

@@ -29,9 +29,9 @@ class PanelScreen : public QObject, public SiteLoadView, public LinkView {
 
     // SiteLoadView
     void showSiteName(const QString& local) override;
-    void setInputName(int canal, const QString& name) override;
-    void setOutputName(int canal, const QString& name) override;
-    void setPulseMark(int canal, bool pulse) override;
+    void setInputName(int channel, const QString& name) override;
+    void setOutputName(int channel, const QString& name) override;
+    void setPulseMark(int channel, bool pulse) override;
 
     // LinkView
     void setStatusText(const QString& text) override;
@@ -39,8 +39,8 @@ class PanelScreen : public QObject, public SiteLoadView, public LinkView {
     void clearSiteSelection() override;
     void setPanelEnabled(bool enabled) override;
     void setPanelLive(bool live) override;
-    void showInput(int canal, bool on) override;
-    void showOutput(int canal, bool on) override;
+    void showInput(int channel, bool on) override;
+    void showOutput(int channel, bool on) override;
     void setEditRetornoColour(FrameColour colour) override;
     void setEditRetornoText(const QString& text) override;
     bool modalWindowOpen() const override;
@@ -58,10 +58,10 @@ class PanelScreen : public QObject, public SiteLoadView, public LinkView {
     // the bad column and the previous site's values after it.
     const SiteFields& loadedSite() const { return loaded_; }
 
-    // Resizes `window` for ComboBox2 position `posicao` so that exactly the first two, three or
+    // Resizes `window` for the ComboBox2 `position` so that exactly the first two, three or
     // four panel columns are in view, measuring the frame and the panel's place in the window.
     // Returns the new window width frame included, the value Largura_form keeps.
-    int applyWidthRule(QWidget& window, int posicao) const;
+    int applyWidthRule(QWidget& window, int position) const;
 
   signals:
     // A site was loaded from the list: its fields as the configuration editor shows them.

@@ -14,12 +14,12 @@ class SiteLoadView {
   public:
     virtual ~SiteLoadView() = default;
     virtual void showSiteName(const QString& local) = 0;  // the site list's header line
-    virtual void setInputName(int canal, const QString& name) = 0;
-    virtual void setOutputName(int canal, const QString& name) = 0;
-    virtual void setPulseMark(int canal, bool pulse) = 0;
+    virtual void setInputName(int channel, const QString& name) = 0;
+    virtual void setOutputName(int channel, const QString& name) = 0;
+    virtual void setPulseMark(int channel, bool pulse) = 0;
     // Item EntradaNN / SaidaNN in the "on" or "off" look.
-    virtual void showInput(int canal, bool on) = 0;
-    virtual void showOutput(int canal, bool on) = 0;
+    virtual void showInput(int channel, bool on) = 0;
+    virtual void showOutput(int channel, bool on) = 0;
 };
 
 // Loads the site in row `rowId`, the row a line of the site list stands for, into `site` and

@@ -12,15 +12,15 @@
 // Inputs and outputs each: the device has 16 of both, numbered 1..16.
 inline constexpr int kChannels = 16;
 
-inline constexpr bool isChannel(int canal) {
-    return canal >= 1 && canal <= kChannels;
+inline constexpr bool isChannel(int channel) {
+    return channel >= 1 && channel <= kChannels;
 }
 
-// The 0-based position of channel `canal`; a number outside 1..16 is a fault of the caller.
-inline std::size_t channelIndex(int canal) {
-    if (!isChannel(canal))
+// The 0-based position of `channel`; a number outside 1..16 is a fault of the caller.
+inline std::size_t channelIndex(int channel) {
+    if (!isChannel(channel))
         throw std::out_of_range("canal fora de 1..16");
-    return static_cast<std::size_t>(canal - 1);
+    return static_cast<std::size_t>(channel - 1);
 }
 
 // Sixteen values indexed by channel number 1..16, as the device and the site table count them.
@@ -31,12 +31,12 @@ class ChannelArray {
   public:
     static constexpr int kChannels = ::kChannels;
 
-    T& operator[](int canal) { return values_.at(index(canal)); }
-    const T& operator[](int canal) const { return values_.at(index(canal)); }
+    T& operator[](int channel) { return values_.at(index(channel)); }
+    const T& operator[](int channel) const { return values_.at(index(channel)); }
     bool operator==(const ChannelArray&) const = default;
 
   private:
-    static std::size_t index(int canal) { return channelIndex(canal); }
+    static std::size_t index(int channel) { return channelIndex(channel); }
     std::array<T, kChannels> values_{};
 };
 
@@ -49,9 +49,9 @@ inline constexpr const char* kOutputName = "BT%1n";
 inline constexpr const char* kOutputPulse = "BT%1p";
 inline constexpr const char* kOutputTime = "BT%1t";
 
-// The column of `family` for channel `canal` (1..16).
-inline QString of(const char* family, int canal) {
-    return QString::fromLatin1(family).arg(canal);
+// The column of `family` for `channel` (1..16).
+inline QString of(const char* family, int channel) {
+    return QString::fromLatin1(family).arg(channel);
 }
 }  // namespace channel_columns
 

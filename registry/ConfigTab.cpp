@@ -196,11 +196,11 @@ void ConfigTab::ConfigurarClick() {
     view_.showPasswordPrompt();
 }
 
-void ConfigTab::DigitarSenhaOk(const QString& entrada, PromptKey key) {
+void ConfigTab::DigitarSenhaOk(const QString& typed, PromptKey key) {
     const QString granted = QStringLiteral(
         "Selecione um local na lista abaixo ou clique em INSERIR NOVO para cadastrar um novo "
         "local.");
-    if (entrada != view_.Senha()) {
+    if (typed != view_.Senha()) {
         // Withdrawn before the tab moves, so the move back is not taken for a departure.
         entered_ = false;
         view_.setWindowWidth(view_.Largura_form());
@@ -331,32 +331,32 @@ void ConfigTab::Edit4KeyUp() {
 
 void ConfigTab::Edit5KeyUp() {
     dialogs::guarded([&] {
-        const QString tempo = view_.text(C::Edit5);
-        if (!tempo.isEmpty() && wholeMilliseconds(tempo) > kMaxPulseMs)
+        const QString pulseTime = view_.text(C::Edit5);
+        if (!pulseTime.isEmpty() && wholeMilliseconds(pulseTime) > kMaxPulseMs)
             dialogs::plain(QStringLiteral("Valor máximo = 4000 ms"));
     });
 }
 
 void ConfigTab::BtGravarNovoClick() {
     dialogs::guarded([&] {
-        const QString nome = view_.text(C::Edit1);
+        const QString name = view_.text(C::Edit1);
         const QString ip = view_.text(C::Edit2);
-        const QString porta = view_.text(C::Edit6);
+        const QString port = view_.text(C::Edit6);
         const int rows = store_.countRows();
         QString serialInField;
-        QString serie;
+        QString serial;
         {
             // The zero-filled serial is shown even when a later check refuses the site.
             const auto showSerial = qScopeGuard([&] {
                 if (!serialInField.isEmpty())
                     view_.setText(C::Edit3, serialInField);
             });
-            serie = checkNewSite(nome, ip, porta, view_.text(C::Edit3), rows, store_.listSites(),
-                                 &serialInField);
+            serial = checkNewSite(name, ip, port, view_.text(C::Edit3), rows, store_.listSites(),
+                                  &serialInField);
         }
         if (rows == 0)
             throw OperatorError(kSiteDeletedText);
-        store_.appendSite({nome, ip, porta, view_.Local() + ':' + serie});
+        store_.appendSite({name, ip, port, view_.Local() + ':' + serial});
         view_.fillSiteList(store_.siteEntries());
         view_.clearSiteSelection();
         apply(EditorEvent::SiteSaved);
@@ -400,8 +400,8 @@ void ConfigTab::BtApagarLocalClick() {
             ShowMsg(kNoSiteText);
             return;
         }
-        const QString nome = site.text(QStringLiteral("Local"));
-        if (dialogs::question(QStringLiteral("Deseja apagar ") + nome + QStringLiteral(" ?")) !=
+        const QString name = site.text(QStringLiteral("Local"));
+        if (dialogs::question(QStringLiteral("Deseja apagar ") + name + QStringLiteral(" ?")) !=
             dialogs::Answer::Yes)
             return;
         if (store_.countRows() < 2) {

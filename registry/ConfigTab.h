@@ -83,7 +83,7 @@ class ConfigTab {
     void ConfigurarClick();
     // The password prompt's "Ok" (or Enter in its entry) with the text entered, and its "Sair"
     // (also a close of the prompt by the window system).
-    void DigitarSenhaOk(const QString& entrada, PromptKey key = PromptKey::OkButton);
+    void DigitarSenhaOk(const QString& typed, PromptKey key = PromptKey::OkButton);
     void DigitarSenhaCancelled();
 
     // A site loaded from the list while the tab is current: its fields shown and locked, and

@@ -64,7 +64,7 @@ void ConfigScreen::connectHandlers() {
 
     TDigitarSenha& prompt = w_.DigitarSenha;
     connect(&prompt, &TDigitarSenha::ok, this,
-            [this](const QString& entrada, PromptKey key) { tab_.DigitarSenhaOk(entrada, key); });
+            [this](const QString& typed, PromptKey key) { tab_.DigitarSenhaOk(typed, key); });
     connect(&prompt, &TDigitarSenha::cancelled, this, [this] { tab_.DigitarSenhaCancelled(); });
 
     // The channel selector loads a channel whenever the operator chooses one, from its list or

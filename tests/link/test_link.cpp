@@ -559,10 +559,10 @@ TEST_F(Receiver, TwoFramesInOneBurst) {
 
 TEST_F(Receiver, ItemThatCannotBeShownEndsTheTick) {
     struct Failing : FakeView {
-        void showInput(int canal, bool on) override {
-            if (canal == 2)
+        void showInput(int channel, bool on) override {
+            if (channel == 2)
                 throw std::runtime_error("Ledliga.ico não encontrado");
-            FakeView::showInput(canal, on);
+            FakeView::showInput(channel, on);
         }
     };
     Failing failing;

@@ -26,13 +26,13 @@ class FakeView : public LinkView, public dialogs::Presenter {
     void setPanelEnabled(bool enabled) override { panelEnabled = enabled; }
     void setPanelLive(bool on) override { live = on; }
     bool modalWindowOpen() const override { return modalOpen; }
-    void showInput(int canal, bool on) override {
-        inputs[canal] = on;
-        calls << QStringLiteral("E%1:%2").arg(canal).arg(on ? "on" : "off");
+    void showInput(int channel, bool on) override {
+        inputs[channel] = on;
+        calls << QStringLiteral("E%1:%2").arg(channel).arg(on ? "on" : "off");
     }
-    void showOutput(int canal, bool on) override {
-        outputs[canal] = on;
-        calls << QStringLiteral("S%1:%2").arg(canal).arg(on ? "on" : "off");
+    void showOutput(int channel, bool on) override {
+        outputs[channel] = on;
+        calls << QStringLiteral("S%1:%2").arg(channel).arg(on ? "on" : "off");
     }
     void setEditRetornoColour(FrameColour colour) override { retornoColour = colour; }
     void setEditRetornoText(const QString& text) override { editRetornoText = text; }
