@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     int frames = 0;
-    QObject::connect(&receiver.receiveTimer(), &QTimer::timeout, [&] {
-        if (receiver.SemaforoTimer1)
+    QObject::connect(&receiver.receiveTimer(), &QTimer::timeout, [&frames, &link] {
+        if (link.receiver.SemaforoTimer1)
             ++frames;
     });
     const double steady = measure(app, seconds);

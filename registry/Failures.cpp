@@ -68,7 +68,7 @@ QString errorKind(const QFileDevice& file) {
 }  // namespace
 
 QString folderProblem(const QString& folder) {
-    const QString place = placeProblem(folder);
+    QString place = placeProblem(folder);
     if (!place.isEmpty())
         return place;
     // Permissions, access lists and attributes are the system's to judge: only a file made
@@ -97,7 +97,7 @@ QString fileProblem(const QString& path, const QFileDevice& file) {
     if (file.error() == QFileDevice::ResourceError && diskNearlyFull(info.absolutePath()))
         return QStringLiteral("não há espaço no disco da pasta %1")
             .arg(native(info.absolutePath()));
-    const QString folder = folderProblem(info.absolutePath());
+    QString folder = folderProblem(info.absolutePath());
     if (!folder.isEmpty())
         return folder;
     return errorKind(file);

@@ -40,7 +40,7 @@ qint64 SiteRow::integer64(const QString& column) const {
 }
 
 QString SiteRow::host() const {
-    const QString ip = text(QStringLiteral("IP"));
+    QString ip = text(QStringLiteral("IP"));
     if (ip.contains(':')) {
         throw OperatorError(
             conversionError(QStringLiteral("IP"), ip, "um nome de host ou um endereço IPv4"));
@@ -59,7 +59,7 @@ int SiteRow::port() const {
 
 QString SiteRow::serialNumber() const {
     const QString column = QStringLiteral("Identificador");
-    const QString serial = serialNumberOf(text(column));
+    QString serial = serialNumberOf(text(column));
     // Cut to five characters it would address another device; whole, none.
     if (serial.size() > field_limits::kSerial) {
         throw OperatorError(conversionError(column, values_.value(column),

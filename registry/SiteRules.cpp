@@ -76,7 +76,7 @@ QString checkNewSite(const QString& name, const QString& host, const QString& po
         throw RefusedValue(
             QStringLiteral("Preencha todos os campos com as informações solicitadas."));
     }
-    const QString stored = checkSerial(serial, serialInField);
+    QString stored = checkSerial(serial, serialInField);
     checkHost(host);
     checkPort(port);
     checkSiteName(name);

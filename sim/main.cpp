@@ -145,15 +145,16 @@ void readStandardInput(DeviceSimulator& sim) {
 #endif
 
 // Plays the script's steps at their times, counted from the start of the simulator.
-void playScript(DeviceSimulator& sim, QList<ScriptStep> steps) {
+void playScript(DeviceSimulator& sim, const QList<ScriptStep>& steps) {
     auto* timer = new QTimer(&sim);
     timer->setSingleShot(true);
     auto clock = std::make_shared<QElapsedTimer>();
     auto next = std::make_shared<qsizetype>(0);
     clock->start();
     const auto schedule = [timer, clock, next, steps] {
+        // Between 0 and the step's own int time.
         if (*next < steps.size())
-            timer->start(std::max<qint64>(0, steps[*next].atMs - clock->elapsed()));
+            timer->start(int(std::max<qint64>(0, steps[*next].atMs - clock->elapsed())));
     };
     QObject::connect(timer, &QTimer::timeout, &sim, [&sim, clock, next, steps, schedule] {
         while (*next < steps.size() && steps[*next].atMs <= clock->elapsed()) {

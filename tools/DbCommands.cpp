@@ -397,7 +397,7 @@ int runCommand(const QStringList& args, QTextStream& out, QTextStream& err, QTex
         if (args.isEmpty())
             misuse(QStringLiteral("Falta o comando. Use: quiv16e-db --help"));
         checkNoControlCharacters(args);
-        const QString command = args.first();
+        const QString& command = args.first();
         const QStringList rest = args.mid(1);
         if (command == "--help" || command == "-h" || command == "help") {
             out << usageText();

@@ -90,7 +90,8 @@ TEST_F(Connection, ConnectGivesUpAtTheTimeLimit) {
     std::vector<int> fillers;
     for (int i = 0; i < 4; ++i) {
         const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        // Non-blocking: the connection is in progress, or queued, when this returns.
+        static_cast<void>(::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address));
         fillers.push_back(s);
     }
     // The first of them fits the queue: once it is through, the queue is full.

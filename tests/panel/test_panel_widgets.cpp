@@ -127,7 +127,7 @@ TEST(PanelWidget, ItemsReadInFourColumnsOfEightBelowTheHeader) {
         const int row = i % 8;
         const QWidget* item = items[i];
         SCOPED_TRACE(item->objectName().toStdString());
-        const QWidget* top = items[column * 8];
+        const QWidget* top = items[i - row];
         EXPECT_EQ(item->x(), top->x()) << "out of its column";
         if (row > 0) {
             EXPECT_EQ(item->y(), items[i - 1]->geometry().bottom() + 1) << "not below the last";

@@ -152,7 +152,7 @@ TEST_F(Simulator, ARealPulseNeverEndsBeforeItsTime) {
     loop.exec();
     ASSERT_GE(onAt, 0);
     ASSERT_GE(offAt, 0) << "the pulse did not end by itself";
-    EXPECT_GE(offAt - onAt, 99'000'000) << (offAt - onAt) / 1e6 << " ms";
+    EXPECT_GE(offAt - onAt, 99'000'000) << double(offAt - onAt) / 1e6 << " ms";
 }
 
 TEST_F(Simulator, SwitchingOnDuringAPulseKeepsTheRelayOn) {
@@ -277,7 +277,7 @@ TEST_F(Simulator, StallStopsInTheMiddleOfAFrame) {
 TEST_F(Simulator, FloodSendsWholeFramesUnaskedAndStaysBounded) {
     // The client stops taking bytes, so the socket buffers fill and the simulator must stop
     // queueing.
-    client.setReadBufferSize(64 * 1024);
+    client.setReadBufferSize(qint64{64} * 1024);
     sim.setFault(Fault::Flood, true);
     QTest::qWait(100);
     EXPECT_LE(sim.pendingBytes(), DeviceSimulator::FloodBacklog + 64 * kStatusFrameSize);
@@ -304,7 +304,7 @@ TEST_F(Simulator, AClientThatNeverReadsCannotMakeItQueueWithoutEnd) {
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(client.setSocketDescriptor(fd));
     ASSERT_TRUE(QTest::qWaitFor([&] { return sim.hasClient(); }, 1000));
-    client.setReadBufferSize(4 * 1024);
+    client.setReadBufferSize(qint64{4} * 1024);
     QTcpSocket* served = sim.findChild<QTcpSocket*>();
     ASSERT_NE(served, nullptr);
     served->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 4 * 1024);

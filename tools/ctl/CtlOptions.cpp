@@ -156,7 +156,7 @@ ParsedCommandLine parseCommandLine(const QStringList& args) {
     const QStringList words = parser.positionalArguments();
     if (words.isEmpty())
         usage(QStringLiteral("Falta o comando: status, watch, on, off, pulse ou wait."));
-    const QString verb = words[0];
+    const QString& verb = words[0];
     qsizetype expected = 1;
     QList<const QCommandLineOption*> allowed;
     if (verb == u"status") {
