@@ -70,8 +70,8 @@ std::optional<SiteFields> PanelScreen::SelecionaLocal() {
 
 void PanelScreen::setStatusText(const QString& text) {
     labelIp_.setText(text);
-    // Drawn now: a connect that follows blocks the event loop for up to its time limit, and
-    // "Conectando ..." would otherwise never reach the screen.
+    // Drawn now, before whatever follows holds the screen: the operator sees the status the
+    // moment it is set.
     if (labelIp_.isVisible())
         labelIp_.repaint();
 }

@@ -28,8 +28,8 @@ fi
 tests_started=$(date +%s)
 log=$build/ctest-wine.log
 status=0
-# One test at a time, each run once: a test that fails fails the run.
-(cd "$build" && ctest --output-on-failure -V -j 1 >"$log" 2>&1) || status=$?
+# Each test once, in a process of its own: a test that fails fails the run.
+(cd "$build" && ctest --output-on-failure -V -j "$wine_test_jobs" >"$log" 2>&1) || status=$?
 
 # GoogleTest's own summary lines ("[  SKIPPED ] 1 test, listed below:").
 read -r entries passed failed skipped < <(awk '

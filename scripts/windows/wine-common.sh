@@ -9,6 +9,9 @@ export WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installers, no menu entries written into the host's desktop.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}
+# Tests run under Wine this many at a time. Each spends most of its few seconds waiting for Wine
+# to start it, not on the processor, so four keep two cores busy.
+wine_test_jobs=${WINE_TEST_JOBS:-4}
 
 # Makes the prefix WINEPREFIX once, and waits until Wine has finished with it: the first program
 # started in a prefix that is still being set up may never show its window. Programs started in

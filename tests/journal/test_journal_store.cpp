@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <qtestsupport_core.h>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QStringList>
@@ -289,7 +290,7 @@ TEST_F(StoreFixture, ExitWaitIsBoundedWhenTheThreadCannotWrite) {
     thread.startLoop();
     EXPECT_FALSE(thread.waitForWrite(5s));  // the failed write ends the wait
     // It ended because the write failed: the failure is reported.
-    EXPECT_TRUE(failures.count() == 1 || failures.wait(5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return failures.count() == 1; }, 5000));
     EXPECT_TRUE(journal.SemaforoVerde());
     thread.stopLoop();
 }
