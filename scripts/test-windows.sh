@@ -41,6 +41,9 @@ read -r entries passed failed skipped < <(awk '
     END { for (n in seen) { c++; P += p[n]; F += f[n]; K += k[n] } print c + 0, P + 0, F + 0, K + 0 }' "$log")
 grep -E 'tests passed|tests failed' "$log" | tail -1 | sed 's/^/    CTest: /'
 echo "    GoogleTest: $entries testes executados, $passed passaram, $failed falharam, $skipped pulados"
+# Programs that did not end after their tests had reported (scripts/wine-run.sh), counted aloud.
+unended=$(grep -c 'não terminou .* depois do resumo dos testes' "$log" || true)
+[[ "$unended" == 0 ]] || echo "    programas que o Wine não terminou depois dos testes (encerrados): $unended"
 echo "    testes sob Wine: $(( $(date +%s) - tests_started )) s"
 grep -hoE '^[0-9]+: Beep\(1000, 100\).*' "$log" | sed 's/^[0-9]*: /    /' || true
 if [[ $status -ne 0 ]]; then

@@ -23,7 +23,8 @@ for run in $(seq 1 "$runs"); do
         echo "ERRO: a execução $run de $runs falhou; registro em $log" >&2
         exit 1
     fi
+    unended=$(grep -c 'não terminou .* depois do resumo dos testes' "$log" || true)
     echo "    execução $run de $runs: $(grep -E 'tests passed' "$log" | tail -1)," \
-        "$(($(date +%s) - run_started)) s"
+        "$(($(date +%s) - run_started)) s; encerrados pelo Wine após os testes: $unended"
 done
 echo "    $runs execuções seguidas sem falha em $(($(date +%s) - started)) s"
