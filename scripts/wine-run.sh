@@ -34,7 +34,7 @@ summary_at=
 size=0
 hung=0
 while kill -0 "$pid" 2>/dev/null; do
-    now=$(stat -c %s "$out")
+    now=$(stat -c %s "$out" 2>/dev/null || echo 0)
     if [[ "$now" != "$size" ]]; then
         size=$now
         summary_at=
@@ -49,6 +49,8 @@ while kill -0 "$pid" 2>/dev/null; do
 done
 wait "$pid" && status=0 || status=$?
 cat "$out"
+[[ -s "$out" || $status == 0 ]] ||
+    echo "Wine: $(basename "$exe") terminou com o estado $status sem escrever nada" >&2
 if [[ $hung == 1 ]]; then
     echo "Wine: $(basename "$exe") não terminou ${kExitGraceSeconds} s depois do resumo dos testes; encerrado" >&2
     grep -qE '^\[  PASSED  \]' "$out" && ! grep -qE '^\[  FAILED  \]' "$out" && status=0 || status=1
