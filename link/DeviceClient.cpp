@@ -1,5 +1,6 @@
 #include "link/DeviceClient.h"
 
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QScopedValueRollback>
@@ -114,27 +115,31 @@ void DeviceClient::giveUpConnect(bool tell) {
         emit connectFailed();
 }
 
-bool DeviceClient::waitUntil(const std::function<bool()>& done, qint64 ms) {
-    if (done())
-        return true;
-    if (ms <= 0)
-        return false;
-    QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    {
+template <typename Done>
+bool DeviceClient::waitUntil(Done done, qint64 ms) {
+    const QDeadlineTimer deadline(ms);
+    bool held = true;
+    while (!done()) {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0) {
+            held = false;
+            break;
+        }
+        QEventLoop loop;
+        QTimer limit;
+        limit.setSingleShot(true);
+        connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        limit.start(int(std::min<qint64>(left, std::numeric_limits<int>::max())));
         const QScopedValueRollback waiting(wait_, &loop);
-        const QScopedValueRollback until(waitDone_, &done);
-        limit.start(int(std::min<qint64>(ms, std::numeric_limits<int>::max())));
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    endWait();  // a wait this one interrupted may be over too
-    return done();
+    endWait();  // a wait this one interrupted looks again
+    return held;
 }
 
 void DeviceClient::endWait() {
-    if (wait_ && (*waitDone_)())
+    // Whatever the socket says may end the innermost wait: it looks again for itself.
+    if (wait_)
         wait_->quit();
 }
 

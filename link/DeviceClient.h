@@ -4,7 +4,6 @@
 #include <QByteArrayView>
 #include <QObject>
 #include <QString>
-#include <functional>
 
 class QEventLoop;
 class QTcpSocket;
@@ -93,9 +92,10 @@ class DeviceClient : public QObject {
     void linkUp();
     void failLater();
     void giveUpConnect(bool tell);
-    // Runs the event loop, the operator's input held back, until `done` holds or `ms` pass;
-    // whether it holds. The socket's signals end the wait through endWait().
-    bool waitUntil(const std::function<bool()>& done, qint64 ms);
+    // Runs the event loop, the operator's input held back, until `done()` holds or `ms` pass;
+    // whether it holds. The socket's signals end each turn of the wait through endWait().
+    template <typename Done>
+    bool waitUntil(Done done, qint64 ms);
     void endWait();
 
     QTcpSocket* socket_;
@@ -108,7 +108,6 @@ class DeviceClient : public QObject {
     bool holding_ = false;        // Connect() is waiting for it
     QTimer* connectLimit_;        // its limit
     QEventLoop* wait_ = nullptr;  // the innermost wait under way
-    const std::function<bool()>* waitDone_ = nullptr;  // what ends it
-    qint64 newBytes_ = 0;                              // delivered by readyRead since the last look
-    qint64 seen_ = 0;  // bytes waiting when readyRead or a read last looked
+    qint64 newBytes_ = 0;         // delivered by readyRead since the last look
+    qint64 seen_ = 0;             // bytes waiting when readyRead or a read last looked
 };
