@@ -231,7 +231,7 @@ TEST_F(WindowLink, DeviceClosingDuringACommandLeavesThePanelUsable) {
     EXPECT_EQ(dialogs.texts(), QStringList{"O módulo está desconectado!"});
 }
 
-// "Conectando ..." reaches the screen before the connect blocks the event loop.
+// "Conectando ..." reaches the screen at once, before the connect.
 TEST_F(WindowLink, ConnectingIsDrawnBeforeTheConnect) {
     struct PaintLog : QObject {
         QLabel* label = nullptr;
