@@ -244,7 +244,7 @@ TEST_F(WindowLink, ConnectingIsDrawnBeforeTheConnect) {
     } log;
     log.label = window().LabelIp;
     log.label->installEventFilter(&log);
-    // The simulator answers at once: the loop gets no turn between the two texts.
+    // The simulator answers at once: the text is replaced before a repaint would come.
     clickSite();
     log.label->removeEventFilter(&log);
     EXPECT_TRUE(connected());
