@@ -64,14 +64,24 @@ class WindowLink : public ::testing::Test {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QCoreApplication::sendPostedEvents();  // the queued mouse-release handler
     }
-    void clickItem(ItemKind kind, int canal) {
-        QTest::mouseClick(window().ListBoxComandoSaidas->item(kind, canal), Qt::LeftButton);
+    void clickItem(ItemKind kind, int channel) {
+        QTest::mouseClick(window().ListBoxComandoSaidas->item(kind, channel), Qt::LeftButton);
     }
     // The device's next frame, taken by one receive tick.
     void receiveFrame() {
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return window().link().client.bytesAvailable() >= kStatusFrameSize; }, 1000));
         window().link().receiver.Timer1Timer();
+    }
+    // Input 2 goes on at the device and the panel shows it: the output-state request starts the
+    // exchange, the poll after it brings the inputs.
+    void receiveInputTwoOn() {
+        sim.setInput(2, true);
+        window().link().receiver.TimerPedeSaidasTimer();
+        receiveFrame();  // "S"
+        receiveFrame();  // "E": input 2 on
+        EXPECT_EQ(window().ListBoxComandoSaidas->item(ItemKind::Entrada, 2)->textColour().rgba(),
+                  PanelItem::kOnColour);
     }
     QStringList journal() const {
         QStringList found;
@@ -118,13 +128,7 @@ TEST_F(WindowLink, ConnectReceiveCommandAndWatchdog) {
     ASSERT_TRUE(connected()) << window().LabelIp->text().toStdString();
     EXPECT_EQ(window().LabelIp->text(), "CONECTADO a SEDE");
 
-    // The output-state request starts the exchange; the poll after it brings the inputs.
-    sim.setInput(2, true);
-    window().link().receiver.TimerPedeSaidasTimer();
-    receiveFrame();  // "S"
-    receiveFrame();  // "E": input 2 on
-    EXPECT_EQ(window().ListBoxComandoSaidas->item(ItemKind::Entrada, 2)->textColour().rgba(),
-              PanelItem::kOnColour);
+    receiveInputTwoOn();
     EXPECT_EQ(window().EditRetorno->text().size(), kStatusFrameSize);
     ASSERT_TRUE(window().ListBoxComandoSaidas->isEnabled());
 
@@ -382,12 +386,7 @@ TEST_F(WindowLink, ReadOnlyPanelWatchesAndChangesNothing) {
 
     clickSite();
     ASSERT_TRUE(connected());
-    sim.setInput(2, true);
-    window().link().receiver.TimerPedeSaidasTimer();
-    receiveFrame();  // "S"
-    receiveFrame();  // "E": input 2 on
-    EXPECT_EQ(window().ListBoxComandoSaidas->item(ItemKind::Entrada, 2)->textColour().rgba(),
-              PanelItem::kOnColour);
+    receiveInputTwoOn();
 
     // No frame goes out: the simulator would switch the relay and answer with a status frame.
     QStringList received;
