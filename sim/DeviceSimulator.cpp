@@ -260,11 +260,15 @@ void DeviceSimulator::fillFlood() {
         return;
     // Whole frames in batches: the client sees a dense stream, and the socket never holds
     // more than the backlog plus one batch.
+    // A socket that is closing takes nothing more: a batch it refuses ends the flood there,
+    // instead of being offered again for ever.
     constexpr int Batch = 32;
-    while (client_->bytesToWrite() < FloodBacklog) {
+    while (client_->state() == QAbstractSocket::ConnectedState &&
+           client_->bytesToWrite() < FloodBacklog) {
         QByteArray batch;
         for (int i = 0; i < Batch; ++i)
             batch += compose(pollKind(), false);
-        client_->write(batch);
+        if (client_->write(batch) != batch.size())
+            break;
     }
 }

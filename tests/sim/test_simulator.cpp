@@ -372,6 +372,17 @@ TEST_F(Simulator, AClientThatNeverReadsCannotMakeItQueueWithoutEnd) {
 }
 #endif  // the kernel fills its socket buffers
 
+// A flood towards a connection the simulator is closing stops there: the closing socket takes
+// no more bytes, and a batch it refuses is not offered again and again, which held the
+// simulator's thread for good.
+TEST_F(Simulator, AFloodEndsWithTheConnectionItFeeds) {
+    sim.setFault(Fault::Flood, true);
+    QTest::qWait(20);  // frames are on their way, more wait in the simulator's socket
+    sim.setFault(Fault::Close, true);
+    client.write(Poll);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sim.hasClient(); }, 2000));
+}
+
 TEST_F(Simulator, CloseDropsTheConnectionOnTheNextRequest) {
     sim.setFault(Fault::Close, true);
     client.write(Poll);
