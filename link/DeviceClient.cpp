@@ -58,7 +58,7 @@ bool DeviceClient::Connect() {
     const QScopedValueRollback holding(holding_, true);
     beginConnect();
     waitUntil([this] { return !pending_; }, connectTimeoutMs_);
-    giveUpConnect(false);  // the limit's timer is ours to trust; this only covers a stray end
+    giveUpConnect(false);  // a connect the wait gave up on before its own limit fired
     return isConnected();
 }
 
