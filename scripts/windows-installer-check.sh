@@ -77,7 +77,7 @@ info "prefixo novo $WINEPREFIX"
 
 # Silent install; Wine returns when the installer's process ends, wineserver -w when
 # everything it started has.
-timeout 300 "$wine" "$setup" /S >"$work/install.log" 2>&1 || fail "a instalação silenciosa falhou"
+timeout 300 "${wine[@]}" "$setup" /S >"$work/install.log" 2>&1 || fail "a instalação silenciosa falhou"
 timeout 120 "$wineserver" -w || true
 [[ -d "$installed" ]] || fail "nada instalado em C:\\Program Files\\QUIV16E"
 (cd "$dist" && find . -type f | sort) >"$work/packed.txt"
@@ -95,14 +95,14 @@ grep -q 'DisplayName"="Painel de Controle QUIV-16E"' "$WINEPREFIX/system.reg" ||
 info "instalados $(wc -l <"$work/packed.txt") arquivos em C:\\Program Files\\QUIV16E; atalhos: $(ls "$menu" | tr '\n' ' ')"
 
 # The installed administration tool, on the Windows default data root.
-(cd "$drive_c" && env -u KOR_QUIV16E_DIR timeout 120 "$wine" "C:\\Program Files\\QUIV16E\\quiv16e-db.exe" \
+(cd "$drive_c" && env -u KOR_QUIV16E_DIR timeout 120 "${wine[@]}" "C:\\Program Files\\QUIV16E\\quiv16e-db.exe" \
     init --password 1234) >"$work/db.log" 2>&1 || { cat "$work/db.log"; fail "quiv16e-db.exe init falhou"; }
 [[ -f "$root/Bd" ]] || fail "quiv16e-db.exe não guardou o banco em C:\\KOR_QUIV16E"
 info "quiv16e-db.exe guardou o banco em C:\\KOR_QUIV16E\\Bd"
 
 # The installed panel, started from another folder than its own.
 (cd "$drive_c/users" && exec env -u KOR_QUIV16E_DIR QT_QPA_PLATFORM=windows \
-    timeout 300 "$wine" "C:\\Program Files\\QUIV16E\\quiv16e.exe") >"$work/panel.log" 2>&1 &
+    timeout 300 "${wine[@]}" "C:\\Program Files\\QUIV16E\\quiv16e.exe") >"$work/panel.log" 2>&1 &
 pids+=($!)
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; }
 has_main_window() { [[ -n "$(visible "^$title")" ]]; }
@@ -120,7 +120,7 @@ stop_wine
 
 # The operator's own file in the installation folder is not the uninstaller's to remove.
 echo "anotações do operador" >"$installed/notas.txt"
-timeout 300 "$wine" "C:\\Program Files\\QUIV16E\\desinstalar.exe" /S >"$work/uninstall.log" 2>&1 ||
+timeout 300 "${wine[@]}" "C:\\Program Files\\QUIV16E\\desinstalar.exe" /S >"$work/uninstall.log" 2>&1 ||
     fail "a desinstalação silenciosa falhou"
 # The uninstaller runs on from a copy in the temporary folder: wait for it too.
 timeout 120 "$wineserver" -w || true

@@ -16,7 +16,7 @@ prepare_prefix || { echo "ERRO: o prefixo do Wine $WINEPREFIX não foi criado" >
 # Anything but a test program runs as it is.
 case "$(basename "$exe")" in
     test_*.exe) ;;
-    *) exec "$wine" "$exe" "$@" ;;
+    *) exec "${wine[@]}" "$exe" "$@" ;;
 esac
 
 # A test program now and then does not come back from its exit under Wine: its tests have run
@@ -28,7 +28,7 @@ esac
 kExitGraceSeconds=20
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
-"$wine" "$exe" "$@" >"$out" 2>&1 &
+"${wine[@]}" "$exe" "$@" >"$out" 2>&1 &
 pid=$!
 summary_at=
 size=0

@@ -2,9 +2,16 @@
 # (scripts/windows-panel-check.sh, scripts/windows-installer-check.sh): the Wine programs, the
 # environment, a prefix made ready before its first program, and waits that always end.
 
-wine=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
-wineserver=$(dirname "$wine")/wineserver
+wine_loader=$(command -v wine64 || command -v wine || echo /usr/lib/wine/wine64)
+wineserver=$(dirname "$wine_loader")/wineserver
 [[ -x "$wineserver" ]] || wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+# Debian's Wine has no preloader to keep Windows' fixed addresses free, and its loader sits at a
+# fixed address with the C heap placed at random in the gigabyte above it. About one start in
+# 8000 the heap lands on the page Windows keeps at 0x7ffe0000, and the program ends at once
+# with status 1 ("failed to map the shared user data", hidden by WINEDEBUG=-all). Without
+# address randomization (inherited by every program Wine starts from there) the heap follows
+# the loader and every start finds its page free. Run Wine as "${wine[@]}".
+wine=(setarch "$(uname -m)" --addr-no-randomize "$wine_loader")
 export WINEARCH=win64
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installers, no menu entries written into the host's desktop.
@@ -22,7 +29,7 @@ prepare_prefix() {
     (
         flock 9
         if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-            timeout 300 "$wine" wineboot --init >/dev/null 2>&1 || true
+            timeout 300 "${wine[@]}" wineboot --init >/dev/null 2>&1 || true
             timeout 120 "$wineserver" --wait 2>/dev/null || true
         fi
     ) 9>"$WINEPREFIX.lock"
