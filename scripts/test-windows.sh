@@ -21,15 +21,14 @@ started=$(date +%s)
 printf '\n==> Testes sob Wine (prefixo %s)\n' "$build/wine"
 export WINEPREFIX=$build/wine
 . "$repo/scripts/windows/wine-common.sh"
-if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-    echo "    criando o prefixo do Wine (uma vez por pasta de build)"
-    prepare_prefix || { echo "ERRO: o prefixo do Wine não foi criado" >&2; exit 1; }
-fi
+[[ -f "$WINEPREFIX/system.reg" ]] || echo "    criando o prefixo do Wine (uma vez por pasta de build)"
+prepare_prefix || { echo "ERRO: o prefixo do Wine não foi criado" >&2; exit 1; }
 tests_started=$(date +%s)
 log=$build/ctest-wine.log
 status=0
 # Each test once, in a process of its own: a test that fails fails the run.
 (cd "$build" && ctest --output-on-failure -V -j "$wine_test_jobs" >"$log" 2>&1) || status=$?
+stop_wine
 
 # GoogleTest's own summary lines ("[  SKIPPED ] 1 test, listed below:").
 read -r entries passed failed skipped < <(awk '

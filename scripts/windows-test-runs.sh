@@ -13,6 +13,8 @@ runs=${RUNS:-20}
     { echo "ERRO: rode make windows-test antes (falta $build ou seu prefixo do Wine)" >&2; exit 1; }
 export WINEPREFIX=$build/wine WINEDEBUG=${WINEDEBUG:--all}
 . "$repo/scripts/windows/wine-common.sh"
+prepare_prefix || { echo "ERRO: o prefixo do Wine $WINEPREFIX não foi criado" >&2; exit 1; }
+trap stop_wine EXIT
 started=$(date +%s)
 for run in $(seq 1 "$runs"); do
     run_started=$(date +%s)

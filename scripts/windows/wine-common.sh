@@ -20,17 +20,32 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=
 # to start it, not on the processor, so four keep two cores busy.
 wine_test_jobs=${WINE_TEST_JOBS:-4}
 
+# Debian's wineserver ends the moment its last program ends (it is started with -p0), and Wine's
+# own services and desktop end with it; the next program then brings all of them up again. A
+# program started while they were coming up now and then waited for good in its first event
+# loop, its timers never firing: one round in three of thirteen socket tests at four at a time
+# when every round started Wine anew, none in forty rounds with Wine kept up. A Windows machine
+# has its services up before any program starts, and so does the prefix here: the first program
+# starts a server that stays wine_keep_seconds after the last one, and the prefix's services.
+wine_keep_seconds=60
+
 # Makes the prefix WINEPREFIX once, and waits until Wine has finished with it: the first program
-# started in a prefix that is still being set up may never show its window. Programs started in
-# parallel make it once; a later call returns at once. Fails when the prefix was not made.
+# started in a prefix that is still being set up may never show its window. Then keeps Wine up
+# for it, as above. Programs started in parallel do each once; later calls only look. Fails
+# when the prefix was not made.
 prepare_prefix() {
-    [[ -f "$WINEPREFIX/system.reg" ]] && return 0
     mkdir -p "$WINEPREFIX"
     (
         flock 9
         if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-            timeout 300 "${wine[@]}" wineboot --init >/dev/null 2>&1 || true
+            timeout 300 "${wine[@]}" wineboot --init >/dev/null 2>&1 9>&- || true
             timeout 120 "$wineserver" --wait 2>/dev/null || true
+        fi
+        # A server already up refuses to start a second one, at once. What stays up must not
+        # inherit the lock, or it would hold it for as long as it runs.
+        if [[ -f "$WINEPREFIX/system.reg" ]] &&
+            "$wineserver" -p"$wine_keep_seconds" 2>/dev/null 9>&-; then
+            timeout 120 "${wine[@]}" wineboot >/dev/null 2>&1 9>&- || true
         fi
     ) 9>"$WINEPREFIX.lock"
     [[ -f "$WINEPREFIX/system.reg" ]]
