@@ -10,7 +10,6 @@
 #include "link/Frames.h"
 #include "sim/DeviceSimulator.h"
 #include "tests/support/RawSocket.h"
-#include "tests/support/Wine.h"
 
 namespace {
 
@@ -376,15 +375,21 @@ TEST_F(Simulator, AClientThatNeverReadsCannotMakeItQueueWithoutEnd) {
 // A flood towards a connection the simulator is closing stops there: the closing socket takes
 // no more bytes, and a batch it refuses is not offered again and again, which held the
 // simulator's thread for good.
+// The client reads a bounded buffer at a time, as the panel does. Reading without bound, it
+// would find the flood ready at every turn, and Qt's Windows event loop, which runs until no
+// message is left, would never come back to the test.
 TEST_F(Simulator, AFloodEndsWithTheConnectionItFeeds) {
-    QUIV_SKIP_UNDER_WINE(
-        "this test hangs under Wine, in the same process, for a reason not yet "
-        "found; on Linux it shows the fault every time");
+    client.setReadBufferSize(64 * 1024);
     sim.setFault(Fault::Flood, true);
-    QTest::qWait(20);  // frames are on their way, more wait in the simulator's socket
+    QTest::qWait(20);  // the client's buffer fills, more waits in the simulator's socket
     sim.setFault(Fault::Close, true);
     client.write(Poll);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !sim.hasClient(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            client.readAll();
+            return !sim.hasClient();
+        },
+        2000));
 }
 
 TEST_F(Simulator, CloseDropsTheConnectionOnTheNextRequest) {
